@@ -1,0 +1,101 @@
+#include "DocumentFile.h"
+
+#include <fcntl.h>
+#include <libxml/encoding.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlsave.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+std::string DirectoryOf(const std::string &path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that writing to path replaces: symbolic links are followed, also
+// to a target that does not exist yet.
+std::string ResolveLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info;
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    char target[PATH_MAX];
+    const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+    if (n <= 0) return path;
+    target[n] = '\0';
+    path = target[0] == '/' ? std::string(target) : DirectoryOf(path) + "/" + target;
+  }
+  return path;
+}
+
+// The permissions a newly created file gets: 0666 less the process's umask.
+mode_t NewFileMode() {
+  mode_t mask = 022;
+  if (FILE *status = fopen("/proc/self/status", "r")) {
+    char line[256];
+    unsigned int value;
+    while (fgets(line, sizeof line, status) != nullptr)
+      if (sscanf(line, "Umask: %o", &value) == 1) mask = static_cast<mode_t>(value);
+    fclose(status);
+  }
+  return 0666 & ~mask;
+}
+
+// Serialises the document to fd in its declared encoding; libxml2 reports a
+// failed write as a negative result.
+bool WriteToDescriptor(xmlDocPtr pDocument, int fd) {
+  const char *encoding = reinterpret_cast<const char *>(pDocument->encoding);
+  xmlCharEncodingHandlerPtr encoder = nullptr;
+  if (encoding != nullptr && (encoder = xmlFindCharEncodingHandler(encoding)) == nullptr)
+    return false;
+  xmlOutputBufferPtr output = xmlOutputBufferCreateFd(fd, encoder);
+  if (output == nullptr) return false;
+  return xmlSaveFormatFileTo(output, pDocument, encoding, 0) >= 0;  // closes output, not fd
+}
+
+bool WriteInPlace(xmlDocPtr pDocument, const std::string &path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = WriteToDescriptor(pDocument, fd);
+  return close(fd) == 0 && written;
+}
+
+bool ReplaceAtomically(xmlDocPtr pDocument, const std::string &path) {
+  const std::string directory = DirectoryOf(path);
+  const size_t slash = path.rfind('/');
+  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string temporary = directory + "/." + base + ".XXXXXX";
+  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) return false;
+  bool done = WriteToDescriptor(pDocument, fd) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
+  done = close(fd) == 0 && done;
+  done = done && rename(temporary.c_str(), path.c_str()) == 0;
+  if (!done) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {  // makes the rename itself durable
+    fsync(dirFd);
+    close(dirFd);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName) {
+  if (pDocument == nullptr || strFileName.empty()) return false;
+  const std::string path = ResolveLinks(strFileName);
+  struct stat info;
+  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+    return !S_ISDIR(info.st_mode) && WriteInPlace(pDocument, path);
+  return ReplaceAtomically(pDocument, path);
+}

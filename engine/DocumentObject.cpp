@@ -1,0 +1,58 @@
+// The document object: construction, copying, Close, Release and the factory.
+#include "OrnXml.h"
+#include "Trace.h"
+
+iCOrnXml::~iCOrnXml() = default;
+
+COrnXml::COrnXml() : m_bOpen(FALSE), m_bSaxParsing(FALSE), m_Document(nullptr) {}
+
+// A copy owns a deep copy of the source's tree, so no tree is ever freed twice.
+COrnXml::COrnXml(COrnXml &source)
+    : iCOrnXml(source),
+      m_bOpen(source.m_bOpen),
+      m_bSaxParsing(source.m_bSaxParsing),
+      m_strDocumentName(source.m_strDocumentName),
+      m_Document(source.m_Document != nullptr ? xmlCopyDoc(source.m_Document, 1) : nullptr),
+      m_SaxParser(source.m_SaxParser) {
+  if (m_Document == nullptr) {
+    m_bOpen = FALSE;
+    m_strDocumentName.Empty();
+  }
+}
+
+COrnXml &COrnXml::operator=(COrnXml &source) {
+  if (this == &source) return *this;
+  xmlDocPtr copy = source.m_Document != nullptr ? xmlCopyDoc(source.m_Document, 1) : nullptr;
+  if (m_Document != nullptr) xmlFreeDoc(m_Document);
+  m_Document = copy;
+  m_bOpen = copy != nullptr ? source.m_bOpen : FALSE;
+  m_bSaxParsing = source.m_bSaxParsing;
+  m_strDocumentName = copy != nullptr ? source.m_strDocumentName : COrnString();
+  m_SaxParser = source.m_SaxParser;
+  return *this;
+}
+
+COrnXml::~COrnXml() { COrnXml::Close(); }
+
+// The document is freed without xmlCleanupParser: that call is meant for the
+// end of a process and would disturb other users of libxml2 in it.
+void COrnXml::Close() {
+  TraceScope trace(u"COrnXml::Close(void)", u"COrnXml::Close(void)");
+  if (m_bSaxParsing || !m_bOpen) return;
+  COrnLog::GetInstance()->AddInfo(u"COrnXml::Close m_strDocumentName = %s ",
+                                  static_cast<LPCTSTR>(m_strDocumentName));
+  xmlFreeDoc(m_Document);
+  m_Document = nullptr;
+  m_strDocumentName.Empty();
+  m_bOpen = FALSE;
+}
+
+void COrnXml::Release() {
+  COrnLog::GetInstance()->AddInfo(u"void COrnXml::Release(void)");
+  delete this;
+}
+
+iCOrnXml *GetOrnXmlInterface() {
+  COrnLog::GetInstance()->AddInfo(u"iCOrnXml *GetOrnXmlInterface(void)");
+  return new COrnXml();
+}

@@ -1,0 +1,141 @@
+// Reading a document into the object: OpenFile, ParseMemory and CreateXMLFile.
+#include <cstring>
+#include <string>
+
+#include "OrnFileSystem.h"
+#include "OrnXml.h"
+#include "Trace.h"
+#include "Utf8Text.h"
+
+namespace {
+
+// The characters of pBuffer before its terminator, at most iSize of them.
+size_t CountedLength(const TCHAR *pBuffer, int iSize) {
+  size_t n = 0;
+  while (static_cast<long>(n) < iSize && pBuffer[n] != 0) ++n;
+  return n;
+}
+
+bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// The encoding named by the text's XML declaration, or "" when it names none.
+std::string DeclaredEncoding(const std::string &text) {
+  if (text.compare(0, 5, "<?xml") != 0) return std::string();
+  const size_t end = text.find("?>");
+  size_t at = text.find("encoding", 5);
+  if (end == std::string::npos || at == std::string::npos || at > end) return std::string();
+  at += 8;
+  while (at < end && IsXmlBlank(text[at])) ++at;
+  if (at >= end || text[at] != '=') return std::string();
+  ++at;
+  while (at < end && IsXmlBlank(text[at])) ++at;
+  if (at >= end || (text[at] != '"' && text[at] != '\'')) return std::string();
+  const size_t close = text.find(text[at], at + 1);
+  if (close == std::string::npos || close > end) return std::string();
+  return text.substr(at + 1, close - at - 1);
+}
+
+// Parses UTF-8 bytes whatever encoding their declaration names, and keeps the
+// declared encoding (or none) as the document's encoding for saving.
+xmlDocPtr ParseUtf8Document(const Utf8Text &text) {
+  xmlDocPtr pDocument = xmlReadMemory(text.Chars(), text.Length(), nullptr, "UTF-8", 0);
+  if (pDocument == nullptr) return nullptr;
+  const std::string declared = DeclaredEncoding(text.Text());
+  if (pDocument->encoding != nullptr) xmlFree(const_cast<xmlChar *>(pDocument->encoding));
+  pDocument->encoding =
+      declared.empty() ? nullptr : xmlStrdup(reinterpret_cast<const xmlChar *>(declared.c_str()));
+  return pDocument;
+}
+
+}  // namespace
+
+BOOL COrnXml::OpenFile(LPCTSTR strFilename) {
+  TraceScope trace(u"COrnXml::OpenFile(LPCTSTR strFilename)",
+                   u"COrnXml::OpenFile(LPCTSTR strFilename = %s)", strFilename);
+  if (strFilename != nullptr) {
+    if (m_bOpen) Close();
+    m_Document = xmlParseFile(Utf8Text(strFilename).Chars());
+  }
+  if (strFilename == nullptr || m_Document == nullptr) {
+    COrnLog::GetInstance()->AddError(u"COrnXml::OpenFile(LPCTSTR strFilename = %s) FAILED",
+                                     strFilename);
+    return FALSE;
+  }
+  COrnLog::GetInstance()->AddInfo(u"COrnXml::OpenFile OK m_strDocumentName = %s ", strFilename);
+  m_strDocumentName = strFilename;
+  m_bOpen = TRUE;
+  return TRUE;
+}
+
+BOOL COrnXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
+  TraceScope trace(u"BOOL COrnXml::OpenFile(...)",
+                   u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = %s, LPCTSTR strEncoding = %s, "
+                   u"int iOptions = %d)",
+                   strFilename, strEncoding, iOptions);
+  if (strFilename != nullptr) {
+    Close();
+    m_Document = xmlReadFile(Utf8Text(strFilename).Chars(),
+                             strEncoding != nullptr ? Utf8Text(strEncoding).Chars() : nullptr,
+                             iOptions);
+  }
+  if (strFilename == nullptr || m_Document == nullptr) {
+    COrnLog::GetInstance()->AddError(
+        u"COrnXml::OpenFile FAILED m_Document = NULL Invalid XML Document ?");
+    return FALSE;
+  }
+  m_strDocumentName = strFilename;
+  COrnLog::GetInstance()->AddInfo(u"COrnXml::OpenFile OK m_strDocumentName = %s",
+                                  static_cast<LPCTSTR>(m_strDocumentName));
+  m_bOpen = TRUE;
+  return TRUE;
+}
+
+BOOL COrnXml::ParseMemory(TCHAR *pBuffer, int iSize) {
+  const size_t cchText = pBuffer != nullptr ? CountedLength(pBuffer, iSize) : 0;
+  COrnString strShown;  // the characters that are read, for the entry line only
+  if (pBuffer != nullptr && COrnLog::GetInstance()->IsListening()) strShown.Assign(pBuffer, cchText);
+  TraceScope trace(u"BOOL COrnXml::ParseMemory(...)",
+                   u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = %s, int iSize = %d)",
+                   pBuffer != nullptr ? static_cast<LPCTSTR>(strShown) : nullptr, iSize);
+  if (pBuffer != nullptr) {
+    Close();
+    const TCHAR *pText = pBuffer;
+    size_t cch = cchText;
+    if (cch > 0 && pText[0] == 0xFEFF) {  // a byte order mark is no part of the document
+      ++pText;
+      --cch;
+    }
+    if (cch > 0) m_Document = ParseUtf8Document(Utf8Text(pText, cch));
+  }
+  if (pBuffer == nullptr || m_Document == nullptr) {
+    COrnLog::GetInstance()->AddError(
+        u"COrnXml::ParseMemory FAILED m_Document = NULL Invalid XML Document ?");
+    return FALSE;
+  }
+  m_strDocumentName.Empty();
+  m_bOpen = TRUE;
+  return TRUE;
+}
+
+// The file is written only once the template parsed; an existing file is
+// replaced by the save itself, never deleted beforehand.
+BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename, DWORD dwFileAttributes, LPCTSTR strRoot) {
+  TraceScope trace(u"BOOL COrnXml::CreateXMLFile(...)",
+                   u"BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename = %s, DWORD dwFileAttributes "
+                   u"= %d, LPCTSTR strRoot = %s)",
+                   strFilename, dwFileAttributes, strRoot);
+  BOOL bResult = FALSE;
+  if (strFilename != nullptr && strRoot != nullptr) {
+    COrnString strDocument;
+    strDocument.Format(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<%s>\n</%s>", strRoot,
+                       strRoot);
+    std::u16string buffer(static_cast<LPCTSTR>(strDocument), strDocument.GetLength() + 1);
+    if (ParseMemory(buffer.data(), static_cast<int>(strDocument.GetLength()))) {
+      bResult = SaveAs(strFilename);
+      if (bResult) SetFileAttributesW(strFilename, dwFileAttributes);
+      Close();
+    }
+  }
+  if (!bResult) COrnLog::GetInstance()->AddError(u"COrnXml::CreateXMLFile CreateXMLFile FAILED");
+  return bResult;
+}

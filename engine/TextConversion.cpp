@@ -1,0 +1,33 @@
+// The two text conversions of the engine: a caller's wide text to UTF-8 for
+// libxml2, and libxml2's UTF-8 back to wide text.
+#include <cstring>
+
+#include "OrnTextConversion.h"
+#include "OrnXml.h"
+#include "Utf8Text.h"
+
+Utf8Text::Utf8Text(LPCTSTR strText) : m_strText(WideToUtf8(strText)) {}
+
+Utf8Text::Utf8Text(const TCHAR *pText, size_t cchLength) {
+  if (pText == nullptr || cchLength == 0 || cchLength > 0x7FFFFFFF) return;
+  const int cch = static_cast<int>(cchLength);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, pText, cch, nullptr, 0, nullptr, nullptr);
+  m_strText.resize(static_cast<size_t>(size));
+  WideCharToMultiByte(CP_UTF8, 0, pText, cch, m_strText.data(), size, nullptr, nullptr);
+}
+
+char *COrnXml::ToAnsi(TCHAR *strText, char *pBuffer) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, strText, -1, nullptr, 0, nullptr, nullptr);
+  if (size == 0 || WideCharToMultiByte(CP_UTF8, 0, strText, -1, pBuffer, size, nullptr, nullptr) == 0)
+    pBuffer[0] = '\0';
+  return pBuffer;
+}
+
+void COrnXml::xmlCharToString(const xmlChar *pText, COrnString &strText) {
+  if (pText == nullptr || pText[0] == 0) {
+    strText.Empty();
+    return;
+  }
+  strText = COrnString(Utf8ToWide(reinterpret_cast<const char *>(pText),
+                                  strlen(reinterpret_cast<const char *>(pText))));
+}

@@ -1,0 +1,26 @@
+// The UTF-8 form of a caller's wide text, made for one libxml2 call and freed
+// with the holder.
+#pragma once
+
+#include <libxml/xmlstring.h>
+
+#include <string>
+
+#include "OrnTypes.h"
+
+class Utf8Text {
+ public:
+  // Converts the NUL-terminated text; NULL gives the empty text.
+  explicit Utf8Text(LPCTSTR strText);
+  // Converts the first cchLength characters of pText.
+  Utf8Text(const TCHAR *pText, size_t cchLength);
+
+  const char *Chars() const { return m_strText.c_str(); }
+  const xmlChar *Xml() const { return reinterpret_cast<const xmlChar *>(m_strText.c_str()); }
+  // Length in bytes, the terminator excluded.
+  int Length() const { return static_cast<int>(m_strText.size()); }
+  const std::string &Text() const { return m_strText; }
+
+ private:
+  std::string m_strText;
+};

@@ -1,0 +1,178 @@
+#include "OrnTextConversion.h"
+
+#include <cstddef>
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+size_t WideLength(const TCHAR *pText) {
+  size_t n = 0;
+  while (pText[n] != 0) ++n;
+  return n;
+}
+
+size_t NarrowLength(const char *pText) {
+  size_t n = 0;
+  while (pText[n] != 0) ++n;
+  return n;
+}
+
+// Decodes one code point from [p, end); advances p past the maximal subpart
+// of an ill-formed sequence, which yields one U+FFFD.
+char32_t DecodeUtf8(const unsigned char *&p, const unsigned char *end) {
+  const unsigned char lead = *p++;
+  if (lead < 0x80) return lead;
+  int trail;
+  char32_t cp;
+  unsigned char lo = 0x80, hi = 0xBF;  // allowed range of the first trail byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    trail = 1;
+    cp = lead & 0x1F;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    trail = 2;
+    cp = lead & 0x0F;
+    if (lead == 0xE0) lo = 0xA0;
+    if (lead == 0xED) hi = 0x9F;  // no surrogates
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    trail = 3;
+    cp = lead & 0x07;
+    if (lead == 0xF0) lo = 0x90;
+    if (lead == 0xF4) hi = 0x8F;
+  } else {
+    return kReplacement;
+  }
+  for (int i = 0; i < trail; ++i) {
+    if (p == end) return kReplacement;
+    const unsigned char c = *p;
+    if (i == 0 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return kReplacement;
+    cp = (cp << 6) | (c & 0x3F);
+    ++p;
+  }
+  return cp;
+}
+
+// Decodes one code point from UTF-16; a lone surrogate yields U+FFFD.
+char32_t DecodeUtf16(const TCHAR *&p, const TCHAR *end) {
+  const char32_t unit = *p++;
+  if (unit < 0xD800 || unit > 0xDFFF) return unit;
+  if (unit <= 0xDBFF && p != end && *p >= 0xDC00 && *p <= 0xDFFF) {
+    const char32_t low = *p++;
+    return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
+  }
+  return kReplacement;
+}
+
+int Utf8Size(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
+
+void EncodeUtf8(char32_t cp, char *out) {
+  switch (Utf8Size(cp)) {
+    case 1:
+      out[0] = static_cast<char>(cp);
+      break;
+    case 2:
+      out[0] = static_cast<char>(0xC0 | (cp >> 6));
+      out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+      break;
+    case 3:
+      out[0] = static_cast<char>(0xE0 | (cp >> 12));
+      out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+      break;
+    default:
+      out[0] = static_cast<char>(0xF0 | (cp >> 18));
+      out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+      out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+      break;
+  }
+}
+
+}  // namespace
+
+int MultiByteToWideChar(UINT uCodePage, DWORD dwFlags, const char *pSource, int cbSource,
+                        TCHAR *pDestination, int cchDestination) {
+  if (uCodePage != CP_UTF8 || dwFlags != 0 || pSource == nullptr || cbSource == 0 ||
+      cbSource < -1 || cchDestination < 0 || (cchDestination > 0 && pDestination == nullptr))
+    return 0;
+  const size_t length = cbSource == -1 ? NarrowLength(pSource) + 1 : static_cast<size_t>(cbSource);
+  const auto *p = reinterpret_cast<const unsigned char *>(pSource);
+  const unsigned char *end = p + length;
+  const bool bQuery = cchDestination == 0;
+  size_t written = 0;
+  while (p != end) {
+    if (*p < 0x80) {  // ASCII runs are the common case
+      if (!bQuery) {
+        if (written >= static_cast<size_t>(cchDestination)) return 0;
+        pDestination[written] = *p;
+      }
+      ++p;
+      ++written;
+      continue;
+    }
+    const char32_t cp = DecodeUtf8(p, end);
+    const size_t units = cp >= 0x10000 ? 2 : 1;
+    if (!bQuery) {
+      if (written + units > static_cast<size_t>(cchDestination)) return 0;
+      if (units == 2) {
+        pDestination[written] = static_cast<TCHAR>(0xD800 + ((cp - 0x10000) >> 10));
+        pDestination[written + 1] = static_cast<TCHAR>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+      } else {
+        pDestination[written] = static_cast<TCHAR>(cp);
+      }
+    }
+    written += units;
+  }
+  return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
+}
+
+int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int cchSource,
+                        char *pDestination, int cbDestination, const char *pDefaultChar,
+                        BOOL *pUsedDefaultChar) {
+  if (uCodePage != CP_UTF8 || dwFlags != 0 || pSource == nullptr || cchSource == 0 ||
+      cchSource < -1 || cbDestination < 0 || (cbDestination > 0 && pDestination == nullptr) ||
+      pDefaultChar != nullptr || pUsedDefaultChar != nullptr)
+    return 0;
+  const size_t length = cchSource == -1 ? WideLength(pSource) + 1 : static_cast<size_t>(cchSource);
+  const TCHAR *p = pSource;
+  const TCHAR *end = p + length;
+  const bool bQuery = cbDestination == 0;
+  size_t written = 0;
+  while (p != end) {
+    if (*p < 0x80) {
+      if (!bQuery) {
+        if (written >= static_cast<size_t>(cbDestination)) return 0;
+        pDestination[written] = static_cast<char>(*p);
+      }
+      ++p;
+      ++written;
+      continue;
+    }
+    const char32_t cp = DecodeUtf16(p, end);
+    const int bytes = Utf8Size(cp);
+    if (!bQuery) {
+      if (written + bytes > static_cast<size_t>(cbDestination)) return 0;
+      EncodeUtf8(cp, pDestination + written);
+    }
+    written += bytes;
+  }
+  return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
+}
+
+std::string WideToUtf8(LPCTSTR strText) {
+  if (strText == nullptr || strText[0] == 0) return std::string();
+  const int size = WideCharToMultiByte(CP_UTF8, 0, strText, -1, nullptr, 0, nullptr, nullptr);
+  std::string text(static_cast<size_t>(size), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, strText, -1, text.data(), size, nullptr, nullptr);
+  text.pop_back();  // the converted terminator
+  return text;
+}
+
+std::u16string Utf8ToWide(const char *pText, size_t cbLength) {
+  if (pText == nullptr || cbLength == 0 || cbLength > 0x7FFFFFFF) return std::u16string();
+  const int length = static_cast<int>(cbLength);
+  const int size = MultiByteToWideChar(CP_UTF8, 0, pText, length, nullptr, 0);
+  std::u16string text(static_cast<size_t>(size), u'\0');
+  MultiByteToWideChar(CP_UTF8, 0, pText, length, text.data(), size);
+  return text;
+}

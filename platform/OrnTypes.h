@@ -1,0 +1,23 @@
+// Basic types of the OrnXml interface: wide text is UTF-16, one char16_t per unit.
+#pragma once
+
+#include <cstdint>
+
+typedef char16_t TCHAR;           // one UTF-16 code unit
+typedef const TCHAR *LPCTSTR;     // NUL-terminated wide text
+typedef int32_t BOOL;             // 32-bit result, TRUE 1 and FALSE 0
+typedef uint32_t DWORD;           // 32-bit unsigned (indexes, file attribute bits)
+typedef uint32_t UINT;
+
+#ifndef TRUE
+#define TRUE 1
+#endif
+#ifndef FALSE
+#define FALSE 0
+#endif
+
+// _T("text") gives a wide literal.
+#define _T(text) u##text
+
+// Marks a declaration as exported from its shared library (built with hidden visibility).
+#define ORN_API __attribute__((visibility("default")))
