@@ -9,13 +9,6 @@
 
 namespace {
 
-// The characters of pBuffer before its terminator, at most iSize of them.
-size_t CountedLength(const TCHAR *pBuffer, int iSize) {
-  size_t n = 0;
-  while (static_cast<long>(n) < iSize && pBuffer[n] != 0) ++n;
-  return n;
-}
-
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The encoding named by the text's XML declaration, or "" when it names none.
@@ -91,21 +84,16 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
 }
 
 BOOL COrnXml::ParseMemory(TCHAR *pBuffer, int iSize) {
-  const size_t cchText = pBuffer != nullptr ? CountedLength(pBuffer, iSize) : 0;
   COrnString strShown;  // the characters that are read, for the entry line only
-  if (pBuffer != nullptr && COrnLog::GetInstance()->IsListening()) strShown.Assign(pBuffer, cchText);
+  if (pBuffer != nullptr && COrnLog::GetInstance()->IsListening())
+    strShown.Assign(pBuffer, CountedLength(pBuffer, iSize));
   TraceScope trace(u"BOOL COrnXml::ParseMemory(...)",
                    u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = %s, int iSize = %d)",
                    pBuffer != nullptr ? static_cast<LPCTSTR>(strShown) : nullptr, iSize);
   if (pBuffer != nullptr) {
     Close();
-    const TCHAR *pText = pBuffer;
-    size_t cch = cchText;
-    if (cch > 0 && pText[0] == 0xFEFF) {  // a byte order mark is no part of the document
-      ++pText;
-      --cch;
-    }
-    if (cch > 0) m_Document = ParseUtf8Document(Utf8Text(pText, cch));
+    const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
+    if (text.Length() > 0) m_Document = ParseUtf8Document(text);
   }
   if (pBuffer == nullptr || m_Document == nullptr) {
     COrnLog::GetInstance()->AddError(

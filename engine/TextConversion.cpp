@@ -16,6 +16,19 @@ Utf8Text::Utf8Text(const TCHAR *pText, size_t cchLength) {
   WideCharToMultiByte(CP_UTF8, 0, pText, cch, m_strText.data(), size, nullptr, nullptr);
 }
 
+size_t CountedLength(const TCHAR *pBuffer, int iSize) {
+  size_t n = 0;
+  if (pBuffer != nullptr)
+    while (static_cast<long>(n) < iSize && pBuffer[n] != 0) ++n;
+  return n;
+}
+
+Utf8Text Utf8Text::FromDocumentBuffer(const TCHAR *pBuffer, int iSize) {
+  size_t cch = CountedLength(pBuffer, iSize);
+  if (cch > 0 && pBuffer[0] == 0xFEFF) return Utf8Text(pBuffer + 1, cch - 1);
+  return Utf8Text(pBuffer, cch);
+}
+
 char *COrnXml::ToAnsi(TCHAR *strText, char *pBuffer) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, strText, -1, nullptr, 0, nullptr, nullptr);
   if (size == 0 || WideCharToMultiByte(CP_UTF8, 0, strText, -1, pBuffer, size, nullptr, nullptr) == 0)

@@ -8,6 +8,10 @@
 
 #include "OrnTypes.h"
 
+// The characters of pBuffer before its terminator, at most iSize of them
+// (none for NULL or an iSize below 1); never reads past them.
+size_t CountedLength(const TCHAR *pBuffer, int iSize);
+
 class Utf8Text {
  public:
   // Converts the NUL-terminated text; NULL gives the empty text.
@@ -20,6 +24,10 @@ class Utf8Text {
   // Length in bytes, the terminator excluded.
   int Length() const { return static_cast<int>(m_strText.size()); }
   const std::string &Text() const { return m_strText; }
+
+  // The document text of a caller's buffer: at most iSize characters, ending
+  // at an earlier NUL, without a leading byte order mark.
+  static Utf8Text FromDocumentBuffer(const TCHAR *pBuffer, int iSize);
 
  private:
   std::string m_strText;
