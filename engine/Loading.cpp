@@ -40,6 +40,17 @@ xmlDocPtr ParseUtf8Document(const Utf8Text &text) {
   return pDocument;
 }
 
+// Reads the file in the named encoding (NULL: detected). An encoding libxml2
+// does not know gives no document rather than a silently different decoding.
+xmlDocPtr ReadFileInEncoding(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
+  if (strEncoding == nullptr) return xmlReadFile(Utf8Text(strFilename).Chars(), nullptr, iOptions);
+  const Utf8Text encoding(strEncoding);
+  xmlCharEncodingHandlerPtr pHandler = xmlFindCharEncodingHandler(encoding.Chars());
+  if (pHandler == nullptr) return nullptr;
+  xmlCharEncCloseFunc(pHandler);
+  return xmlReadFile(Utf8Text(strFilename).Chars(), encoding.Chars(), iOptions);
+}
+
 }  // namespace
 
 BOOL COrnXml::OpenFile(LPCTSTR strFilename) {
@@ -67,9 +78,7 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
                    strFilename, strEncoding, iOptions);
   if (strFilename != nullptr) {
     Close();
-    m_Document = xmlReadFile(Utf8Text(strFilename).Chars(),
-                             strEncoding != nullptr ? Utf8Text(strEncoding).Chars() : nullptr,
-                             iOptions);
+    m_Document = ReadFileInEncoding(strFilename, strEncoding, iOptions);
   }
   if (strFilename == nullptr || m_Document == nullptr) {
     COrnLog::GetInstance()->AddError(

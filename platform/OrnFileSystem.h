@@ -4,12 +4,6 @@
 
 #include "OrnTypes.h"
 
-#define FILE_ATTRIBUTE_READONLY 0x00000001u
-#define FILE_ATTRIBUTE_HIDDEN 0x00000002u
-#define FILE_ATTRIBUTE_SYSTEM 0x00000004u
-#define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
-#define FILE_ATTRIBUTE_NORMAL 0x00000080u
-
 // TRUE when a file or directory of that name exists.
 BOOL PathFileExistsW(LPCTSTR strPath);
 

@@ -16,6 +16,14 @@ typedef uint32_t UINT;
 #define FALSE 0
 #endif
 
+// File attribute bits for CreateXMLFile. Only READONLY has a meaning on this
+// system (no write permission); the others are accepted and ignored.
+#define FILE_ATTRIBUTE_READONLY 0x00000001u
+#define FILE_ATTRIBUTE_HIDDEN 0x00000002u
+#define FILE_ATTRIBUTE_SYSTEM 0x00000004u
+#define FILE_ATTRIBUTE_ARCHIVE 0x00000020u
+#define FILE_ATTRIBUTE_NORMAL 0x00000080u
+
 // _T("text") gives a wide literal.
 #define _T(text) u##text
 

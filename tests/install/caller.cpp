@@ -1,15 +1,16 @@
-// A caller built against an installed copy: opens a document from memory and
-// checks its root element's name.
+// A caller built against an installed copy: creates a document file in the
+// folder given as its argument and opens it again.
 #include <OrnXml.h>
 
 #include <cstdio>
+#include <string>
 
-int main() {
+int main(int argc, char **argv) {
+  if (argc < 2) return 2;
+  const COrnString strFile = COrnString::FromUtf8((std::string(argv[1]) + "/created.xml").c_str());
   iCOrnXml *pXml = GetOrnXmlInterface();
-  TCHAR text[] = u"<Config><Item>1</Item></Config>";
-  COrnString strRoot;
-  const bool ok = pXml->ParseMemory(text, sizeof text / sizeof text[0] - 1) &&
-                  pXml->GetRoot(strRoot) && strRoot.CompareNoCase(u"config") == 0;
+  const bool ok = pXml->CreateXMLFile(strFile, FILE_ATTRIBUTE_NORMAL, u"Config") &&
+                  pXml->OpenFile(strFile);
   pXml->Release();
   puts(ok ? "installed caller: ok" : "installed caller: FAILED");
   return ok ? 0 : 1;

@@ -13,9 +13,9 @@ test -f "$prefix/include/ornxml/OrnXml.h"
 export PKG_CONFIG_PATH=$prefix/lib/pkgconfig
 # shellcheck disable=SC2046
 "$cxx" -std=c++17 "$source_dir/caller.cpp" -o "$work/caller-pkgconfig" $(pkg-config --cflags --libs ornxml)
-"$work/caller-pkgconfig"
+"$work/caller-pkgconfig" "$work"
 
 cmake -S "$source_dir" -B "$work/find-package" -DCMAKE_PREFIX_PATH="$prefix" \
   -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
 cmake --build "$work/find-package" >/dev/null
-"$work/find-package/caller"
+"$work/find-package/caller" "$work"

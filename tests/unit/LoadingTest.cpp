@@ -1,0 +1,290 @@
+// Reading documents: OpenFile (both forms), ParseMemory and CreateXMLFile.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <vector>
+
+#include "DocumentProbe.h"
+#include "LogCapture.h"
+#include "TempDir.h"
+
+namespace {
+
+const std::string kFixtures = ORNXML_FIXTURE_DIR "/documents/";
+const std::vector<LogEntry> kCloseNothing = {Enter(u"COrnXml::Close(void)"),
+                                             Exit(u"COrnXml::Close(void)")};
+
+std::vector<LogEntry> Concat(std::initializer_list<std::vector<LogEntry>> parts) {
+  std::vector<LogEntry> all;
+  for (const auto &part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+std::vector<LogEntry> CloseOf(const std::u16string &name) {
+  return {Enter(u"COrnXml::Close(void)"), Info(u"COrnXml::Close m_strDocumentName = " + name + u" "),
+          Exit(u"COrnXml::Close(void)")};
+}
+
+class Loading : public ::testing::Test {
+ protected:
+  DocumentProbe m_Xml;
+  std::u16string m_strSimple = Wide(kFixtures + "simple.xml");
+  std::u16string m_strMissing = Wide(kFixtures + "missing.xml");
+};
+
+TEST_F(Loading, OpenFileWithoutDocumentOpenWritesNoCloseLines) {
+  LogCapture log;
+  ASSERT_TRUE(m_Xml.OpenFile(m_strSimple.c_str()));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{
+                Enter(u"COrnXml::OpenFile(LPCTSTR strFilename = " + m_strSimple + u")"),
+                Info(u"COrnXml::OpenFile OK m_strDocumentName = " + m_strSimple + u" "),
+                Exit(u"COrnXml::OpenFile(LPCTSTR strFilename)")}));
+  EXPECT_TRUE(m_Xml.IsOpen());
+  EXPECT_EQ(m_Xml.DocumentName(), m_strSimple);
+  EXPECT_EQ(m_Xml.RootName(), "Config");
+}
+
+TEST_F(Loading, OpenFileOfAMissingFileClosesThePreviousDocumentAndFails) {
+  ASSERT_TRUE(m_Xml.OpenFile(m_strSimple.c_str()));
+  LogCapture log;
+  EXPECT_FALSE(m_Xml.OpenFile(m_strMissing.c_str()));
+  EXPECT_EQ(log.Entries(),
+            Concat({{Enter(u"COrnXml::OpenFile(LPCTSTR strFilename = " + m_strMissing + u")")},
+                    CloseOf(m_strSimple),
+                    {Error(u"COrnXml::OpenFile(LPCTSTR strFilename = " + m_strMissing + u") FAILED"),
+                     Exit(u"COrnXml::OpenFile(LPCTSTR strFilename)")}}));
+  EXPECT_FALSE(m_Xml.IsOpen());
+  EXPECT_EQ(m_Xml.Document(), nullptr);
+  EXPECT_EQ(m_Xml.DocumentName(), u"");
+}
+
+TEST_F(Loading, OpenFileWithEncodingAlwaysClosesFirst) {
+  LogCapture log;
+  ASSERT_TRUE(m_Xml.OpenFile(m_strSimple.c_str(), u"UTF-8", XML_PARSE_NOBLANKS));
+  EXPECT_EQ(log.Entries(),
+            Concat({{Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = " + m_strSimple +
+                           u", LPCTSTR strEncoding = UTF-8, int iOptions = 256)")},
+                    kCloseNothing,
+                    {Info(u"COrnXml::OpenFile OK m_strDocumentName = " + m_strSimple),
+                     Exit(u"BOOL COrnXml::OpenFile(...)")}}));
+  EXPECT_EQ(m_Xml.RootText(), "one");  // the options reached libxml2: no blank text kept
+  log.Clear();
+  EXPECT_FALSE(m_Xml.OpenFile(m_strMissing.c_str(), u"UTF-8", 0));
+  EXPECT_EQ(log.Entries(),
+            Concat({{Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = " + m_strMissing +
+                           u", LPCTSTR strEncoding = UTF-8, int iOptions = 0)")},
+                    CloseOf(m_strSimple),
+                    {Error(u"COrnXml::OpenFile FAILED m_Document = NULL Invalid XML Document ?"),
+                     Exit(u"BOOL COrnXml::OpenFile(...)")}}));
+}
+
+TEST_F(Loading, OpenFileWithoutEncodingDetectsIt) {
+  const std::u16string latin1 = Wide(kFixtures + "latin1.xml");
+  ASSERT_TRUE(m_Xml.OpenFile(latin1.c_str(), nullptr, 0));
+  EXPECT_EQ(m_Xml.RootName(), "Café");
+  EXPECT_EQ(m_Xml.RootText(), "crème");
+  EXPECT_FALSE(m_Xml.OpenFile(latin1.c_str(), u"no-such-encoding", 0));
+}
+
+TEST_F(Loading, NullTextsFailAndTouchNothing) {
+  TCHAR text[] = u"<a/>";
+  ASSERT_TRUE(m_Xml.ParseMemory(text, 4));
+  LogCapture log;
+  EXPECT_FALSE(m_Xml.OpenFile(nullptr));
+  EXPECT_FALSE(m_Xml.OpenFile(nullptr, nullptr, 0));
+  EXPECT_FALSE(m_Xml.ParseMemory(nullptr, 4));
+  EXPECT_FALSE(m_Xml.SaveAs(nullptr));
+  EXPECT_TRUE(m_Xml.IsOpen());
+  EXPECT_EQ(m_Xml.RootName(), "a");
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{
+                Enter(u"COrnXml::OpenFile(LPCTSTR strFilename = (null))"),
+                Error(u"COrnXml::OpenFile(LPCTSTR strFilename = (null)) FAILED"),
+                Exit(u"COrnXml::OpenFile(LPCTSTR strFilename)"),
+                Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = (null), LPCTSTR strEncoding = "
+                      u"(null), int iOptions = 0)"),
+                Error(u"COrnXml::OpenFile FAILED m_Document = NULL Invalid XML Document ?"),
+                Exit(u"BOOL COrnXml::OpenFile(...)"),
+                Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = (null), int iSize = 4)"),
+                Error(u"COrnXml::ParseMemory FAILED m_Document = NULL Invalid XML Document ?"),
+                Exit(u"BOOL COrnXml::ParseMemory(...)"),
+                Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = (null))"),
+                Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED"), Exit(u"BOOL COrnXml::SaveAs(...)")}));
+}
+
+TEST_F(Loading, ParseMemoryClosesFirstAndWritesNoLineOnSuccess) {
+  TCHAR text[] = u"<Config><Item>1</Item></Config>";
+  LogCapture log;
+  ASSERT_TRUE(m_Xml.ParseMemory(text, 31));
+  EXPECT_EQ(log.Entries(),
+            Concat({{Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = "
+                           u"<Config><Item>1</Item></Config>, int iSize = 31)")},
+                    kCloseNothing, {Exit(u"BOOL COrnXml::ParseMemory(...)")}}));
+  EXPECT_EQ(m_Xml.DocumentName(), u"");
+  TCHAR broken[] = u"<Config>";
+  log.Clear();
+  EXPECT_FALSE(m_Xml.ParseMemory(broken, 8));
+  EXPECT_EQ(log.Entries(),
+            Concat({{Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = <Config>, int iSize = 8)")},
+                    CloseOf(u""),
+                    {Error(u"COrnXml::ParseMemory FAILED m_Document = NULL Invalid XML Document ?"),
+                     Exit(u"BOOL COrnXml::ParseMemory(...)")}}));
+  EXPECT_FALSE(m_Xml.IsOpen());
+}
+
+TEST_F(Loading, ParseMemoryReadsAtMostISizeCharacters) {
+  struct Case {
+    std::u16string text;
+    int iSize;
+    bool parses;
+    std::u16string shown;
+  } cases[] = {
+      {u"<a/>trailing garbage", 4, true, u"<a/>"},
+      {u"<a/>", 3, false, u"<a/"},
+      {u"<a/>", 0, false, u""},
+      {u"<a/>", -5, false, u""},
+      {std::u16string(u"<a/>\0<b>", 8), 8, true, u"<a/>"},  // an earlier NUL ends the text
+  };
+  for (const Case &c : cases) {
+    std::u16string buffer = c.text;
+    LogCapture log;
+    EXPECT_EQ(m_Xml.ParseMemory(buffer.data(), c.iSize) != FALSE, c.parses) << Narrow(c.text);
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_EQ(log.Entries().front(),
+              Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = " + c.shown +
+                    u", int iSize = " + Wide(std::to_string(c.iSize)) + u")"));
+  }
+}
+
+TEST_F(Loading, ParseMemoryReadsTheWideTextWhateverItsDeclarationNames) {
+  struct Case {
+    std::u16string text;
+    const char *encoding;  // what the document keeps for saving
+  } cases[] = {
+      {u"<?xml version=\"1.0\" encoding=\"utf-16\"?><Wurzel>Grüße Ωμέγα 漢字 \U0001F600</Wurzel>",
+       "utf-16"},
+      {u"<?xml version='1.0' encoding='ISO-8859-1'?><Wurzel>Grüße Ωμέγα 漢字 \U0001F600</Wurzel>",
+       "ISO-8859-1"},
+      {u"\uFEFF<?xml version=\"1.0\"?><Wurzel>Grüße Ωμέγα 漢字 \U0001F600</Wurzel>", nullptr},
+      {u"<Wurzel>Grüße Ωμέγα 漢字 \U0001F600</Wurzel>", nullptr},
+  };
+  for (Case &c : cases) {
+    ASSERT_TRUE(m_Xml.ParseMemory(c.text.data(), static_cast<int>(c.text.size()))) << Narrow(c.text);
+    EXPECT_EQ(m_Xml.RootText(), "Grüße Ωμέγα 漢字 \xF0\x9F\x98\x80");
+    const xmlChar *encoding = m_Xml.Document()->encoding;
+    if (c.encoding == nullptr)
+      EXPECT_EQ(encoding, nullptr);
+    else
+      EXPECT_STREQ(reinterpret_cast<const char *>(encoding), c.encoding);
+  }
+}
+
+TEST_F(Loading, ParseMemoryOfACyrillicRootReadsBack) {
+  std::u16string text = u"<Корень атрибут=\"значение\"/>";
+  ASSERT_TRUE(m_Xml.ParseMemory(text.data(), static_cast<int>(text.size())));
+  EXPECT_EQ(m_Xml.RootName(), "Корень");
+}
+
+TEST(TextConversionHelpers, XmlCharToStringAndToAnsi) {
+  COrnString text(u"kept");
+  DocumentProbe::xmlCharToString(nullptr, text);
+  EXPECT_EQ(text.GetLength(), 0u);
+  text = u"kept";
+  DocumentProbe::xmlCharToString(reinterpret_cast<const xmlChar *>(""), text);
+  EXPECT_EQ(text.GetLength(), 0u);
+  DocumentProbe::xmlCharToString(reinterpret_cast<const xmlChar *>("Grüß \xF0\x9F\x98\x80"), text);
+  EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(text)), u"Grüß \U0001F600");
+  DocumentProbe probe;
+  TCHAR wide[] = u"Grüß \U0001F600";
+  char buffer[sizeof wide * 3];
+  EXPECT_EQ(probe.ToAnsi(wide, buffer), buffer);
+  EXPECT_STREQ(buffer, "Grüß \xF0\x9F\x98\x80");
+}
+
+class Creating : public ::testing::Test {
+ protected:
+  TempDir m_Dir;
+  DocumentProbe m_Xml;
+  std::string m_strPath = m_Dir.File("créé.xml");
+  std::u16string m_strWide = m_Dir.WideFile("créé.xml");
+  mode_t Mode() const {
+    struct stat info;
+    return stat(m_strPath.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
+  }
+};
+
+TEST_F(Creating, WritesAUtf16DocumentWithAnEmptyRootAndTraces) {
+  LogCapture log;
+  ASSERT_TRUE(m_Xml.CreateXMLFile(m_strWide.c_str(), FILE_ATTRIBUTE_NORMAL, u"Wurzel"));
+  const std::u16string templateText =
+      u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<Wurzel>\n</Wurzel>";
+  EXPECT_EQ(log.Entries(),
+            Concat({{Enter(u"BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename = " + m_strWide +
+                           u", DWORD dwFileAttributes = 128, LPCTSTR strRoot = Wurzel)"),
+                     Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = " + templateText +
+                           u", int iSize = " + Wide(std::to_string(templateText.size())) + u")")},
+                    kCloseNothing,
+                    {Exit(u"BOOL COrnXml::ParseMemory(...)"),
+                     Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = " + m_strWide + u")"),
+                     Exit(u"BOOL COrnXml::SaveAs(...)")},
+                    CloseOf(u""), {Exit(u"BOOL COrnXml::CreateXMLFile(...)")}}));
+  EXPECT_FALSE(m_Xml.IsOpen());
+
+  const std::string bytes = ReadFile(m_strPath);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_TRUE(bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "<\0", 2) == 0)
+      << "not UTF-16LE";
+  xmlDocPtr written = xmlParseFile(m_strPath.c_str());
+  ASSERT_NE(written, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char *>(written->encoding), "utf-16");
+  xmlNodePtr root = xmlDocGetRootElement(written);
+  EXPECT_STREQ(reinterpret_cast<const char *>(root->name), "Wurzel");
+  xmlChar *content = xmlNodeGetContent(root);
+  EXPECT_STREQ(reinterpret_cast<const char *>(content), "\n");
+  xmlFree(content);
+  xmlFreeDoc(written);
+}
+
+TEST_F(Creating, ReplacesAReadOnlyFileAndAppliesTheAttributes) {
+  WriteFile(m_strPath, "old");
+  chmod(m_strPath.c_str(), 0444);
+  ASSERT_TRUE(m_Xml.CreateXMLFile(m_strWide.c_str(), FILE_ATTRIBUTE_READONLY, u"Root"));
+  EXPECT_EQ(Mode() & 0222, 0u);
+  ASSERT_TRUE(m_Xml.OpenFile(m_strWide.c_str()));
+  EXPECT_EQ(m_Xml.RootName(), "Root");
+  ASSERT_TRUE(m_Xml.CreateXMLFile(m_strWide.c_str(), FILE_ATTRIBUTE_NORMAL, u"Other"));
+  EXPECT_NE(Mode() & 0200, 0u);
+  EXPECT_FALSE(m_Xml.IsOpen());  // the document open before is closed
+}
+
+TEST_F(Creating, RefusesNullTextsAndBadRootNamesWithoutTouchingTheFile) {
+  WriteFile(m_strPath, "old content");
+  LogCapture log;
+  EXPECT_FALSE(m_Xml.CreateXMLFile(m_strWide.c_str(), 0, nullptr));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{
+                Enter(u"BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename = " + m_strWide +
+                      u", DWORD dwFileAttributes = 0, LPCTSTR strRoot = (null))"),
+                Error(u"COrnXml::CreateXMLFile CreateXMLFile FAILED"),
+                Exit(u"BOOL COrnXml::CreateXMLFile(...)")}));
+  EXPECT_FALSE(m_Xml.CreateXMLFile(nullptr, 0, u"Root"));
+  log.Clear();
+  EXPECT_FALSE(m_Xml.CreateXMLFile(m_strWide.c_str(), 0, u"1bad"));
+  ASSERT_GE(log.Entries().size(), 4u);
+  const std::vector<LogEntry> tail(log.Entries().end() - 4, log.Entries().end());
+  EXPECT_EQ(tail, (std::vector<LogEntry>{
+                      Error(u"COrnXml::ParseMemory FAILED m_Document = NULL Invalid XML Document ?"),
+                      Exit(u"BOOL COrnXml::ParseMemory(...)"),
+                      Error(u"COrnXml::CreateXMLFile CreateXMLFile FAILED"),
+                      Exit(u"BOOL COrnXml::CreateXMLFile(...)")}));
+  EXPECT_EQ(ReadFile(m_strPath), "old content");
+}
+
+TEST_F(Creating, FailsWhenTheFileCannotBeWritten) {
+  const std::u16string inMissingDirectory = m_Dir.WideFile("no/such/dir/new.xml");
+  EXPECT_FALSE(m_Xml.CreateXMLFile(inMissingDirectory.c_str(), FILE_ATTRIBUTE_NORMAL, u"Root"));
+  EXPECT_FALSE(m_Xml.IsOpen());
+}
+
+}  // namespace

@@ -1,0 +1,129 @@
+// The platform stand-ins: UTF-8/UTF-16 conversion and the file calls.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "OrnFileSystem.h"
+#include "OrnTextConversion.h"
+#include "TempDir.h"
+
+namespace {
+
+std::u16string ToWide(const std::string &bytes) {
+  const int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                       nullptr, 0);
+  std::u16string wide(static_cast<size_t>(size), u'\0');
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
+                                wide.data(), size),
+            size);
+  return wide;
+}
+
+std::string ToUtf8(const std::u16string &wide) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                       nullptr, 0, nullptr, nullptr);
+  std::string bytes(static_cast<size_t>(size), '\0');
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
+                                bytes.data(), size, nullptr, nullptr),
+            size);
+  return bytes;
+}
+
+TEST(TextConversion, ValidTextRoundTrips) {
+  struct Case {
+    std::string utf8;
+    std::u16string utf16;
+  } cases[] = {
+      {"abc", u"abc"},
+      {"\xC3\xA9", u"\u00E9"},
+      {"\xE2\x82\xAC", u"\u20AC"},
+      {"\xEF\xBF\xBD", u"\uFFFD"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+      {"Gr\xC3\xBC\xC3\x9F \xD0\x9F \xE6\xBC\xA2", u"Grüß П 漢"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ToWide(c.utf8), c.utf16) << c.utf8;
+    EXPECT_EQ(ToUtf8(c.utf16), c.utf8) << c.utf8;
+  }
+}
+
+TEST(TextConversion, InvalidUtf8BecomesReplacementCharacters) {
+  struct Case {
+    std::string bytes;
+    std::u16string expected;
+  } cases[] = {
+      {"a\x80z", u"a\uFFFDz"},                 // stray continuation byte
+      {"\xC3", u"\uFFFD"},                     // truncated at the end
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},           // overlong form
+      {"\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"}, // overlong three-byte form
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"}, // encoded surrogate
+      {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+      {"\xE2\x82z", u"\uFFFDz"},               // maximal subpart, then ASCII
+      {"\xFF\xFE", u"\uFFFD\uFFFD"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(ToWide(c.bytes), c.expected);
+}
+
+TEST(TextConversion, LoneSurrogatesBecomeReplacementCharacters) {
+  EXPECT_EQ(ToUtf8(std::u16string(u"a") + char16_t(0xD800) + u"b"), "a\xEF\xBF\xBD" "b");
+  EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
+  EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xD83D))), "\xEF\xBF\xBD");  // high at the end
+}
+
+TEST(TextConversion, TerminatedInputCountsTheTerminator) {
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC3\xA9", -1, nullptr, 0), 2);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E9", -1, nullptr, 0, nullptr, nullptr), 3);
+  TCHAR wide[4] = {1, 1, 1, 1};
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", -1, wide, 4), 3);
+  EXPECT_EQ(std::u16string(wide), u"ab");
+}
+
+TEST(TextConversion, RefusesSmallBuffersAndBadArguments) {
+  TCHAR wide[2];
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abc", 3, wide, 2), 0);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F\x98\x80", 4, wide, 1), 0);  // pair needs 2
+  char narrow[2];
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u20AC", 1, narrow, 2, nullptr, nullptr), 0);
+  EXPECT_EQ(MultiByteToWideChar(1252, 0, "a", 1, wide, 2), 0);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, nullptr, 1, wide, 2), 0);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a", 0, wide, 2), 0);
+}
+
+class FileCalls : public ::testing::Test {
+ protected:
+  TempDir m_Dir;
+  std::string m_strPath = m_Dir.File("Ärger.xml");
+  std::u16string m_strWide = m_Dir.WideFile("Ärger.xml");
+  mode_t Mode() const {
+    struct stat info;
+    stat(m_strPath.c_str(), &info);
+    return info.st_mode & 0777;
+  }
+};
+
+TEST_F(FileCalls, ExistsAndDeleteUseTheUtf8Name) {
+  EXPECT_FALSE(PathFileExistsW(m_strWide.c_str()));
+  WriteFile(m_strPath, "x");
+  EXPECT_TRUE(PathFileExistsW(m_strWide.c_str()));
+  EXPECT_TRUE(DeleteFileW(m_strWide.c_str()));
+  EXPECT_FALSE(FileExists(m_strPath));
+  EXPECT_FALSE(DeleteFileW(m_strWide.c_str()));
+  EXPECT_FALSE(PathFileExistsW(nullptr));
+}
+
+TEST_F(FileCalls, ReadOnlyRemovesEveryWriteBitAndNormalGivesTheOwnerWriteBack) {
+  WriteFile(m_strPath, "x");
+  chmod(m_strPath.c_str(), 0666);
+  EXPECT_TRUE(SetFileAttributesW(m_strWide.c_str(), FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(Mode(), 0444u);
+  EXPECT_TRUE(SetFileAttributesW(m_strWide.c_str(), FILE_ATTRIBUTE_NORMAL));
+  EXPECT_EQ(Mode(), 0644u);
+  EXPECT_TRUE(SetFileAttributesW(m_strWide.c_str(), FILE_ATTRIBUTE_ARCHIVE));
+  EXPECT_EQ(Mode(), 0644u);
+  EXPECT_FALSE(SetFileAttributesW(m_Dir.WideFile("missing").c_str(), FILE_ATTRIBUTE_NORMAL));
+}
+
+}  // namespace

@@ -1,0 +1,195 @@
+// Writing documents: Save and SaveAs, and that a failed save never loses the
+// previous file.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+#include "DocumentProbe.h"
+#include "LogCapture.h"
+#include "TempDir.h"
+
+namespace {
+
+const char kOldContent[] = "<?xml version=\"1.0\"?>\n<Old>previous</Old>\n";
+
+std::vector<std::string> DirectoryEntries(const std::string &path) {
+  std::vector<std::string> names;
+  for (const auto &entry : std::filesystem::directory_iterator(path))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class Saving : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    WriteFile(m_strPath, kOldContent);
+    ASSERT_TRUE(m_Xml.OpenFile(m_strWide.c_str()));
+    ASSERT_TRUE(m_Xml.ParseMemory(m_NewText.data(), static_cast<int>(m_NewText.size())));
+  }
+  mode_t Mode(const std::string &path) const {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+  }
+  // The old file is intact and nothing else was left in the directory.
+  void ExpectOldFileUntouched() const {
+    EXPECT_EQ(ReadFile(m_strPath), kOldContent);
+    EXPECT_EQ(DirectoryEntries(m_Dir.Path()), std::vector<std::string>{"doc.xml"});
+  }
+
+  TempDir m_Dir;
+  std::string m_strPath = m_Dir.File("doc.xml");
+  std::u16string m_strWide = m_Dir.WideFile("doc.xml");
+  std::u16string m_NewText = u"<New>fresh</New>";
+  DocumentProbe m_Xml;
+};
+
+TEST_F(Saving, SaveWithoutDocumentWritesTwoExitLines) {
+  m_Xml.Close();
+  LogCapture log;
+  EXPECT_FALSE(m_Xml.Save());
+  EXPECT_FALSE(m_Xml.SaveAs(m_strWide.c_str()));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{Enter(u"BOOL COrnXml::Save(void)"),
+                                   Exit(u"COrnXml::Save m_bOpen = FALSE Nothing to save"),
+                                   Exit(u"BOOL COrnXml::Save(void)"),
+                                   Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = " + m_strWide + u")"),
+                                   Exit(u"COrnXml::SaveAs m_bOpen = FALSE Nothing to save"),
+                                   Exit(u"BOOL COrnXml::SaveAs(...)")}));
+  EXPECT_EQ(ReadFile(m_strPath), kOldContent);
+}
+
+TEST_F(Saving, SaveAsLeavesTheDocumentsOwnNameAndSaveWritesIt) {
+  ASSERT_TRUE(m_Xml.OpenFile(m_strWide.c_str()));
+  const std::u16string other = m_Dir.WideFile("other.xml");
+  LogCapture log;
+  ASSERT_TRUE(m_Xml.SaveAs(other.c_str()));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = " + other + u")"),
+                                   Exit(u"BOOL COrnXml::SaveAs(...)")}));
+  EXPECT_EQ(m_Xml.DocumentName(), m_strWide);
+  EXPECT_EQ(ReadFile(m_Dir.File("other.xml")), kOldContent);
+  WriteFile(m_strPath, "<Changed/>");
+  log.Clear();
+  ASSERT_TRUE(m_Xml.Save());
+  EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{Enter(u"BOOL COrnXml::Save(void)"),
+                                                  Exit(u"BOOL COrnXml::Save(void)")}));
+  EXPECT_EQ(ReadFile(m_strPath), kOldContent);
+}
+
+TEST_F(Saving, SaveOfAMemoryDocumentHasNoFileAndFails) {
+  LogCapture log;
+  EXPECT_FALSE(m_Xml.Save());
+  EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{Enter(u"BOOL COrnXml::Save(void)"),
+                                                  Error(u"COrnXml::Save xmlSaveFormatFile FAILED"),
+                                                  Exit(u"BOOL COrnXml::Save(void)")}));
+  ExpectOldFileUntouched();
+}
+
+TEST_F(Saving, WritesTheDeclaredEncoding) {
+  std::u16string latin = u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Café>crème</Café>";
+  ASSERT_TRUE(m_Xml.ParseMemory(latin.data(), static_cast<int>(latin.size())));
+  ASSERT_TRUE(m_Xml.SaveAs(m_strWide.c_str()));
+  EXPECT_EQ(ReadFile(m_strPath),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Caf\xE9>cr\xE8me</Caf\xE9>\n");
+}
+
+TEST_F(Saving, ReplacesAReadOnlyFileWithTheModeOfANewFile) {
+  chmod(m_strPath.c_str(), 0400);
+  const mode_t previous = umask(022);
+  EXPECT_TRUE(m_Xml.SaveAs(m_strWide.c_str()));
+  umask(previous);
+  EXPECT_EQ(ReadFile(m_strPath), "<?xml version=\"1.0\"?>\n<New>fresh</New>\n");
+  EXPECT_EQ(Mode(m_strPath), 0644u);
+  EXPECT_EQ(DirectoryEntries(m_Dir.Path()), std::vector<std::string>{"doc.xml"});
+}
+
+TEST_F(Saving, FailuresKeepTheOldFileAndLeaveNoTemporaryFile) {
+  struct Case {
+    const char *what;
+    std::string target;
+  } cases[] = {
+      {"missing directory", m_Dir.File("missing/doc.xml")},
+      {"target is a directory", m_Dir.Path()},
+      {"empty name", ""},
+  };
+  for (const Case &c : cases) {
+    LogCapture log;
+    EXPECT_FALSE(m_Xml.SaveAs(Wide(c.target).c_str())) << c.what;
+    ASSERT_EQ(log.Entries().size(), 3u) << c.what;
+    EXPECT_EQ(log.Entries()[1], Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED")) << c.what;
+    ExpectOldFileUntouched();
+  }
+}
+
+TEST_F(Saving, AFullDiskKeepsTheOldFile) {
+  std::u16string big = u"<Big>" + std::u16string(200000, u'x') + u"</Big>";
+  ASSERT_TRUE(m_Xml.ParseMemory(big.data(), static_cast<int>(big.size())));
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{50000, 50000};  // far below the document's size
+    setrlimit(RLIMIT_FSIZE, &limit);
+    _exit(m_Xml.SaveAs(m_strWide.c_str()) ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "the save must report the failed write";
+  ExpectOldFileUntouched();
+}
+
+TEST_F(Saving, ADirectoryWithoutWritePermissionKeepsTheOldFile) {
+  chmod(m_Dir.Path().c_str(), 0555);
+  // Permissions do not bind root: the save then runs in a child without privileges.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(4);
+    _exit(m_Xml.SaveAs(m_strWide.c_str()) ? 0 : 3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  chmod(m_Dir.Path().c_str(), 0755);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  ExpectOldFileUntouched();
+}
+
+TEST_F(Saving, ASymbolicLinkKeepsItsLinkAndItsTargetIsReplaced) {
+  std::filesystem::create_directory(m_Dir.File("real"));
+  const std::string target = m_Dir.File("real/target.xml");
+  WriteFile(target, kOldContent);
+  const std::string link = m_Dir.File("link.xml");
+  ASSERT_EQ(symlink("real/target.xml", link.c_str()), 0);
+  ASSERT_TRUE(m_Xml.SaveAs(Wide(link).c_str()));
+  struct stat info;
+  ASSERT_EQ(lstat(link.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(ReadFile(target), "<?xml version=\"1.0\"?>\n<New>fresh</New>\n");
+  EXPECT_EQ(DirectoryEntries(m_Dir.File("real")), std::vector<std::string>{"target.xml"});
+}
+
+TEST_F(Saving, AFileThatIsNotRegularIsWrittenInPlace) {
+  const std::string fifo = m_Dir.File("pipe");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string received;
+  std::thread reader([&] { received = ReadFile(fifo); });
+  const BOOL bSaved = m_Xml.SaveAs(Wide(fifo).c_str());
+  reader.join();
+  EXPECT_TRUE(bSaved);
+  EXPECT_EQ(received, "<?xml version=\"1.0\"?>\n<New>fresh</New>\n");
+  struct stat info;
+  ASSERT_EQ(lstat(fifo.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the pipe itself must stay";
+}
+
+}  // namespace
