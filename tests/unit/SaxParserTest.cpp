@@ -57,6 +57,8 @@ struct FileCase {
   Lines Expected;
 };
 
+void PrintTo(const FileCase &c, std::ostream *os) { *os << c.strFixture; }
+
 class StreamedFile : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(StreamedFile, DeliversTheWholeEventSequence) {

@@ -80,6 +80,8 @@ struct GrammarFileCase {
   Grammar eGrammar;
 };
 
+void PrintTo(const GrammarFileCase &c, std::ostream *os) { *os << c.strGrammarFile; }
+
 class UnusableGrammar : public ::testing::TestWithParam<GrammarFileCase> {};
 
 // A DTD that cannot be loaded is reported; a schema file is only found
