@@ -6,6 +6,8 @@
 
 #include <libxml/parser.h>
 
+#include <cstdarg>
+#include <exception>
 #include <memory>
 
 #include "OrnXmlSAXHandler.h"
@@ -19,10 +21,16 @@ class OrnSaxParser {
   OrnSaxParser &operator=(OrnSaxParser &source);
   virtual ~OrnSaxParser();
 
+  // The handler that receives the events of the following parses; not owned.
   virtual void SetHandler(COrnXmlSAXHandler *pHandler);
+  // Streams the file into the handler. Does nothing while a parse of this
+  // adapter is under way.
   virtual void ParseFile(LPCTSTR strFileName);
+  // Streams at most iSize characters of the wide text, read as UTF-8 whatever
+  // its declaration names. Does nothing while a parse is under way.
   virtual void ParseMemory(TCHAR *pBuffer, int iSize);
 
+  // Each hands its event on to the handler unchanged.
   virtual void EntityDecl(LPCTSTR strEntityName, int iType, LPCTSTR strPublicID,
                           LPCTSTR strSystemID, LPCTSTR strContent);
   virtual void StartDocument();
@@ -31,19 +39,53 @@ class OrnSaxParser {
   virtual void EndElement(LPCTSTR strElementName);
   virtual void Characters(LPCTSTR strText, int iLength);
   virtual void Comment(LPCTSTR strText);
+  // strMessage is the complete message; nothing further is read.
   virtual void Warning(LPCTSTR strMessage, ...);
   virtual void Error(LPCTSTR strMessage, ...);
   virtual void FatalError(LPCTSTR strMessage, ...);
   virtual void CDataBlock(LPCTSTR strText, int iLength);
   virtual void InternalSubset(LPCTSTR strRootName, LPCTSTR strExternalID, LPCTSTR strSystemID);
+  // Runs libxml2 over the context that ParseFile or ParseMemory made and frees
+  // the context on every way out. An exception raised by the handler or by a
+  // conversion stops the parse and leaves this call once the context is freed.
   virtual void Parse();
 
  private:
   struct TableDeleter {
     void operator()(xmlSAXHandler *pTable) const;
   };
+  using SaxTable = std::unique_ptr<xmlSAXHandler, TableDeleter>;
+  using MessageEvent = void (OrnSaxParser::*)(LPCTSTR, ...);
 
-  std::unique_ptr<xmlSAXHandler, TableDeleter> m_pSaxTable;
+  static SaxTable NewSaxTable();
+
+  // The translating functions of the callback table; each receives the parser
+  // context, whose _private is the adapter.
+  static void OnInternalSubset(void *pContext, const xmlChar *pName, const xmlChar *pExternalID,
+                               const xmlChar *pSystemID);
+  static void OnEntityDecl(void *pContext, const xmlChar *pName, int iType,
+                           const xmlChar *pPublicID, const xmlChar *pSystemID, xmlChar *pContent);
+  static void OnStartDocument(void *pContext);
+  static void OnEndDocument(void *pContext);
+  static void OnStartElement(void *pContext, const xmlChar *pName, const xmlChar **ppAttributes);
+  static void OnEndElement(void *pContext, const xmlChar *pName);
+  static void OnCharacters(void *pContext, const xmlChar *pData, int iBytes);
+  static void OnComment(void *pContext, const xmlChar *pText);
+  static void OnWarning(void *pContext, const char *pFormat, ...);
+  static void OnError(void *pContext, const char *pFormat, ...);
+  static void OnFatalError(void *pContext, const char *pFormat, ...);
+  static void OnCDataBlock(void *pContext, const xmlChar *pData, int iBytes);
+
+  // Calls deliver with the context's adapter unless there is none or the parse
+  // is being stopped; an exception it raises is kept and stops the parse.
+  template <typename Deliver>
+  static void Translate(void *pContext, Deliver deliver);
+  static void TranslateMessage(void *pContext, MessageEvent pEvent, const char *pFormat,
+                               va_list args);
+
+  SaxTable m_pSaxTable;
   xmlParserCtxtPtr m_pParserCtxt;
   COrnXmlSAXHandler *m_pHandler;
+  // What stopped the parse under way, raised again once its context is freed.
+  std::exception_ptr m_pStopReason;
 };

@@ -1,18 +1,67 @@
-// PENDING: the streaming adapter (streaming issue).
+// The streaming adapter: its callback table, the parse over a libxml2 parser
+// context, and the forwarding of events to the handler.
 #include "OrnSaxParser.h"
 
-#include <cstdlib>
+#include <libxml/parserInternals.h>
 
-void OrnSaxParser::TableDeleter::operator()(xmlSAXHandler *pTable) const { free(pTable); }
+#include <utility>
+
+#include "Utf8Text.h"
+
+namespace {
+
+// Lends the adapter's table and the adapter itself to the context for one
+// parse; gives the context its own table back on every way out, because
+// freeing a context frees the table it holds.
+class TableLoan {
+ public:
+  TableLoan(xmlParserCtxtPtr pParserCtxt, xmlSAXHandler *pTable, void *pAdapter)
+      : m_pParserCtxt(pParserCtxt), m_pOwnTable(pParserCtxt->sax) {
+    m_pParserCtxt->sax = pTable;
+    m_pParserCtxt->_private = pAdapter;
+  }
+  TableLoan(const TableLoan &) = delete;
+  TableLoan &operator=(const TableLoan &) = delete;
+  ~TableLoan() {
+    m_pParserCtxt->sax = m_pOwnTable;
+    m_pParserCtxt->_private = nullptr;
+  }
+
+ private:
+  xmlParserCtxtPtr m_pParserCtxt;
+  xmlSAXHandler *m_pOwnTable;
+};
+
+// Frees the context of a parse, with any document libxml2 left in it, and
+// clears the adapter's pointer to it, on every way out of the parse.
+class ContextRelease {
+ public:
+  explicit ContextRelease(xmlParserCtxtPtr &pParserCtxt) : m_pParserCtxt(pParserCtxt) {}
+  ContextRelease(const ContextRelease &) = delete;
+  ContextRelease &operator=(const ContextRelease &) = delete;
+  ~ContextRelease() {
+    if (m_pParserCtxt->myDoc != nullptr) xmlFreeDoc(m_pParserCtxt->myDoc);
+    m_pParserCtxt->myDoc = nullptr;
+    xmlFreeParserCtxt(m_pParserCtxt);
+    m_pParserCtxt = nullptr;
+  }
+
+ private:
+  xmlParserCtxtPtr &m_pParserCtxt;
+};
+
+}  // namespace
+
+void OrnSaxParser::TableDeleter::operator()(xmlSAXHandler *pTable) const { delete pTable; }
 
 OrnSaxParser::OrnSaxParser()
-    : m_pSaxTable(static_cast<xmlSAXHandler *>(calloc(1, sizeof(xmlSAXHandler)))),
-      m_pParserCtxt(nullptr),
-      m_pHandler(nullptr) {}
+    : m_pSaxTable(NewSaxTable()), m_pParserCtxt(nullptr), m_pHandler(nullptr) {}
+
 OrnSaxParser::OrnSaxParser(OrnSaxParser &source)
     : m_pSaxTable(std::move(source.m_pSaxTable)),
       m_pParserCtxt(source.m_pParserCtxt),
       m_pHandler(source.m_pHandler) {}
+
 OrnSaxParser &OrnSaxParser::operator=(OrnSaxParser &source) {
   if (this != &source) {
     m_pSaxTable = std::move(source.m_pSaxTable);
@@ -21,20 +70,75 @@ OrnSaxParser &OrnSaxParser::operator=(OrnSaxParser &source) {
   }
   return *this;
 }
+
 OrnSaxParser::~OrnSaxParser() = default;
+
 void OrnSaxParser::SetHandler(COrnXmlSAXHandler *pHandler) { m_pHandler = pHandler; }
-void OrnSaxParser::ParseFile(LPCTSTR) {}
-void OrnSaxParser::ParseMemory(TCHAR *, int) {}
-void OrnSaxParser::EntityDecl(LPCTSTR, int, LPCTSTR, LPCTSTR, LPCTSTR) {}
-void OrnSaxParser::StartDocument() {}
-void OrnSaxParser::EndDocument() {}
-void OrnSaxParser::StartElement(LPCTSTR, AttributeList &) {}
-void OrnSaxParser::EndElement(LPCTSTR) {}
-void OrnSaxParser::Characters(LPCTSTR, int) {}
-void OrnSaxParser::Comment(LPCTSTR) {}
-void OrnSaxParser::Warning(LPCTSTR, ...) {}
-void OrnSaxParser::Error(LPCTSTR, ...) {}
-void OrnSaxParser::FatalError(LPCTSTR, ...) {}
-void OrnSaxParser::CDataBlock(LPCTSTR, int) {}
-void OrnSaxParser::InternalSubset(LPCTSTR, LPCTSTR, LPCTSTR) {}
-void OrnSaxParser::Parse() {}
+
+void OrnSaxParser::ParseFile(LPCTSTR strFileName) {
+  if (m_pParserCtxt != nullptr) return;
+  const Utf8Text fileName(strFileName);
+  m_pParserCtxt = xmlCreateFileParserCtxt(fileName.Chars());
+  Parse();
+}
+
+// The bytes are UTF-8 whatever the declaration names, as for the tree parse
+// of a wide text, so a text declared as utf-16 streams too.
+void OrnSaxParser::ParseMemory(TCHAR *pBuffer, int iSize) {
+  if (m_pParserCtxt != nullptr) return;
+  const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
+  m_pParserCtxt = xmlCreateMemoryParserCtxt(text.Chars(), text.Length());
+  if (m_pParserCtxt != nullptr)
+    xmlSwitchToEncoding(m_pParserCtxt, xmlFindCharEncodingHandler("UTF-8"));
+  Parse();
+}
+
+void OrnSaxParser::Parse() {
+  if (m_pParserCtxt == nullptr) return;
+  ContextRelease release(m_pParserCtxt);
+  if (!m_pSaxTable) m_pSaxTable = NewSaxTable();
+  m_pStopReason = nullptr;
+  {
+    TableLoan loan(m_pParserCtxt, m_pSaxTable.get(), this);
+    m_pParserCtxt->linenumbers = 1;
+    m_pParserCtxt->replaceEntities = 0;
+    xmlParseDocument(m_pParserCtxt);
+  }
+  if (m_pStopReason) std::rethrow_exception(std::exchange(m_pStopReason, nullptr));
+}
+
+void OrnSaxParser::EntityDecl(LPCTSTR strEntityName, int iType, LPCTSTR strPublicID,
+                              LPCTSTR strSystemID, LPCTSTR strContent) {
+  m_pHandler->EntityDecl(strEntityName, iType, strPublicID, strSystemID, strContent);
+}
+
+void OrnSaxParser::StartDocument() { m_pHandler->StartDocument(); }
+
+void OrnSaxParser::EndDocument() { m_pHandler->EndDocument(); }
+
+void OrnSaxParser::StartElement(LPCTSTR strElementName, AttributeList &List) {
+  m_pHandler->StartElement(strElementName, List);
+}
+
+void OrnSaxParser::EndElement(LPCTSTR strElementName) { m_pHandler->EndElement(strElementName); }
+
+void OrnSaxParser::Characters(LPCTSTR strText, int iLength) {
+  m_pHandler->Characters(strText, iLength);
+}
+
+void OrnSaxParser::Comment(LPCTSTR strText) { m_pHandler->Comment(strText); }
+
+void OrnSaxParser::Warning(LPCTSTR strMessage, ...) { m_pHandler->Warning(strMessage); }
+
+void OrnSaxParser::Error(LPCTSTR strMessage, ...) { m_pHandler->Error(strMessage); }
+
+void OrnSaxParser::FatalError(LPCTSTR strMessage, ...) { m_pHandler->FatalError(strMessage); }
+
+void OrnSaxParser::CDataBlock(LPCTSTR strText, int iLength) {
+  m_pHandler->CDataBlock(strText, iLength);
+}
+
+void OrnSaxParser::InternalSubset(LPCTSTR strRootName, LPCTSTR strExternalID,
+                                  LPCTSTR strSystemID) {
+  m_pHandler->InternalSubset(strRootName, strExternalID, strSystemID);
+}

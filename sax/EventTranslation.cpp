@@ -1,0 +1,189 @@
+// The callback table of the adapter and the functions in it: each turns one
+// libxml2 event into wide text and hands it to the adapter, which forwards it
+// to the handler.
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "OrnSaxParser.h"
+#include "OrnTextConversion.h"
+#include "OrnXml.h"
+
+namespace {
+
+// Gives the adapter the engine's UTF-8 to wide text conversion.
+struct EngineText : COrnXml {
+  using COrnXml::xmlCharToString;
+};
+
+COrnString WideText(const xmlChar *pText) {
+  COrnString strText;
+  EngineText::xmlCharToString(pText, strText);
+  return strText;
+}
+
+// A chunk of character data is counted, not NUL-terminated.
+COrnString WideChunk(const xmlChar *pData, int iBytes) {
+  if (pData == nullptr || iBytes <= 0) return COrnString();
+  return COrnString(Utf8ToWide(reinterpret_cast<const char *>(pData), static_cast<size_t>(iBytes)));
+}
+
+int LengthOf(const COrnString &strText) { return static_cast<int>(strText.GetLength()); }
+
+// The message with its arguments filled in, however long it grows.
+__attribute__((format(printf, 1, 0))) std::string FormattedMessage(const char *pFormat,
+                                                                    va_list args) {
+  if (pFormat == nullptr) return std::string();
+  va_list measure;
+  va_copy(measure, args);
+  const int iLength = vsnprintf(nullptr, 0, pFormat, measure);
+  va_end(measure);
+  if (iLength <= 0) return std::string();
+  std::string strMessage(static_cast<size_t>(iLength) + 1, '\0');
+  vsnprintf(strMessage.data(), strMessage.size(), pFormat, args);
+  strMessage.resize(static_cast<size_t>(iLength));
+  return strMessage;
+}
+
+// One record per name and value pair, owned here until the list holds them all.
+std::vector<std::unique_ptr<_attr>> AttributeRecords(const xmlChar **ppAttributes) {
+  std::vector<std::unique_ptr<_attr>> records;
+  for (size_t i = 0; ppAttributes != nullptr && ppAttributes[i] != nullptr; i += 2) {
+    std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr);
+    if (pRecord == nullptr) continue;
+    pRecord->strName = WideText(ppAttributes[i]);
+    pRecord->strValue = WideText(ppAttributes[i + 1]);
+    records.push_back(std::move(pRecord));
+  }
+  return records;
+}
+
+}  // namespace
+
+OrnSaxParser::SaxTable OrnSaxParser::NewSaxTable() {
+  SaxTable pTable(new xmlSAXHandler());
+  pTable->initialized = 0;
+  pTable->internalSubset = OnInternalSubset;
+  pTable->entityDecl = OnEntityDecl;
+  pTable->startDocument = OnStartDocument;
+  pTable->endDocument = OnEndDocument;
+  pTable->startElement = OnStartElement;
+  pTable->endElement = OnEndElement;
+  pTable->characters = OnCharacters;
+  pTable->comment = OnComment;
+  pTable->warning = OnWarning;
+  pTable->error = OnError;
+  pTable->fatalError = OnFatalError;
+  pTable->cdataBlock = OnCDataBlock;
+  return pTable;
+}
+
+template <typename Deliver>
+void OrnSaxParser::Translate(void *pContext, Deliver deliver) {
+  xmlParserCtxtPtr pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
+  if (pParserCtxt == nullptr) return;
+  OrnSaxParser *pParser = static_cast<OrnSaxParser *>(pParserCtxt->_private);
+  if (pParser == nullptr || pParser->m_pStopReason) return;
+  try {
+    deliver(*pParser);
+  } catch (...) {
+    pParser->m_pStopReason = std::current_exception();
+    xmlStopParser(pParserCtxt);
+  }
+}
+
+void OrnSaxParser::OnInternalSubset(void *pContext, const xmlChar *pName,
+                                    const xmlChar *pExternalID, const xmlChar *pSystemID) {
+  Translate(pContext, [&](OrnSaxParser &parser) {
+    const COrnString strName = WideText(pName);
+    const COrnString strExternalID = WideText(pExternalID);
+    const COrnString strSystemID = WideText(pSystemID);
+    parser.InternalSubset(strName, strExternalID, strSystemID);
+  });
+}
+
+void OrnSaxParser::OnEntityDecl(void *pContext, const xmlChar *pName, int iType,
+                                const xmlChar *pPublicID, const xmlChar *pSystemID,
+                                xmlChar *pContent) {
+  Translate(pContext, [&](OrnSaxParser &parser) {
+    const COrnString strName = WideText(pName);
+    const COrnString strPublicID = WideText(pPublicID);
+    const COrnString strSystemID = WideText(pSystemID);
+    const COrnString strContent = WideText(pContent);
+    parser.EntityDecl(strName, iType, strPublicID, strSystemID, strContent);
+  });
+}
+
+void OrnSaxParser::OnStartDocument(void *pContext) {
+  Translate(pContext, [](OrnSaxParser &parser) { parser.StartDocument(); });
+}
+
+void OrnSaxParser::OnEndDocument(void *pContext) {
+  Translate(pContext, [](OrnSaxParser &parser) { parser.EndDocument(); });
+}
+
+// The records pass to the handler with the call; the list object ends here.
+void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
+                                  const xmlChar **ppAttributes) {
+  Translate(pContext, [&](OrnSaxParser &parser) {
+    const COrnString strName = WideText(pName);
+    std::vector<std::unique_ptr<_attr>> records = AttributeRecords(ppAttributes);
+    AttributeList List;
+    for (const std::unique_ptr<_attr> &pRecord : records) List.Add(pRecord.get());
+    for (std::unique_ptr<_attr> &pRecord : records) pRecord.release();
+    parser.StartElement(strName, List);
+  });
+}
+
+void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
+  Translate(pContext, [&](OrnSaxParser &parser) { parser.EndElement(WideText(pName)); });
+}
+
+void OrnSaxParser::OnCharacters(void *pContext, const xmlChar *pData, int iBytes) {
+  Translate(pContext, [&](OrnSaxParser &parser) {
+    const COrnString strText = WideChunk(pData, iBytes);
+    parser.Characters(strText, LengthOf(strText));
+  });
+}
+
+void OrnSaxParser::OnComment(void *pContext, const xmlChar *pText) {
+  Translate(pContext, [&](OrnSaxParser &parser) { parser.Comment(WideText(pText)); });
+}
+
+void OrnSaxParser::OnCDataBlock(void *pContext, const xmlChar *pData, int iBytes) {
+  Translate(pContext, [&](OrnSaxParser &parser) {
+    const COrnString strText = WideChunk(pData, iBytes);
+    parser.CDataBlock(strText, LengthOf(strText));
+  });
+}
+
+void OrnSaxParser::TranslateMessage(void *pContext, MessageEvent pEvent, const char *pFormat,
+                                    va_list args) {
+  Translate(pContext, [&](OrnSaxParser &parser) {
+    const std::string strMessage = FormattedMessage(pFormat, args);
+    const COrnString strText = WideText(reinterpret_cast<const xmlChar *>(strMessage.c_str()));
+    (parser.*pEvent)(static_cast<LPCTSTR>(strText));
+  });
+}
+
+void OrnSaxParser::OnWarning(void *pContext, const char *pFormat, ...) {
+  va_list args;
+  va_start(args, pFormat);
+  TranslateMessage(pContext, &OrnSaxParser::Warning, pFormat, args);
+  va_end(args);
+}
+
+void OrnSaxParser::OnError(void *pContext, const char *pFormat, ...) {
+  va_list args;
+  va_start(args, pFormat);
+  TranslateMessage(pContext, &OrnSaxParser::Error, pFormat, args);
+  va_end(args);
+}
+
+void OrnSaxParser::OnFatalError(void *pContext, const char *pFormat, ...) {
+  va_list args;
+  va_start(args, pFormat);
+  TranslateMessage(pContext, &OrnSaxParser::FatalError, pFormat, args);
+  va_end(args);
+}

@@ -1,0 +1,307 @@
+// Streaming a file or a wide text into a handler: the events in order, their
+// texts and lengths, who owns the attribute records, the trace entries, and
+// the object's state around a streaming call.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "OrnXml.h"
+#include "SaxRecorder.h"
+#include "TempDir.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kFixtures = ORNXML_FIXTURE_DIR "/sax/";
+
+std::u16string Fixture(const std::string &name) { return Wide(kFixtures + name); }
+
+// Exposes the object's state to the tests.
+class ProbedXml : public COrnXml {
+ public:
+  using COrnXml::m_bOpen;
+  using COrnXml::m_bSaxParsing;
+  using COrnXml::m_Document;
+};
+
+Lines StreamFile(const std::string &name) {
+  COrnXml document;
+  SaxRecorder recorder;
+  EXPECT_TRUE(document.OpenFile(Fixture(name).c_str(), &recorder));
+  return recorder.Lines();
+}
+
+Lines StreamText(std::u16string text, int iSize) {
+  COrnXml document;
+  SaxRecorder recorder;
+  EXPECT_TRUE(document.ParseMemory(text.data(), iSize, &recorder));
+  return recorder.Lines();
+}
+
+Lines StreamText(std::u16string text) {
+  const int iSize = static_cast<int>(text.size());
+  return StreamText(std::move(text), iSize);
+}
+
+std::u16string AddressText(const void *p) {
+  return Wide(std::to_string(static_cast<int32_t>(reinterpret_cast<uintptr_t>(p) & 0xFFFFFFFFu)));
+}
+
+struct FileCase {
+  const char *strFixture;
+  Lines Expected;
+};
+
+void PrintTo(const FileCase &c, std::ostream *os) { *os << c.strFixture; }
+
+class StreamedFile : public ::testing::TestWithParam<FileCase> {};
+
+TEST_P(StreamedFile, DeliversTheWholeEventSequence) {
+  EXPECT_EQ(StreamFile(GetParam().strFixture), GetParam().Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sax, StreamedFile,
+    ::testing::Values(
+        FileCase{"attributes.xml",
+                 {"StartDocument()", "StartElement(a, x, 1, y, 2)", "Characters(t, 1)",
+                  "EndElement(a)", "EndDocument()"}},
+        FileCase{"empty-elements.xml",
+                 {"StartDocument()", "StartElement(r)", "StartElement(e)", "EndElement(e)",
+                  "StartElement(f)", "EndElement(f)", "EndElement(r)", "EndDocument()"}},
+        FileCase{"non-ascii.xml",
+                 {"StartDocument()", "StartElement(a)", "Characters(é, 1)", "EndElement(a)",
+                  "EndDocument()"}},
+        FileCase{"namespaces.xml",
+                 {"StartDocument()", "StartElement(p:a, xmlns:p, urn:p, xmlns, urn:d)",
+                  "StartElement(p:b, p:x, 1)", "EndElement(p:b)", "EndElement(p:a)",
+                  "EndDocument()"}},
+        FileCase{"doctype.xml",
+                 {"StartDocument()", "InternalSubset(a, , missing.dtd)", "StartElement(a)",
+                  "EndElement(a)", "EndDocument()"}},
+        FileCase{"entity-decl.xml",
+                 {"StartDocument()", "InternalSubset(a, , )",
+                  "EntityDecl(e, , , replacement, " +
+                      std::to_string(XML_INTERNAL_GENERAL_ENTITY) + ")",
+                  "StartElement(a)", "EndElement(a)", "EndDocument()"}},
+        FileCase{"processing-instruction.xml",
+                 {"StartDocument()", "StartElement(a)", "EndElement(a)", "EndDocument()"}},
+        FileCase{"warning.xml",
+                 {"Warning(Unsupported version '1.1'\n)", "StartDocument()", "StartElement(a)",
+                  "EndElement(a)", "EndDocument()"}},
+        FileCase{"comment-cdata.xml",
+                 {"StartDocument()", "StartElement(a)", "Comment( note )",
+                  "CDataBlock(x<é>, 4)", "Characters(<, 1)", "Characters(é, 1)",
+                  "EndElement(a)", "EndDocument()"}},
+        FileCase{"not-well-formed.xml",
+                 {"StartDocument()", "StartElement(a)", "StartElement(b)",
+                  "Error(Opening and ending tag mismatch: b line 0 and a\n)", "Characters(\n, 1)",
+                  "Error(Premature end of data in tag a line 1\n)", "EndDocument()"}},
+        FileCase{"utf16.xml",
+                 {"StartDocument()", "StartElement(a, k, ж)", "Characters(Ω😀, 3)",
+                  "EndElement(a)", "EndDocument()"}}));
+
+TEST(Sax, CharacterLengthsCountTheCharactersOfEachChunk) {
+  COrnXml document;
+  SaxRecorder recorder;
+  ASSERT_TRUE(document.OpenFile(Fixture("long-text.xml").c_str(), &recorder));
+  std::string text;
+  int iChunks = 0;
+  for (const SaxEvent &event : recorder.Events) {
+    if (event.strKind != "Characters") continue;
+    ++iChunks;
+    EXPECT_EQ(event.iNumber, static_cast<int>(Wide(event.Texts[0]).size()));
+    text += event.Texts[0];
+  }
+  EXPECT_GT(iChunks, 1);
+  std::string expected;
+  for (int i = 0; i < 60; ++i) expected += "line " + std::to_string(i) + ": äöü €\n";
+  EXPECT_EQ(text, expected);
+}
+
+TEST(Sax, AWarningCarriesItsWholeFormattedMessage) {
+  const std::string version = "1." + std::string(5000, '7');
+  const Lines lines = StreamText(Wide("<?xml version=\"" + version + "\"?><a/>"));
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], "Warning(Unsupported version '" + version + "'\n)");
+}
+
+TEST(Sax, MemoryTextIsReadAsUtf8WhateverItsDeclarationNames) {
+  EXPECT_EQ(StreamText(u"\uFEFF<?xml version=\"1.0\" encoding=\"utf-16\"?><a>\u00e9\U0001F600</a>"),
+            (Lines{"StartDocument()", "StartElement(a)", "Characters(é😀, 3)", "EndElement(a)",
+                   "EndDocument()"}));
+}
+
+TEST(Sax, MemoryTextEndsAtItsSizeOrAtAnEarlierNul) {
+  const Lines expected{"StartDocument()", "StartElement(a)", "EndElement(a)", "EndDocument()"};
+  EXPECT_EQ(StreamText(u"<a/><b/>", 4), expected);
+  EXPECT_EQ(StreamText(std::u16string(u"<a/>\0<b/>", 9), 9), expected);
+  EXPECT_EQ(StreamText(u"<a/>", 0), Lines{});
+  EXPECT_EQ(StreamText(u"", 0), Lines{});
+}
+
+TEST(Sax, MissingFileCallsNoHandlerAndLogsOnlyTheCall) {
+  const std::u16string name = Fixture("no-such-file.xml");
+  COrnXml document;
+  SaxRecorder recorder;
+  LogCapture log;
+  EXPECT_TRUE(document.OpenFile(name.c_str(), &recorder));
+  EXPECT_TRUE(recorder.Events.empty());
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{
+                Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFileName = " + name +
+                      u", COrnXmlSAXHandler *pHandler)"),
+                Enter(u"COrnXml::Close(void)"), Exit(u"COrnXml::Close(void)"),
+                Exit(u"BOOL COrnXml::OpenFile(...)")}));
+}
+
+TEST(Sax, StreamingParseMemoryLogsTheBufferAddressAndSize) {
+  std::u16string text = u"<a/>";
+  COrnXml document;
+  SaxRecorder recorder;
+  LogCapture log;
+  EXPECT_TRUE(document.ParseMemory(text.data(), 4, &recorder));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{
+                Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = " + AddressText(text.data()) +
+                      u", int iSize = 4, COrnXmlSAXHandler *pHandler)"),
+                Enter(u"COrnXml::Close(void)"), Exit(u"COrnXml::Close(void)"),
+                Exit(u"BOOL COrnXml::ParseMemory(...)")}));
+  EXPECT_EQ(recorder.Events.size(), 4u);
+}
+
+TEST(Sax, NullHandlerParsesNothingAndLeavesTheDocumentOpen) {
+  std::u16string text = u"<a/>";
+  ProbedXml document;
+  ASSERT_TRUE(document.ParseMemory(text.data(), 4));
+  LogCapture log;
+  EXPECT_FALSE(document.OpenFile(Fixture("attributes.xml").c_str(), nullptr));
+  EXPECT_FALSE(document.ParseMemory(text.data(), 4, nullptr));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{
+                Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFileName = " + Fixture("attributes.xml") +
+                      u", COrnXmlSAXHandler *pHandler)"),
+                Error(u"COrnXml::OpenFile pHandler = NULL"), Exit(u"BOOL COrnXml::OpenFile(...)"),
+                Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = " + AddressText(text.data()) +
+                      u", int iSize = 4, COrnXmlSAXHandler *pHandler)"),
+                Error(u"COrnXml::ParseMemory pHandler = NULL"),
+                Exit(u"BOOL COrnXml::ParseMemory(...)")}));
+  EXPECT_TRUE(document.m_bOpen);
+}
+
+TEST(Sax, AStreamingCallClosesTheOpenDocumentForGood) {
+  const std::u16string name = Fixture("attributes.xml");
+  ProbedXml document;
+  ASSERT_TRUE(document.OpenFile(name.c_str()));
+  SaxRecorder recorder;
+  LogCapture log;
+  EXPECT_TRUE(document.OpenFile(name.c_str(), &recorder));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{
+                Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFileName = " + name +
+                      u", COrnXmlSAXHandler *pHandler)"),
+                Enter(u"COrnXml::Close(void)"),
+                Info(u"COrnXml::Close m_strDocumentName = " + name + u" "),
+                Exit(u"COrnXml::Close(void)"), Exit(u"BOOL COrnXml::OpenFile(...)")}));
+  EXPECT_EQ(recorder.Events.size(), 5u);
+  EXPECT_FALSE(document.m_bOpen);
+  EXPECT_FALSE(document.m_bSaxParsing);
+  EXPECT_EQ(document.m_Document, nullptr);
+  log.Clear();
+  document.Close();
+  EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{Enter(u"COrnXml::Close(void)"),
+                                                 Exit(u"COrnXml::Close(void)")}));
+}
+
+TEST(Sax, CloseFromTheHandlerReleasesNothing) {
+  std::u16string inner = u"<inner/>";
+  ProbedXml document;
+  SaxRecorder recorder;
+  bool bSawStreaming = false;
+  recorder.OnEvent = [&](const SaxEvent &event) {
+    if (event.strKind != "StartElement") return;
+    bSawStreaming = document.m_bSaxParsing != FALSE;
+    ASSERT_TRUE(document.ParseMemory(inner.data(), static_cast<int>(inner.size())));
+    document.Close();
+    EXPECT_TRUE(document.m_bOpen);
+  };
+  std::u16string text = u"<a/>";
+  LogCapture log;
+  EXPECT_TRUE(document.ParseMemory(text.data(), 4, &recorder));
+  EXPECT_TRUE(bSawStreaming);
+  const std::vector<LogEntry> &entries = log.Entries();
+  ASSERT_EQ(entries.size(), 10u);
+  EXPECT_EQ(std::vector<LogEntry>(entries.begin() + 3, entries.end() - 1),
+            (std::vector<LogEntry>{
+                Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = <inner/>, int iSize = 8)"),
+                Enter(u"COrnXml::Close(void)"), Exit(u"COrnXml::Close(void)"),
+                Exit(u"BOOL COrnXml::ParseMemory(...)"), Enter(u"COrnXml::Close(void)"),
+                Exit(u"COrnXml::Close(void)")}));
+  EXPECT_EQ(recorder.Lines(),
+            (Lines{"StartDocument()", "StartElement(a)", "EndElement(a)", "EndDocument()"}));
+}
+
+// The handler is given the records; the adapter must neither free them nor
+// keep them, which the sanitizer run checks as well.
+class KeepingHandler : public SaxRecorder {
+ public:
+  std::vector<_attr *> Kept;
+  void StartElement(LPCTSTR, AttributeList &List) override {
+    for (unsigned int i = 0; i < List.Size(); ++i) Kept.push_back(List.GetAt(i));
+  }
+  ~KeepingHandler() override {
+    for (_attr *pRecord : Kept) delete pRecord;
+  }
+};
+
+TEST(Sax, AttributeRecordsOutliveTheEventAndBelongToTheHandler) {
+  KeepingHandler handler;
+  COrnXml document;
+  ASSERT_TRUE(document.OpenFile(Fixture("namespaces.xml").c_str(), &handler));
+  ASSERT_EQ(handler.Kept.size(), 3u);
+  EXPECT_EQ(std::u16string(handler.Kept[0]->strName), u"xmlns:p");
+  EXPECT_EQ(std::u16string(handler.Kept[1]->strValue), u"urn:d");
+  EXPECT_EQ(std::u16string(handler.Kept[2]->strName), u"p:x");
+  EXPECT_EQ(std::u16string(handler.Kept[2]->strValue), u"1");
+}
+
+TEST(Sax, AnObjectCopiedFromStillStreams) {
+  const Lines expected{"StartDocument()", "StartElement(a, x, 1, y, 2)", "Characters(t, 1)",
+                       "EndElement(a)", "EndDocument()"};
+  COrnXml source;
+  COrnXml copy(source);
+  COrnXml assigned;
+  assigned = copy;
+  for (COrnXml *pDocument : {&source, &copy, &assigned}) {
+    SaxRecorder recorder;
+    EXPECT_TRUE(pDocument->OpenFile(Fixture("attributes.xml").c_str(), &recorder));
+    EXPECT_EQ(recorder.Lines(), expected);
+  }
+}
+
+TEST(Sax, AnExceptionFromTheHandlerEndsTheParseCleanly) {
+  ProbedXml document;
+  SaxRecorder failing;
+  failing.OnEvent = [](const SaxEvent &event) {
+    if (event.strKind == "StartElement") throw std::runtime_error("handler failed");
+  };
+  std::u16string text = u"<a><b/></a>";
+  LogCapture log;
+  EXPECT_THROW(document.ParseMemory(text.data(), static_cast<int>(text.size()), &failing),
+               std::runtime_error);
+  EXPECT_EQ(failing.Lines(), (Lines{"StartDocument()", "StartElement(a)"}));
+  EXPECT_EQ(log.Entries().back(), Exit(u"BOOL COrnXml::ParseMemory(...)"));
+  EXPECT_FALSE(document.m_bSaxParsing);
+
+  SaxRecorder recorder;
+  EXPECT_TRUE(document.ParseMemory(text.data(), static_cast<int>(text.size()), &recorder));
+  EXPECT_EQ(recorder.Lines(), (Lines{"StartDocument()", "StartElement(a)", "StartElement(b)",
+                                     "EndElement(b)", "EndElement(a)", "EndDocument()"}));
+}
+
+}  // namespace
