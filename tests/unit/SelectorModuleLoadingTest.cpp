@@ -63,8 +63,8 @@ TEST(SelectorModuleLoading, EntriesOfDependenciesAreNotTheModules) {
   dlclose(hDependency);
 
   EXPECT_EQ(GetProcAddress(hModule, "GetLibXmlInterface"), nullptr);
-  EXPECT_NE(GetProcAddress(hModule, "g_iReceivedType"), nullptr);
-  EXPECT_EQ(GetProcAddress(nullptr, "g_iReceivedType"), nullptr);
+  EXPECT_NE(GetProcAddress(hModule, "FakeNoEntryLoaded"), nullptr);
+  EXPECT_EQ(GetProcAddress(nullptr, "FakeNoEntryLoaded"), nullptr);
 }
 
 }  // namespace
