@@ -37,9 +37,8 @@ struct ChangeArgument {
   ArgumentKind eKind;
 };
 
-// The change of a modifying operation: given the element and the UTF-8 forms
-// of the change's arguments, in order, it changes the tree and tells whether
-// the change counts as done.
+// The UTF-8 forms of a change's arguments, in order. A change takes the
+// element and these, changes the tree and tells whether it counts as done.
 using ChangeTexts = std::vector<Utf8Text>;
 
 class TreeAccess {
