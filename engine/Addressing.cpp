@@ -1,10 +1,121 @@
-// PENDING: node addressing (tree-access issue).
+// Node addressing: the root element, the slash-path lookup (FindNode) and the
+// XPath lookup (GetNode).
 #include "OrnXml.h"
+#include "Trace.h"
+#include "TreeAccess.h"
+#include "Utf8Text.h"
+#include "XmlHolders.h"
 
-BOOL COrnXml::GetRoot(COrnString &) { return FALSE; }
-BOOL COrnXml::GetRoot(xmlNodePtr &) { return FALSE; }
-BOOL COrnXml::FindNode(COrnString, xmlNodePtr &) { return FALSE; }
-BOOL COrnXml::FindNode(COrnString, xmlNodePtr &, DWORD) { return FALSE; }
-BOOL COrnXml::FindNode(COrnString, xmlNodePtr, xmlNodePtr &) { return FALSE; }
-BOOL COrnXml::FindNode(COrnString, xmlNodePtr, xmlNodePtr &, DWORD) { return FALSE; }
-BOOL COrnXml::GetNode(COrnString, DWORD, xmlNodePtr &) { return FALSE; }
+namespace {
+
+constexpr LPCTSTR kFindNodeExit = u"BOOL COrnXml::FindNode(...)";
+constexpr LPCTSTR kGetRootExit = u"BOOL COrnXml::GetRoot(...)";
+
+// The XPath expression for a location path and an element index: the index as
+// a predicate behind the path, or in place of the XPATH_INDEX placeholder.
+COrnString XPathExpression(COrnString strPath, DWORD dwIndexElement) {
+  if (strPath.GetAt(0) != u'/') strPath = COrnString(u"/") + strPath;
+  // The index is written as a signed number: above 2147483647 it selects nothing.
+  const int iIndex = static_cast<int>(dwIndexElement);
+  COrnString strExpression;
+  if (!strPath.Find(u"XPATH_INDEX", nullptr, 0)) {
+    strExpression.Format(u"%s[%d]", static_cast<LPCTSTR>(strPath), iIndex);
+  } else if (dwIndexElement == 1) {
+    strPath.Replace(u"[XPATH_INDEX]", u"");
+    strExpression = std::move(strPath);
+  } else {
+    COrnString strIndex;
+    strIndex.Format(u"%d", iIndex);
+    strPath.Replace(u"XPATH_INDEX", strIndex);
+    strExpression = std::move(strPath);
+  }
+  return strExpression;
+}
+
+}  // namespace
+
+BOOL COrnXml::GetRoot(COrnString &strRootName) {
+  TraceScope trace(kGetRootExit, u"BOOL COrnXml::GetRoot(COrnString& strRootName)");
+  xmlNodePtr pRoot = nullptr;
+  if (!TreeAccess::RootElement(*this, pRoot)) return FALSE;
+  xmlCharToString(pRoot->name, strRootName);
+  return TRUE;
+}
+
+BOOL COrnXml::GetRoot(xmlNodePtr &Root) {
+  TraceScope trace(kGetRootExit, u"BOOL COrnXml::GetRoot(xmlNodePtr& Root)");
+  return TreeAccess::RootElement(*this, Root);
+}
+
+BOOL COrnXml::FindNode(COrnString strNodeName, xmlNodePtr &NodePtr) {
+  TraceScope trace(kFindNodeExit,
+                   u"BOOL COrnXml::FindNode(COrnString strNodeName = %s, xmlNodePtr& NodePtr)",
+                   static_cast<LPCTSTR>(strNodeName));
+  return TreeAccess::FollowSlashPath(*this, strNodeName, NodePtr, std::nullopt);
+}
+
+BOOL COrnXml::FindNode(COrnString strNodeName, xmlNodePtr &NodePtr, DWORD dwIndexElement) {
+  TraceScope trace(kFindNodeExit,
+                   u"BOOL COrnXml::FindNode(COrnString strNodeName = %s, xmlNodePtr& NodePtr, "
+                   u"DWORD dwIndexElement = %d)",
+                   static_cast<LPCTSTR>(strNodeName), dwIndexElement);
+  return TreeAccess::FollowSlashPath(*this, strNodeName, NodePtr, dwIndexElement);
+}
+
+BOOL COrnXml::FindNode(COrnString strNodeName, xmlNodePtr NodeStart, xmlNodePtr &NodePtr) {
+  TraceScope trace(kFindNodeExit,
+                   u"BOOL COrnXml::FindNode(COrnString strNodeName = %s, xmlNodePtr NodeStart, "
+                   u"xmlNodePtr& NodePtr)",
+                   static_cast<LPCTSTR>(strNodeName));
+  if (!m_bOpen) {
+    COrnLog::GetInstance()->AddError(u"COrnXml::FindNode m_bOpen = FALSE No XML Document open");
+    return FALSE;
+  }
+  for (xmlNodePtr pNode = NodeStart; pNode != nullptr; pNode = pNode->next) {
+    if (pNode->type == XML_ELEMENT_NODE && TreeAccess::NameMatches(pNode->name, strNodeName)) {
+      NodePtr = pNode;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+// Counts the element children of NodeStart in document order, whatever
+// stands between them.
+BOOL COrnXml::FindNode(COrnString strNodeName, xmlNodePtr NodeStart, xmlNodePtr &NodePtr,
+                       DWORD dwIndex) {
+  TraceScope trace(kFindNodeExit,
+                   u"BOOL COrnXml::FindNode(COrnString strNodeName = %s, xmlNodePtr NodeStart, "
+                   u"xmlNodePtr& NodePtr, DWORD dwIndex = %d)",
+                   static_cast<LPCTSTR>(strNodeName), dwIndex);
+  if (!m_bOpen || NodeStart == nullptr || dwIndex == 0) return FALSE;
+  for (xmlNodePtr pNode = NodeStart->children; pNode != nullptr; pNode = pNode->next) {
+    if (pNode->type == XML_ELEMENT_NODE && TreeAccess::NameMatches(pNode->name, strNodeName) &&
+        --dwIndex == 0) {
+      NodePtr = pNode;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOL COrnXml::GetNode(COrnString strNodePath, DWORD dwIndexElement, xmlNodePtr &NodePtr) {
+  if (!m_bOpen) {
+    COrnLog::GetInstance()->AddError(u"COrnXml::GetNode m_bOpen = FALSE No XML Document open");
+    return FALSE;
+  }
+  const Utf8Text expression(XPathExpression(std::move(strNodePath), dwIndexElement));
+  xmlXPathInit();
+  const XmlXPathContextHolder context(xmlXPathNewContext(m_Document));
+  if (!context) return FALSE;
+  const XmlXPathObjectHolder result(xmlXPathEvalExpression(expression.Xml(), context.get()));
+  if (!result || result->type != XPATH_NODESET || result->nodesetval == nullptr) return FALSE;
+  const xmlNodeSetPtr pNodes = result->nodesetval;
+  for (int i = 0; i < pNodes->nodeNr; ++i) {
+    if (pNodes->nodeTab[i]->type == XML_ELEMENT_NODE) {
+      NodePtr = pNodes->nodeTab[i];
+      return TRUE;
+    }
+  }
+  return FALSE;
+}

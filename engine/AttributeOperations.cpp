@@ -1,13 +1,174 @@
-// PENDING: attribute operations (tree-access issue).
+// Attribute operations: read a value (names ignoring case), set, add, rename
+// and delete attributes (names matched exactly by libxml2).
 #include "OrnXml.h"
+#include "Trace.h"
+#include "TreeAccess.h"
+#include "XmlHolders.h"
 
-BOOL COrnXml::ReadAttribut(COrnString, COrnString, COrnString &, DWORD) { return FALSE; }
-BOOL COrnXml::ReadAttribut(COrnString, COrnString, COrnString &) { return FALSE; }
-BOOL COrnXml::SetAttributeValue(LPCTSTR, LPCTSTR, LPCTSTR, DWORD, BOOL) { return FALSE; }
-BOOL COrnXml::SetAttributeValue(LPCTSTR, LPCTSTR, LPCTSTR, BOOL) { return FALSE; }
-BOOL COrnXml::AddAttribute(LPCTSTR, LPCTSTR, LPCTSTR, DWORD, BOOL) { return FALSE; }
-BOOL COrnXml::AddAttribute(LPCTSTR, LPCTSTR, LPCTSTR, BOOL) { return FALSE; }
-BOOL COrnXml::RenameAttribute(LPCTSTR, LPCTSTR, LPCTSTR, DWORD, BOOL) { return FALSE; }
-BOOL COrnXml::RenameAttribute(LPCTSTR, LPCTSTR, LPCTSTR, BOOL) { return FALSE; }
-BOOL COrnXml::DeleteAttribute(LPCTSTR, LPCTSTR, DWORD, BOOL) { return FALSE; }
-BOOL COrnXml::DeleteAttribute(LPCTSTR, LPCTSTR, BOOL) { return FALSE; }
+namespace {
+
+BOOL ReadAttributeValue(COrnXml &xml, const NodeAddress &address,
+                        const COrnString &strAttributName, COrnString &strValue) {
+  return TreeAccess::Read(xml, u"COrnXml::ReadAttribut m_bOpen = FALSE No XML Document open",
+                          address, [&](xmlNodePtr pElement) {
+                            for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr;
+                                 pAttr = pAttr->next) {
+                              if (TreeAccess::NameMatches(pAttr->name, strAttributName)) {
+                                TreeAccess::AttributeValue(pAttr, strValue);
+                                return true;
+                              }
+                            }
+                            return false;
+                          });
+}
+
+// SetAttributeValue and AddAttribute make the same change under their own texts.
+BOOL StoreAttribute(COrnXml &xml, LPCTSTR strNotOpenError, const NodeAddress &address,
+                    LPCTSTR strName, LPCTSTR strValue, BOOL bAutoSave) {
+  return TreeAccess::Modify(xml, strNotOpenError, address,
+                            {{strName, ArgumentKind::NewName}, {strValue, ArgumentKind::Content}},
+                            bAutoSave, [](xmlNodePtr pElement, const ChangeTexts &texts) {
+                              return xmlSetProp(pElement, texts[0].Xml(), texts[1].Xml()) !=
+                                     nullptr;
+                            });
+}
+
+BOOL RenameAttributeAt(COrnXml &xml, const NodeAddress &address, LPCTSTR strOldName,
+                       LPCTSTR strNewName, BOOL bAutoSave) {
+  return TreeAccess::Modify(
+      xml, u"COrnXml::RenameAttribute m_bOpen = FALSE No XML Document open", address,
+      {{strOldName, ArgumentKind::Lookup}, {strNewName, ArgumentKind::NewName}}, bAutoSave,
+      [](xmlNodePtr pElement, const ChangeTexts &texts) {
+        const XmlCharHolder value(xmlGetProp(pElement, texts[0].Xml()));
+        if (!value) return false;
+        if (texts[0].Text() == texts[1].Text()) return true;  // already so named
+        xmlSetProp(pElement, texts[1].Xml(), value.get());
+        xmlUnsetProp(pElement, texts[0].Xml());
+        return true;
+      });
+}
+
+BOOL RemoveAttribute(COrnXml &xml, const NodeAddress &address, LPCTSTR strName,
+                     BOOL bAutoSave) {
+  return TreeAccess::Modify(xml, u"COrnXml::DeleteAttribute m_bOpen = FALSE No XML Document open",
+                            address, {{strName, ArgumentKind::Lookup}}, bAutoSave,
+                            [](xmlNodePtr pElement, const ChangeTexts &texts) {
+                              xmlUnsetProp(pElement, texts[0].Xml());
+                              return true;
+                            });
+}
+
+constexpr LPCTSTR kReadAttributExit = u"BOOL COrnXml::ReadAttribut(...)";
+constexpr LPCTSTR kSetAttributeValueExit = u"BOOL COrnXml::SetAttributeValue(...)";
+constexpr LPCTSTR kSetAttributeValueNotOpen =
+    u"COrnXml::SetAttributeValue m_bOpen = FALSE No XML Document open";
+constexpr LPCTSTR kAddAttributeExit = u"BOOL COrnXml::AddAttribute(...)";
+constexpr LPCTSTR kAddAttributeNotOpen =
+    u"COrnXml::AddAttribute m_bOpen = FALSE No XML Document open";
+constexpr LPCTSTR kRenameAttributeExit = u"BOOL COrnXml::RenameAttribute(...)";
+constexpr LPCTSTR kDeleteAttributeExit = u"BOOL COrnXml::DeleteAttribute(...)";
+
+}  // namespace
+
+BOOL COrnXml::ReadAttribut(COrnString strNodePath, COrnString strAttributName,
+                           COrnString &strValue, DWORD dwIndexElement) {
+  TraceScope trace(kReadAttributExit,
+                   u"BOOL COrnXml::ReadAttribut(COrnString strNodePath = %s, COrnString "
+                   u"strAttributName = %s, COrnString& strValue, DWORD dwIndexElement = %d)",
+                   static_cast<LPCTSTR>(strNodePath), static_cast<LPCTSTR>(strAttributName),
+                   dwIndexElement);
+  return ReadAttributeValue(*this, ByXPath(strNodePath, dwIndexElement), strAttributName,
+                            strValue);
+}
+
+BOOL COrnXml::ReadAttribut(COrnString strNodePath, COrnString strAttributName,
+                           COrnString &strValue) {
+  TraceScope trace(kReadAttributExit,
+                   u"BOOL COrnXml::ReadAttribut(COrnString strNodePath = %s, COrnString "
+                   u"strAttributName = %s, COrnString& strValue)",
+                   static_cast<LPCTSTR>(strNodePath), static_cast<LPCTSTR>(strAttributName));
+  return ReadAttributeValue(*this, BySlashPath(strNodePath), strAttributName, strValue);
+}
+
+BOOL COrnXml::SetAttributeValue(LPCTSTR strNodePath, LPCTSTR strAttibuteName, LPCTSTR strValue,
+                                DWORD dwIndexElement, BOOL bAutoSave) {
+  TraceScope trace(kSetAttributeValueExit,
+                   u"BOOL COrnXml::SetAttributeValue(LPCTSTR strNodePath = %s, LPCTSTR "
+                   u"strAttibuteName = %s, LPCTSTR strValue = %s,DWORD dwIndexElement = %d,BOOL "
+                   u"bAutoSave/* = FALSE*/)",
+                   strNodePath, strAttibuteName, strValue, dwIndexElement);
+  return StoreAttribute(*this, kSetAttributeValueNotOpen, ByXPath(strNodePath, dwIndexElement),
+                        strAttibuteName, strValue, bAutoSave);
+}
+
+BOOL COrnXml::SetAttributeValue(LPCTSTR strNodePath, LPCTSTR strAttibuteName, LPCTSTR strValue,
+                                BOOL bAutoSave) {
+  TraceScope trace(kSetAttributeValueExit,
+                   u"BOOL COrnXml::SetAttributeValue(LPCTSTR strNodePath = %s, LPCTSTR "
+                   u"strAttibuteName = %s, LPCTSTR strValue = %s,BOOL bAutoSave/* = FALSE*/)",
+                   strNodePath, strAttibuteName, strValue);
+  return StoreAttribute(*this, kSetAttributeValueNotOpen, BySlashPath(strNodePath),
+                        strAttibuteName, strValue, bAutoSave);
+}
+
+BOOL COrnXml::AddAttribute(LPCTSTR strNodePath, LPCTSTR strAttibuteName, LPCTSTR strValue,
+                           DWORD dwIndexElement, BOOL bAutoSave) {
+  TraceScope trace(kAddAttributeExit,
+                   u"BOOL COrnXml::AddAttribute(LPCTSTR strNodePath = %s, LPCTSTR "
+                   u"strAttibuteName = %s, LPCTSTR strValue = %s,DWORD dwIndexElement = %d,BOOL "
+                   u"bAutoSave/* = FALSE*/)",
+                   strNodePath, strAttibuteName, strValue, dwIndexElement);
+  return StoreAttribute(*this, kAddAttributeNotOpen, ByXPath(strNodePath, dwIndexElement),
+                        strAttibuteName, strValue, bAutoSave);
+}
+
+BOOL COrnXml::AddAttribute(LPCTSTR strNodePath, LPCTSTR strAttibuteName, LPCTSTR strValue,
+                           BOOL bAutoSave) {
+  TraceScope trace(kAddAttributeExit,
+                   u"BOOL COrnXml::AddAttribute(LPCTSTR strNodePath = %s, LPCTSTR "
+                   u"strAttibuteName = %s, LPCTSTR strValue = %s,BOOL bAutoSave/* = FALSE*/)",
+                   strNodePath, strAttibuteName, strValue);
+  return StoreAttribute(*this, kAddAttributeNotOpen, BySlashPath(strNodePath), strAttibuteName,
+                        strValue, bAutoSave);
+}
+
+BOOL COrnXml::RenameAttribute(LPCTSTR strNodePath, LPCTSTR strOldAttributeName,
+                              LPCTSTR strNewAttributeName, DWORD dwIndexElement,
+                              BOOL bAutoSave) {
+  TraceScope trace(kRenameAttributeExit,
+                   u"BOOL COrnXml::RenameAttribute(LPCTSTR strNodePath = %s,LPCTSTR "
+                   u"strOldAttributeName = %s,LPCTSTR strNewAttributeName = %s,DWORD "
+                   u"dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
+                   strNodePath, strOldAttributeName, strNewAttributeName, dwIndexElement);
+  return RenameAttributeAt(*this, ByXPath(strNodePath, dwIndexElement), strOldAttributeName,
+                           strNewAttributeName, bAutoSave);
+}
+
+BOOL COrnXml::RenameAttribute(LPCTSTR strNodePath, LPCTSTR strOldAttributeName,
+                              LPCTSTR strNewAttributeName, BOOL bAutoSave) {
+  TraceScope trace(kRenameAttributeExit,
+                   u"BOOL COrnXml::RenameAttribute(LPCTSTR strNodePath = %s,LPCTSTR "
+                   u"strOldAttributeName = %s,LPCTSTR strNewAttributeName = %s,BOOL bAutoSave/* "
+                   u"= FALSE*/)",
+                   strNodePath, strOldAttributeName, strNewAttributeName);
+  return RenameAttributeAt(*this, BySlashPath(strNodePath), strOldAttributeName,
+                           strNewAttributeName, bAutoSave);
+}
+
+BOOL COrnXml::DeleteAttribute(LPCTSTR strNodePath, LPCTSTR strAttributeName, DWORD dwIndexElement,
+                              BOOL bAutoSave) {
+  TraceScope trace(kDeleteAttributeExit,
+                   u"BOOL COrnXml::DeleteAttribute(LPCTSTR strNodePath = %s, LPCTSTR "
+                   u"strAttributeName = %s,DWORD dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
+                   strNodePath, strAttributeName, dwIndexElement);
+  return RemoveAttribute(*this, ByXPath(strNodePath, dwIndexElement), strAttributeName,
+                         bAutoSave);
+}
+
+BOOL COrnXml::DeleteAttribute(LPCTSTR strNodePath, LPCTSTR strAttributeName, BOOL bAutoSave) {
+  TraceScope trace(kDeleteAttributeExit,
+                   u"BOOL COrnXml::DeleteAttribute(LPCTSTR strNodePath = %s, LPCTSTR "
+                   u"strAttributeName = %s,BOOL bAutoSave/* = FALSE*/)",
+                   strNodePath, strAttributeName);
+  return RemoveAttribute(*this, BySlashPath(strNodePath), strAttributeName, bAutoSave);
+}

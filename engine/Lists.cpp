@@ -1,5 +1,12 @@
-// PENDING: element and attribute lists (tree-access issue).
+// Element and attribute lists: the list classes, and the operations that fill
+// them from the tree (ReadElementList, ReadAttributeList) and free element
+// lists (ReleaseList).
+#include <memory>
+#include <new>
+
 #include "OrnXml.h"
+#include "Trace.h"
+#include "TreeAccess.h"
 
 AttributeList &AttributeList::operator=(const AttributeList &List) {
   m_Array = List.m_Array;
@@ -12,8 +19,103 @@ ElementList &ElementList::operator=(const ElementList &List) {
 }
 ElementList::~ElementList() = default;
 
-BOOL COrnXml::ReadElementList(COrnString, ElementList &, DWORD) { return FALSE; }
-BOOL COrnXml::ReadElementList(COrnString, ElementList &) { return FALSE; }
-BOOL COrnXml::ReadAttributeList(COrnString, AttributeList &, DWORD) { return FALSE; }
-BOOL COrnXml::ReadAttributeList(COrnString, AttributeList &) { return FALSE; }
-void COrnXml::ReleaseList(ElementList &) {}
+namespace {
+
+// Frees an element record together with its attribute records.
+void DeleteElementRecord(_element *pRecord) {
+  for (unsigned int j = 0; j < pRecord->Attributes.Size(); ++j) delete pRecord->Attributes.GetAt(j);
+  pRecord->Attributes.RemoveAll();
+  delete pRecord;
+}
+
+struct ElementRecordDeleter {
+  void operator()(_element *pRecord) const { DeleteElementRecord(pRecord); }
+};
+
+// Appends a record for each attribute of pElement, in document order. A
+// record that cannot be allocated is left out.
+void AddAttributeRecords(xmlNodePtr pElement, AttributeList &List) {
+  for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next) {
+    std::unique_ptr<_attr> record(new (std::nothrow) _attr);
+    if (!record) continue;
+    TreeAccess::Text(pAttr->name, record->strName);
+    TreeAccess::AttributeValue(pAttr, record->strValue);
+    List.Add(record.release());
+  }
+}
+
+// Appends a record for each child element of pElement, with its attributes.
+void AddElementRecords(xmlNodePtr pElement, ElementList &List) {
+  for (xmlNodePtr pChild = pElement->children; pChild != nullptr; pChild = pChild->next) {
+    if (pChild->type != XML_ELEMENT_NODE) continue;
+    std::unique_ptr<_element, ElementRecordDeleter> record(new (std::nothrow) _element);
+    if (!record) continue;
+    TreeAccess::Text(pChild->name, record->strName);
+    AddAttributeRecords(pChild, record->Attributes);
+    List.Add(record.release());
+  }
+}
+
+BOOL ReadChildElements(COrnXml &xml, const NodeAddress &address, ElementList &List) {
+  return TreeAccess::Read(xml, u"COrnXml::ReadElementList m_bOpen = FALSE No XML Document open",
+                          address, [&List](xmlNodePtr pElement) {
+                            AddElementRecords(pElement, List);
+                            return true;
+                          });
+}
+
+BOOL ReadAttributes(COrnXml &xml, const NodeAddress &address, AttributeList &List) {
+  List.RemoveAll();  // the caller owns the records it held
+  return TreeAccess::Read(xml, u"COrnXml::ReadAttributeList m_bOpen = FALSE No XML Document open",
+                          address, [&List](xmlNodePtr pElement) {
+                            AddAttributeRecords(pElement, List);
+                            return true;
+                          });
+}
+
+constexpr LPCTSTR kReadElementListExit = u"BOOL COrnXml::ReadElementList(...)";
+constexpr LPCTSTR kReadAttributeListExit = u"BOOL COrnXml::ReadAttributeList(...)";
+
+}  // namespace
+
+BOOL COrnXml::ReadElementList(COrnString strNodePath, ElementList &List, DWORD dwIndexElement) {
+  TraceScope trace(kReadElementListExit,
+                   u"BOOL COrnXml::ReadElementList(COrnString strNodePath = %s, ElementList& "
+                   u"List, DWORD dwIndexElement = %d)",
+                   static_cast<LPCTSTR>(strNodePath), dwIndexElement);
+  ReleaseList(List);
+  return ReadChildElements(*this, ByXPath(strNodePath, dwIndexElement), List);
+}
+
+BOOL COrnXml::ReadElementList(COrnString strNodePath, ElementList &List) {
+  TraceScope trace(kReadElementListExit,
+                   u"BOOL COrnXml::ReadElementList(COrnString strNodePath = %s, ElementList& "
+                   u"List)",
+                   static_cast<LPCTSTR>(strNodePath));
+  ReleaseList(List);
+  return ReadChildElements(*this, BySlashPath(strNodePath), List);
+}
+
+BOOL COrnXml::ReadAttributeList(COrnString strNodePath, AttributeList &List,
+                                DWORD dwIndexElement) {
+  TraceScope trace(kReadAttributeListExit,
+                   u"BOOL COrnXml::ReadAttributeList(COrnString strNodePath = %s, AttributeList& "
+                   u"List, DWORD dwIndexElement = %d)",
+                   static_cast<LPCTSTR>(strNodePath), dwIndexElement);
+  return ReadAttributes(*this, ByXPath(strNodePath, dwIndexElement), List);
+}
+
+BOOL COrnXml::ReadAttributeList(COrnString strNodePath, AttributeList &List) {
+  TraceScope trace(kReadAttributeListExit,
+                   u"BOOL COrnXml::ReadAttributeList(COrnString strNodePath = %s, AttributeList& "
+                   u"List)",
+                   static_cast<LPCTSTR>(strNodePath));
+  return ReadAttributes(*this, BySlashPath(strNodePath), List);
+}
+
+void COrnXml::ReleaseList(ElementList &List) {
+  TraceScope trace(u"void COrnXml::ReleaseList(...)", u"void COrnXml::ReleaseList(ElementList &List)");
+  for (unsigned int i = 0; i < List.Size(); ++i)
+    if (_element *pRecord = List.GetAt(i)) DeleteElementRecord(pRecord);
+  List.RemoveAll();
+}

@@ -41,6 +41,16 @@ void COrnXml::xmlCharToString(const xmlChar *pText, COrnString &strText) {
     strText.Empty();
     return;
   }
-  strText = COrnString(Utf8ToWide(reinterpret_cast<const char *>(pText),
-                                  strlen(reinterpret_cast<const char *>(pText))));
+  const char *pBytes = reinterpret_cast<const char *>(pText);
+  const size_t cbLength = strlen(pBytes);
+  // Names and short texts convert in one pass through a buffer on the stack;
+  // UTF-16 never needs more units than the UTF-8 text has bytes.
+  TCHAR buffer[256];
+  if (cbLength < sizeof buffer / sizeof buffer[0]) {
+    const int cch = MultiByteToWideChar(CP_UTF8, 0, pBytes, static_cast<int>(cbLength), buffer,
+                                        static_cast<int>(sizeof buffer / sizeof buffer[0]));
+    strText.Assign(buffer, static_cast<size_t>(cch));
+    return;
+  }
+  strText = COrnString(Utf8ToWide(pBytes, cbLength));
 }

@@ -184,6 +184,10 @@ class ORN_API COrnXml : public iCOrnXml {
   void ReleaseList(ElementList &List) override;
 
  protected:
+  // The engine's shared steps of the tree operations (slash-path walk, the
+  // modifying and the reading pattern) work on these members.
+  friend class TreeAccess;
+
   // The root element (NULL when the document has none).
   BOOL GetRoot(xmlNodePtr &Root);
   // Slash path from the root, each token the first child element of that name

@@ -1,0 +1,89 @@
+#include "ElementContent.h"
+
+#include <libxml/entities.h>
+
+#include "XmlNames.h"
+
+namespace {
+
+enum class Reference { Literal, Resolved, Forbidden };
+
+bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
+
+int HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Bytes that may stand in an entity name: ASCII name characters and every
+// byte of a multi-byte character (the entity lookup decides the rest).
+bool MayStandInName(char c) {
+  const auto b = static_cast<unsigned char>(c);
+  return b >= 0x80 || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || IsDecimalDigit(c) ||
+         c == '_' || c == ':' || c == '.' || c == '-';
+}
+
+// "&#" digits ";" or "&#x" hex digits ";" (libxml2 reads only a lower-case x),
+// starting at text[at]. Sets length to the reference's length.
+Reference CharacterReference(const std::string &text, size_t at, size_t &length) {
+  const bool bHex = at + 2 < text.size() && text[at + 2] == 'x';
+  size_t end = at + (bHex ? 3 : 2);
+  char32_t value = 0;
+  const size_t digitsStart = end;
+  for (; end < text.size(); ++end) {
+    const int digit = bHex ? HexValue(text[end]) : (IsDecimalDigit(text[end]) ? text[end] - '0' : -1);
+    if (digit < 0) break;
+    value = value * (bHex ? 16 : 10) + static_cast<char32_t>(digit);
+    if (value > 0x10FFFF) value = 0x110000;  // out of range already; stop growing
+  }
+  if (end == digitsStart || end >= text.size() || text[end] != ';') return Reference::Literal;
+  length = end + 1 - at;
+  return IsXmlChar(value) ? Reference::Resolved : Reference::Forbidden;
+}
+
+Reference EntityReference(xmlDocPtr pDocument, const std::string &text, size_t at,
+                          size_t &length) {
+  size_t end = at + 1;
+  while (end < text.size() && MayStandInName(text[end])) ++end;
+  if (end == at + 1 || end >= text.size() || text[end] != ';') return Reference::Literal;
+  const std::string name = text.substr(at + 1, end - at - 1);
+  const xmlEntityPtr pEntity =
+      xmlGetDocEntity(pDocument, reinterpret_cast<const xmlChar *>(name.c_str()));
+  if (pEntity == nullptr || pEntity->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)
+    return Reference::Literal;
+  length = end + 1 - at;
+  return Reference::Resolved;
+}
+
+Reference ReferenceAt(xmlDocPtr pDocument, const std::string &text, size_t at, size_t &length) {
+  if (at + 1 < text.size() && text[at + 1] == '#') return CharacterReference(text, at, length);
+  return EntityReference(pDocument, text, at, length);
+}
+
+}  // namespace
+
+bool ElementContentFor(xmlDocPtr pDocument, const std::string &strText, std::string &strContent) {
+  strContent.clear();
+  strContent.reserve(strText.size());
+  size_t done = 0;
+  for (size_t at = strText.find('&'); at != std::string::npos; at = strText.find('&', done)) {
+    strContent.append(strText, done, at - done);
+    size_t length = 0;
+    switch (ReferenceAt(pDocument, strText, at, length)) {
+      case Reference::Forbidden:
+        return false;
+      case Reference::Resolved:
+        strContent.append(strText, at, length);
+        done = at + length;
+        break;
+      case Reference::Literal:
+        strContent.append("&amp;");
+        done = at + 1;
+        break;
+    }
+  }
+  strContent.append(strText, done, std::string::npos);
+  return true;
+}

@@ -1,0 +1,111 @@
+#include "TreeAccess.h"
+
+#include "XmlHolders.h"
+#include "XmlNames.h"
+
+namespace {
+
+char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c; }
+
+}  // namespace
+
+BOOL TreeAccess::RootElement(COrnXml &xml, xmlNodePtr &Root) {
+  if (!xml.m_bOpen) {
+    COrnLog::GetInstance()->AddError(u"COrnXml::GetRoot m_bOpen = FALSE No XML Document open");
+    return FALSE;
+  }
+  Root = xmlDocGetRootElement(xml.m_Document);
+  if (Root == nullptr) {
+    COrnLog::GetInstance()->AddError(u"COrnXml::GetRoot xmlDocGetRootElement FAILED");
+    return FALSE;
+  }
+  return TRUE;
+}
+
+BOOL TreeAccess::FollowSlashPath(COrnXml &xml, const COrnString &strPath, xmlNodePtr &NodePtr,
+                                 std::optional<DWORD> dwLastIndex) {
+  if (!xml.m_bOpen) {
+    COrnLog::GetInstance()->AddError(u"COrnXml::FindNode m_bOpen = FALSE No XML Document open");
+    return FALSE;
+  }
+  xmlNodePtr pCurrent = nullptr;
+  if (!xml.GetRoot(pCurrent)) return FALSE;
+  if (!strPath.Find(u"/", nullptr, 0)) {  // no "/": the root, whatever the text
+    NodePtr = pCurrent;
+    return TRUE;
+  }
+  // Token 1 can only be the root element itself.
+  COrnString strToken;
+  if (!strPath.GetToken(u"/", strToken, 1) || !xml.FindNode(std::move(strToken), pCurrent, pCurrent))
+    return FALSE;
+  COrnString strNext;
+  if (!strPath.GetToken(u"/", strNext, 2)) return FALSE;
+  for (DWORD k = 2;; ++k) {
+    std::swap(strToken, strNext);
+    const bool bLast = !strPath.GetToken(u"/", strNext, k + 1);
+    const BOOL bFound = bLast && dwLastIndex
+                            ? xml.FindNode(std::move(strToken), pCurrent, pCurrent, *dwLastIndex)
+                            : xml.FindNode(std::move(strToken), pCurrent->children, pCurrent);
+    if (!bFound) return FALSE;
+    if (bLast) break;
+  }
+  NodePtr = pCurrent;
+  return TRUE;
+}
+
+// Names are nearly always ASCII: compare them in place, and convert only when
+// either side holds another character, where case folding may join texts of
+// different lengths.
+bool TreeAccess::NameMatches(const xmlChar *pName, const COrnString &strName) {
+  if (pName == nullptr) return false;
+  LPCTSTR pWanted = strName;
+  for (size_t i = 0;; ++i) {
+    const xmlChar c = pName[i];
+    const char16_t w = pWanted[i];
+    if (c >= 0x80 || w >= 0x80) break;
+    if (c == 0 || w == 0) return c == w;
+    if (AsciiLower(c) != AsciiLower(w)) return false;
+  }
+  COrnString strCandidate;
+  COrnXml::xmlCharToString(pName, strCandidate);
+  return strCandidate.CompareNoCase(strName) == 0;
+}
+
+void TreeAccess::AttributeValue(xmlAttrPtr pAttribute, COrnString &strValue) {
+  const xmlNodePtr pChild = pAttribute->children;
+  if (pChild == nullptr) {
+    strValue.Empty();
+  } else if (pChild->next == nullptr && pChild->type == XML_TEXT_NODE) {
+    COrnXml::xmlCharToString(pChild->content, strValue);
+  } else {
+    const XmlCharHolder value(xmlNodeListGetString(pAttribute->doc, pChild, 1));
+    COrnXml::xmlCharToString(value.get(), strValue);
+  }
+}
+
+bool TreeAccess::Accepts(const ChangeArgument &argument) {
+  if (argument.strText == nullptr) return false;
+  switch (argument.eKind) {
+    case ArgumentKind::NewName:
+      return IsXmlQualifiedName(argument.strText);
+    case ArgumentKind::Content:
+      return HoldsOnlyXmlChars(argument.strText);
+    case ArgumentKind::Lookup:
+      break;
+  }
+  return true;
+}
+
+bool TreeAccess::Reach(COrnXml &xml, LPCTSTR strNotOpenError, const NodeAddress &address,
+                       std::initializer_list<ChangeArgument> arguments, xmlNodePtr &pElement) {
+  if (!xml.m_bOpen) {
+    COrnLog::GetInstance()->AddError(strNotOpenError);
+    return false;
+  }
+  if (address.strPath == nullptr) return false;
+  for (const ChangeArgument &argument : arguments)
+    if (!Accepts(argument)) return false;
+  COrnString strPath(address.strPath);
+  return address.bIndexed ? xml.GetNode(std::move(strPath), address.dwIndexElement, pElement)
+                          : xml.FindNode(std::move(strPath), pElement);
+}

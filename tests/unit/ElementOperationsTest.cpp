@@ -1,0 +1,195 @@
+// Element operations: reading and replacing text, adding, renaming and
+// deleting elements.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "TreeFixture.h"
+
+namespace {
+
+std::u16string TextAt(iCOrnXml &xml, LPCTSTR strPath) {
+  COrnString strText(u"(not read)");
+  xml.GetElementText(strPath, strText);
+  return std::u16string(static_cast<LPCTSTR>(strText));
+}
+
+std::vector<std::u16string> ChildNames(iCOrnXml &xml, LPCTSTR strPath) {
+  ElementList list;
+  xml.ReadElementList(strPath, list);
+  std::vector<std::u16string> names;
+  for (unsigned int i = 0; i < list.Size(); ++i)
+    names.emplace_back(static_cast<LPCTSTR>(list[i].strName));
+  xml.ReleaseList(list);
+  return names;
+}
+
+struct TextCase {
+  const char16_t *set;
+  const char16_t *readBack;
+};
+
+// References that libxml2 resolves are read; every other "&" stands for itself.
+const TextCase kTextCases[] = {
+    {u"Tom & Jerry", u"Tom & Jerry"},
+    {u"x &amp; y", u"x & y"},
+    {u"&", u"&"},
+    {u"&foo;", u"&foo;"},
+    {u"a &lt;b&gt; &quot;&apos;", u"a <b> \"'"},
+    {u"&#65;&#x3A9;&#x1F600;", u"AΩ😀"},
+    {u"&co; Inc", u"ACME Inc"},
+    {u"fish & chips &amp; &unknown; &co;", u"fish & chips & &unknown; ACME"},
+    {u"&#X41; &#; &; &#xZZ; & amp;", u"&#X41; &#; &; &#xZZ; & amp;"},
+    {u"<b>no markup</b> ]]> \"q\" 'a'", u"<b>no markup</b> ]]> \"q\" 'a'"},
+    {u"Καλημέρα Привет 漢字 𝄞", u"Καλημέρα Привет 漢字 𝄞"},
+    {u"tab\there\nline\r\nend", u"tab\there\nline\r\nend"},
+    {u"", u""},
+};
+
+TEST(SetElementText, KeepsEveryTextInMemoryAndInTheSavedFile) {
+  TempDir dir;
+  const std::u16string file = CopyFixture(dir, "entities.xml");
+  for (const TextCase &c : kTextCases) {
+    SCOPED_TRACE(Narrow(c.set));
+    COrnXml xml;
+    ASSERT_TRUE(xml.OpenFile(file.c_str()));
+    EXPECT_TRUE(xml.SetElementText(u"doc/name", c.set, TRUE));
+    EXPECT_EQ(TextAt(xml, u"doc/name"), c.readBack);
+    COrnXml fresh;
+    ASSERT_TRUE(fresh.OpenFile(file.c_str()));
+    EXPECT_EQ(TextAt(fresh, u"doc/name"), c.readBack);
+  }
+}
+
+TEST(SetElementText, DeclaredEntityStaysAReferenceInTheFile) {
+  TempDir dir;
+  const std::u16string file = CopyFixture(dir, "entities.xml");
+  COrnXml xml;
+  ASSERT_TRUE(xml.OpenFile(file.c_str()));
+  EXPECT_TRUE(xml.SetElementText(u"doc/name", u"&co; & &bar;", TRUE));
+  const std::string saved = ReadFile(dir.File("entities.xml"));
+  EXPECT_NE(saved.find(">&co; &amp; &amp;bar;</name>"), std::string::npos) << saved;
+}
+
+TEST(SetElementText, RefusesCharactersThatXmlForbidsAndChangesNothing) {
+  const char16_t *const kRefused[] = {u"a\x01z", u"\x1F", u"x\xFFFE", u"\xFFFF",
+                                      u"&#1;",   u"&#0;", u"&#xD800;", u"&#x110000;",
+                                      u"ok &#xFFFE; not"};
+  TreeProbe xml;
+  ASSERT_TRUE(xml.OpenFixture("entities.xml"));
+  const std::string before = xml.Dump();
+  for (const char16_t *text : kRefused) {
+    EXPECT_FALSE(xml.SetElementText(u"doc/name", text)) << Narrow(text);
+    EXPECT_FALSE(xml.SetElementText(u"doc/name", text, 1u)) << Narrow(text);
+    EXPECT_EQ(xml.Dump(), before) << Narrow(text);
+  }
+}
+
+TEST(SetElementText, ReplacesChildElementsAndEmptyTextEmptiesTheElement) {
+  COrnXml xml;
+  ASSERT_TRUE(xml.OpenFile(Wide(FixturePath("addressing_indented.xml")).c_str()));
+  EXPECT_TRUE(xml.SetElementText(u"Config/Group", u"flat"));
+  EXPECT_EQ(TextAt(xml, u"Config/Group"), u"flat");
+  EXPECT_TRUE(ChildNames(xml, u"Config/Group").empty());
+  EXPECT_TRUE(xml.SetElementText(u"/Config/Item", u"", 2u));
+  COrnString strText(u"x");
+  EXPECT_TRUE(xml.GetElementText(u"Config/Item", strText, 2u));
+  EXPECT_EQ(strText, COrnString(u""));
+  EXPECT_EQ(TextAt(xml, u"Config/Item"), u"one");
+}
+
+TEST(GetElementText, JoinsTheTextOfAllDescendants) {
+  COrnXml xml;
+  ASSERT_TRUE(xml.OpenFile(Wide(FixturePath("addressing_compact.xml")).c_str()));
+  EXPECT_EQ(TextAt(xml, u"anything"), u"onetwothreefour");
+  EXPECT_EQ(TextAt(xml, u"Config/Group"), u"threefour");
+  LogCapture log;
+  COrnString strText;
+  EXPECT_TRUE(xml.GetElementText(u"Config/Group/Item", strText, 2u));
+  EXPECT_EQ(strText, COrnString(u"four"));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{
+                Enter(u"BOOL COrnXml::GetElementText(LPCTSTR strNodePath = "
+                      u"Config/Group/Item,COrnString& strText, DWORD dwIndexElement = 2)"),
+                Exit(u"BOOL COrnXml::GetElementText(...)")}));
+}
+
+TEST(AddElement, AppendsEmptyElementsLastAndTheIndexedFormsReachTheNewer) {
+  COrnXml xml;
+  ASSERT_TRUE(xml.OpenFile(Wide(FixturePath("addressing_indented.xml")).c_str()));
+  EXPECT_TRUE(xml.AddElement(u"Config", u"New"));
+  EXPECT_TRUE(xml.AddElement(u"/Config", u"New", 1u));
+  EXPECT_EQ(ChildNames(xml, u"Config"),
+            (std::vector<std::u16string>{u"Item", u"Item", u"Group", u"New", u"New"}));
+  EXPECT_TRUE(xml.SetElementText(u"Config/New[XPATH_INDEX]", u"second", 2u));
+  EXPECT_EQ(TextAt(xml, u"Config/New"), u"");
+  COrnString strText;
+  EXPECT_TRUE(xml.GetElementText(u"Config/New", strText, 2u));
+  EXPECT_EQ(strText, COrnString(u"second"));
+}
+
+TEST(DeleteElement, IndexedFormRemovesTheSecondOfTwoSiblings) {
+  COrnXml xml;
+  ASSERT_TRUE(xml.OpenFile(Wide(FixturePath("addressing_indented.xml")).c_str()));
+  EXPECT_TRUE(xml.DeleteElement(u"Config/Item", 2u));
+  EXPECT_EQ(ChildNames(xml, u"Config"), (std::vector<std::u16string>{u"Item", u"Group"}));
+  EXPECT_EQ(TextAt(xml, u"Config/Item"), u"one");
+  EXPECT_FALSE(xml.DeleteElement(u"Config/Item", 0u));
+  EXPECT_TRUE(xml.DeleteElement(u"config/group"));
+  EXPECT_EQ(ChildNames(xml, u"Config"), (std::vector<std::u16string>{u"Item"}));
+}
+
+TEST(DeleteElement, RootRemovesTheWholeTree) {
+  COrnXml xml;
+  ASSERT_TRUE(xml.OpenFile(Wide(FixturePath("addressing_indented.xml")).c_str()));
+  EXPECT_TRUE(xml.DeleteElement(u"Config"));
+  LogCapture log;
+  EXPECT_FALSE(xml.AddElement(u"Config", u"x"));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{
+                Enter(u"BOOL COrnXml::AddElement(LPCTSTR strNodePath = Config,LPCTSTR "
+                      u"strElementName = x,BOOL bAutoSave/* = FALSE*/)"),
+                Enter(u"BOOL COrnXml::FindNode(COrnString strNodeName = Config, xmlNodePtr& "
+                      u"NodePtr)"),
+                Enter(u"BOOL COrnXml::GetRoot(xmlNodePtr& Root)"),
+                Error(u"COrnXml::GetRoot xmlDocGetRootElement FAILED"),
+                Exit(u"BOOL COrnXml::GetRoot(...)"),
+                Exit(u"BOOL COrnXml::FindNode(...)"),
+                Exit(u"BOOL COrnXml::AddElement(...)")}));
+}
+
+TEST(RenameElement, ChangesOnlyTheNameAndAPrefixedElementKeepsItsPrefix) {
+  TreeProbe xml;
+  ASSERT_TRUE(xml.Parse(u"<r xmlns:p=\"urn:p\"><p:a k=\"v\"><b/></p:a><c/></r>"));
+  EXPECT_TRUE(xml.RenameElement(u"r/a", u"z"));
+  EXPECT_TRUE(xml.RenameElement(u"r/c", u"q:d"));
+  EXPECT_NE(xml.Dump().find("<p:z k=\"v\"><b/></p:z><q:d/>"), std::string::npos) << xml.Dump();
+  const std::string before = xml.Dump();
+  EXPECT_FALSE(xml.RenameElement(u"r/z", u"q:y"));  // would be p:q:y
+  EXPECT_EQ(xml.Dump(), before);
+}
+
+// Names must be XML names, optionally with one prefix: anything else would
+// make the saved file unreadable.
+TEST(ElementNames, MalformedNamesAreRefusedAndChangeNothing) {
+  const char16_t *const kRefused[] = {u"",    u"1a",  u"a b",  u"a:b:c", u":a",
+                                      u"a:",  u"<x>", u"a&b",  u"-a",    u"a\x01",
+                                      u".a",  u"a/b", u"a\"b", u"\xD800"};
+  TreeProbe xml;
+  ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
+  const std::string before = xml.Dump();
+  for (const char16_t *name : kRefused) {
+    EXPECT_FALSE(xml.AddElement(u"Config", name)) << Narrow(name);
+    EXPECT_FALSE(xml.AddElement(u"Config", name, 1u)) << Narrow(name);
+    EXPECT_FALSE(xml.RenameElement(u"Config/Item", name)) << Narrow(name);
+    EXPECT_FALSE(xml.RenameElement(u"Config/Item", name, 1u)) << Narrow(name);
+    EXPECT_EQ(xml.Dump(), before) << Narrow(name);
+  }
+  const char16_t *const kAccepted[] = {u"p:item", u"_x", u"a-b.c9", u"Ελληνικά", u"項目",
+                                       u"𐌰x"};
+  for (const char16_t *name : kAccepted) EXPECT_TRUE(xml.AddElement(u"Config", name)) << Narrow(name);
+}
+
+}  // namespace

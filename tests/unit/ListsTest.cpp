@@ -1,0 +1,168 @@
+// Element and attribute lists: what ReadElementList and ReadAttributeList
+// put into them, and ReleaseList.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LogCapture.h"
+#include "TreeFixture.h"
+
+namespace {
+
+std::vector<std::u16string> Names(const ElementList &list) {
+  std::vector<std::u16string> names;
+  for (unsigned int i = 0; i < list.Size(); ++i)
+    names.emplace_back(static_cast<LPCTSTR>(list[i].strName));
+  return names;
+}
+
+// Every child element is listed, the first child node included, whatever
+// stands between the elements.
+TEST(ReadElementList, ListsEveryChildElement) {
+  const std::vector<std::pair<const char16_t *, std::vector<std::u16string>>> cases = {
+      {u"<a><b/><c/></a>", {u"b", u"c"}},
+      {u"<a>\n  <b/>\n  <c/>\n</a>", {u"b", u"c"}},
+      {u"<a>t<b/></a>", {u"b"}},
+      {u"<a><!-- c --><b/><?pi x?><![CDATA[d]]></a>", {u"b"}},
+      {u"<a><b><deeper/></b></a>", {u"b"}},
+      {u"<a/>", {}},
+      {u"<a>only text</a>", {}},
+  };
+  for (const auto &[document, expected] : cases) {
+    TreeProbe xml;
+    ASSERT_TRUE(xml.Parse(document));
+    ElementList list;
+    EXPECT_TRUE(xml.ReadElementList(u"a", list)) << Narrow(document);
+    EXPECT_EQ(Names(list), expected) << Narrow(document);
+    xml.ReleaseList(list);
+  }
+}
+
+TEST(ReadElementList, IndentedAndCompactDocumentsGiveTheSameList) {
+  for (const char *fixture : {"addressing_indented.xml", "addressing_compact.xml"}) {
+    TreeProbe xml;
+    ASSERT_TRUE(xml.OpenFixture(fixture));
+    ElementList list;
+    EXPECT_TRUE(xml.ReadElementList(u"Config", list));
+    EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"Item", u"Item", u"Group"})) << fixture;
+    ASSERT_EQ(list.Size(), 3u);
+    ASSERT_EQ(list[2].Attributes.Size(), 1u);
+    EXPECT_EQ(list[2].Attributes[0].strName, COrnString(u"id"));
+    EXPECT_EQ(list[2].Attributes[0].strValue, COrnString(u"g"));
+    EXPECT_TRUE(xml.ReadElementList(u"Config/Group[XPATH_INDEX]", list, 1u));
+    EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"Item", u"Item"})) << fixture;
+    xml.ReleaseList(list);
+  }
+}
+
+TEST(ReadElementList, RecordsHoldTheAttributesInDocumentOrder) {
+  TreeProbe xml;
+  ASSERT_TRUE(xml.Parse(u"<a><b x=\"1\" y=\"2\"/><ζ ключ=\"値 &amp; 𝄞\"/></a>"));
+  ElementList list;
+  ASSERT_TRUE(xml.ReadElementList(u"a", list));
+  ASSERT_EQ(list.Size(), 2u);
+  const AttributeList &b = list[0].Attributes;
+  ASSERT_EQ(b.Size(), 2u);
+  EXPECT_EQ(b[0].strName, COrnString(u"x"));
+  EXPECT_EQ(b[0].strValue, COrnString(u"1"));
+  EXPECT_EQ(b[1].strName, COrnString(u"y"));
+  EXPECT_EQ(b[1].strValue, COrnString(u"2"));
+  EXPECT_EQ(list[1].strName, COrnString(u"ζ"));
+  ASSERT_EQ(list[1].Attributes.Size(), 1u);
+  EXPECT_EQ(list[1].Attributes[0].strName, COrnString(u"ключ"));
+  EXPECT_EQ(list[1].Attributes[0].strValue, COrnString(u"値 & 𝄞"));
+  xml.ReleaseList(list);
+}
+
+// The sanitizer build finds the records of the first read leaking if the
+// second read does not free them.
+TEST(ReadElementList, ReadingAgainFreesTheOldRecordsAndAMissEmptiesTheList) {
+  TreeProbe xml;
+  ASSERT_TRUE(xml.Parse(u"<a><b k=\"v\"/><c/></a>"));
+  ElementList list;
+  ASSERT_TRUE(xml.ReadElementList(u"a", list));
+  LogCapture log;
+  EXPECT_FALSE(xml.ReadElementList(u"a/missing", list));
+  EXPECT_EQ(list.Size(), 0u);
+  EXPECT_EQ(log.Entries().at(1), Enter(u"void COrnXml::ReleaseList(ElementList &List)"));
+  EXPECT_FALSE(xml.ReadElementList(u"/a/b", list, 0u));
+  EXPECT_EQ(list.Size(), 0u);
+}
+
+TEST(ReadElementList, ReleaseListRunsThroughTheVirtualTable) {
+  struct CountingRelease : TreeProbe {
+    int iReleases = 0;
+    void ReleaseList(ElementList &List) override {
+      ++iReleases;
+      COrnXml::ReleaseList(List);
+    }
+  } xml;
+  ASSERT_TRUE(xml.Parse(u"<a><b/></a>"));
+  ElementList list;
+  EXPECT_TRUE(xml.ReadElementList(u"a", list));
+  EXPECT_TRUE(xml.ReadElementList(u"a", list, 1u));
+  EXPECT_EQ(xml.iReleases, 2);
+  xml.ReleaseList(list);
+}
+
+TEST(ReleaseList, FreesCallerRecordsSkipsNullsAndNeedsNoDocument) {
+  COrnXml xml;
+  ElementList list;
+  auto *pRecord = new _element;
+  pRecord->Attributes.Add(new _attr);
+  pRecord->Attributes.Add(nullptr);
+  list.Add(pRecord);
+  list.Add(nullptr);
+  LogCapture log;
+  xml.ReleaseList(list);
+  EXPECT_EQ(list.Size(), 0u);
+  xml.ReleaseList(list);
+  const LogEntry kEnter = Enter(u"void COrnXml::ReleaseList(ElementList &List)");
+  const LogEntry kExit = Exit(u"void COrnXml::ReleaseList(...)");
+  EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{kEnter, kExit, kEnter, kExit}));
+}
+
+TEST(ReadAttributeList, ListsTheAttributesAndDropsOldPointersWithoutFreeingThem) {
+  TreeProbe xml;
+  ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
+  _attr callerRecord;  // freed by no one but its owner
+  AttributeList list;
+  list.Add(&callerRecord);
+  LogCapture log;
+  EXPECT_TRUE(xml.ReadAttributeList(u"Config/Group", list));
+  ASSERT_EQ(list.Size(), 1u);
+  EXPECT_EQ(list[0].strName, COrnString(u"id"));
+  EXPECT_EQ(list[0].strValue, COrnString(u"g"));
+  delete list.GetAt(0);
+  EXPECT_TRUE(xml.ReadAttributeList(u"Config/Item", list, 2u));
+  EXPECT_EQ(list.Size(), 0u);
+  EXPECT_EQ(log.Entries().back(), Exit(u"BOOL COrnXml::ReadAttributeList(...)"));
+  EXPECT_EQ(log.Entries().at(log.Entries().size() - 2),
+            Enter(u"BOOL COrnXml::ReadAttributeList(COrnString strNodePath = Config/Item, "
+                  u"AttributeList& List, DWORD dwIndexElement = 2)"));
+  list.Add(&callerRecord);
+  EXPECT_FALSE(xml.ReadAttributeList(u"Config/Nothing", list));
+  EXPECT_EQ(list.Size(), 0u);
+}
+
+TEST(ListClasses, CopiesShareTheRecords) {
+  _attr record;
+  AttributeList first;
+  first.Add(&record);
+  AttributeList copy(first);
+  AttributeList assigned;
+  assigned = first;
+  EXPECT_EQ(copy.GetAt(0), &record);
+  EXPECT_EQ(assigned.GetAt(0), &record);
+  ElementList elements;
+  _element element;
+  elements.Add(&element);
+  ElementList elementsCopy;
+  elementsCopy = elements;
+  EXPECT_EQ(elementsCopy.GetAt(0), &element);
+  elements.RemoveAll();
+  EXPECT_EQ(elementsCopy.Size(), 1u);
+}
+
+}  // namespace
