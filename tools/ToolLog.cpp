@@ -1,0 +1,24 @@
+#include "ToolLog.h"
+
+#include <cstdio>
+
+#include "OrnLog.h"
+
+namespace {
+
+bool g_bPrint = false;
+bool g_bErrorSeen = false;
+
+void ToolSink(void *, LOG_ENTRY_KIND eKind, int iDepth, LPCTSTR strText) {
+  if (eKind == LOG_ENTRY_ERROR) g_bErrorSeen = true;
+  if (g_bPrint) OrnLogFileSink(stderr, eKind, iDepth, strText);
+}
+
+}  // namespace
+
+void InstallToolLog(bool bPrint) {
+  g_bPrint = bPrint;
+  COrnLog::GetInstance()->SetSink(ToolSink, nullptr);
+}
+
+bool LibraryReportedError() { return g_bErrorSeen; }
