@@ -1,0 +1,284 @@
+#include "Commands.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <vector>
+
+#include "Json.h"
+#include "SaxPrinter.h"
+#include "ToolLog.h"
+
+namespace {
+
+// Runs the plain form of an operation, or with --index its indexed form.
+BOOL Addressed(const CommandArguments &args, const std::function<BOOL()> &plain,
+               const std::function<BOOL(DWORD)> &indexed) {
+  return args.index ? indexed(*args.index) : plain();
+}
+
+std::string Where(const CommandArguments &args) {
+  return args.index ? args.strPath + " (index " + std::to_string(*args.index) + ")" : args.strPath;
+}
+
+// Reads the element's attributes; FALSE when the path finds no element.
+BOOL ReadAttributes(iCOrnXml &xml, const CommandArguments &args,
+                    std::vector<std::pair<std::string, std::string>> &attributes) {
+  AttributeList list;
+  const COrnString path = Wide(args.strPath);
+  const BOOL bFound = Addressed(
+      args, [&] { return xml.ReadAttributeList(path, list); },
+      [&](DWORD i) { return xml.ReadAttributeList(path, list, i); });
+  for (unsigned int i = 0; i < list.Size(); ++i) {
+    _attr *pAttribute = list.GetAt(i);
+    attributes.emplace_back(pAttribute->strName.ToUtf8(), pAttribute->strValue.ToUtf8());
+    delete pAttribute;  // the records are the caller's
+  }
+  return bFound;
+}
+
+void RequireElement(iCOrnXml &xml, const CommandArguments &args) {
+  std::vector<std::pair<std::string, std::string>> attributes;
+  if (!ReadAttributes(xml, args, attributes))
+    throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
+}
+
+std::string AttributesJson(const std::vector<std::pair<std::string, std::string>> &attributes) {
+  std::string out = "[";
+  for (size_t i = 0; i < attributes.size(); ++i)
+    out += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(attributes[i].first) +
+           ", \"value\": " + JsonString(attributes[i].second) + "}";
+  return out + "]";
+}
+
+// Opens the file, checks the element, makes the change and writes the result.
+int RunChange(const CommandArguments &args, const std::string &strRefusal,
+              const std::function<BOOL(iCOrnXml &, const COrnString &)> &change) {
+  ToolDocument document;
+  document.Open(args.strFile);
+  RequireElement(document.Xml(), args);
+  if (!change(document.Xml(), Wide(args.strPath))) throw CommandFailure{EXIT_NEGATIVE, strRefusal};
+  document.Write(args.output);
+  return EXIT_DONE;
+}
+
+bool IsReadableFile(const std::string &strFile) {
+  struct stat info;
+  return stat(strFile.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         access(strFile.c_str(), R_OK) == 0;
+}
+
+std::string DirectoryOf(const std::string &strFile) {
+  const size_t slash = strFile.rfind('/');
+  return slash == std::string::npos ? "." : slash == 0 ? "/" : strFile.substr(0, slash);
+}
+
+}  // namespace
+
+int RunRoot(const CommandArguments &args) {
+  ToolDocument document;
+  document.Open(args.strFile);
+  COrnString strRoot;
+  if (!document.Xml().GetRoot(strRoot))
+    throw CommandFailure{EXIT_NEGATIVE, args.strFile + ": the document has no root element"};
+  std::cout << strRoot.ToUtf8() << "\n";
+  return EXIT_DONE;
+}
+
+int RunGet(const CommandArguments &args) {
+  ToolDocument document;
+  document.Open(args.strFile);
+  iCOrnXml &xml = document.Xml();
+  COrnString strText;
+  if (!Addressed(
+          args, [&] { return xml.GetElementText(Wide(args.strPath), strText); },
+          [&](DWORD i) { return xml.GetElementText(Wide(args.strPath), strText, i); }))
+    throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
+  std::cout << strText.ToUtf8() << "\n";
+  return EXIT_DONE;
+}
+
+int RunAttr(const CommandArguments &args) {
+  ToolDocument document;
+  document.Open(args.strFile);
+  iCOrnXml &xml = document.Xml();
+  RequireElement(xml, args);
+  const COrnString path = Wide(args.strPath), name = Wide(args.strName);
+  COrnString strValue;
+  if (!Addressed(
+          args, [&] { return xml.ReadAttribut(path, name, strValue); },
+          [&](DWORD i) { return xml.ReadAttribut(path, name, strValue, i); }))
+    throw CommandFailure{EXIT_NEGATIVE, "no attribute " + args.strName + " at " + Where(args)};
+  std::cout << strValue.ToUtf8() << "\n";
+  return EXIT_DONE;
+}
+
+int RunList(const CommandArguments &args) {
+  ToolDocument document;
+  document.Open(args.strFile);
+  iCOrnXml &xml = document.Xml();
+  ElementList list;
+  const COrnString path = Wide(args.strPath);
+  const BOOL bFound = Addressed(
+      args, [&] { return xml.ReadElementList(path, list); },
+      [&](DWORD i) { return xml.ReadElementList(path, list, i); });
+  if (!bFound) throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
+  if (args.bJson) std::cout << "[";
+  for (unsigned int i = 0; i < list.Size(); ++i) {
+    const _element &element = list[i];
+    std::vector<std::pair<std::string, std::string>> attributes;
+    for (unsigned int j = 0; j < element.Attributes.Size(); ++j)
+      attributes.emplace_back(element.Attributes[j].strName.ToUtf8(),
+                              element.Attributes[j].strValue.ToUtf8());
+    if (args.bJson) {
+      std::cout << (i ? ", " : "") << "{\"name\": " << JsonString(element.strName.ToUtf8())
+                << ", \"attributes\": " << AttributesJson(attributes) << "}";
+      continue;
+    }
+    std::cout << element.strName.ToUtf8();
+    for (const auto &[name, value] : attributes) std::cout << " " << name << "=\"" << value << "\"";
+    std::cout << "\n";
+  }
+  if (args.bJson) std::cout << "]\n";
+  xml.ReleaseList(list);
+  return EXIT_DONE;
+}
+
+int RunAttrs(const CommandArguments &args) {
+  ToolDocument document;
+  document.Open(args.strFile);
+  std::vector<std::pair<std::string, std::string>> attributes;
+  if (!ReadAttributes(document.Xml(), args, attributes))
+    throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
+  if (args.bJson) {
+    std::cout << AttributesJson(attributes) << "\n";
+    return EXIT_DONE;
+  }
+  for (const auto &[name, value] : attributes) std::cout << name << "=" << value << "\n";
+  return EXIT_DONE;
+}
+
+int RunSet(const CommandArguments &args) {
+  const COrnString text = Wide(args.strValue);
+  return RunChange(args, "the library refused the text", [&](iCOrnXml &xml, const COrnString &path) {
+    return Addressed(
+        args, [&] { return xml.SetElementText(path, text); },
+        [&](DWORD i) { return xml.SetElementText(path, text, i); });
+  });
+}
+
+int RunAdd(const CommandArguments &args) {
+  const COrnString name = Wide(args.strName);
+  return RunChange(args, "invalid element name: " + args.strName,
+                   [&](iCOrnXml &xml, const COrnString &path) {
+                     return Addressed(
+                         args, [&] { return xml.AddElement(path, name); },
+                         [&](DWORD i) { return xml.AddElement(path, name, i); });
+                   });
+}
+
+int RunRename(const CommandArguments &args) {
+  const COrnString name = Wide(args.strValue);
+  return RunChange(args, "invalid element name: " + args.strValue,
+                   [&](iCOrnXml &xml, const COrnString &path) {
+                     return Addressed(
+                         args, [&] { return xml.RenameElement(path, name); },
+                         [&](DWORD i) { return xml.RenameElement(path, name, i); });
+                   });
+}
+
+int RunDelete(const CommandArguments &args) {
+  return RunChange(args, "the library refused to delete the element",
+                   [&](iCOrnXml &xml, const COrnString &path) {
+                     return Addressed(
+                         args, [&] { return xml.DeleteElement(path); },
+                         [&](DWORD i) { return xml.DeleteElement(path, i); });
+                   });
+}
+
+int RunSetAttr(const CommandArguments &args) {
+  const COrnString name = Wide(args.strName), value = Wide(args.strValue);
+  return RunChange(args, "invalid attribute name or value: " + args.strName,
+                   [&](iCOrnXml &xml, const COrnString &path) {
+                     return Addressed(
+                         args, [&] { return xml.SetAttributeValue(path, name, value); },
+                         [&](DWORD i) { return xml.SetAttributeValue(path, name, value, i); });
+                   });
+}
+
+int RunAddAttr(const CommandArguments &args) {
+  const COrnString name = Wide(args.strName), value = Wide(args.strValue);
+  return RunChange(args, "invalid attribute name or value: " + args.strName,
+                   [&](iCOrnXml &xml, const COrnString &path) {
+                     return Addressed(
+                         args, [&] { return xml.AddAttribute(path, name, value); },
+                         [&](DWORD i) { return xml.AddAttribute(path, name, value, i); });
+                   });
+}
+
+int RunRenameAttr(const CommandArguments &args) {
+  const COrnString oldName = Wide(args.strName), newName = Wide(args.strValue);
+  return RunChange(args, "no attribute " + args.strName + ", or invalid name " + args.strValue,
+                   [&](iCOrnXml &xml, const COrnString &path) {
+                     return Addressed(
+                         args, [&] { return xml.RenameAttribute(path, oldName, newName); },
+                         [&](DWORD i) { return xml.RenameAttribute(path, oldName, newName, i); });
+                   });
+}
+
+int RunDeleteAttr(const CommandArguments &args) {
+  const COrnString name = Wide(args.strName);
+  return RunChange(args, "the library refused to delete the attribute",
+                   [&](iCOrnXml &xml, const COrnString &path) {
+                     return Addressed(
+                         args, [&] { return xml.DeleteAttribute(path, name); },
+                         [&](DWORD i) { return xml.DeleteAttribute(path, name, i); });
+                   });
+}
+
+int RunCreate(const CommandArguments &args) {
+  const std::string directory = DirectoryOf(args.strFile);
+  if (access(directory.c_str(), W_OK) != 0)
+    throw CommandFailure{EXIT_CANNOT_RUN, directory + ": " + strerror(errno)};
+  ToolDocument document;
+  if (!document.Xml().CreateXMLFile(Wide(args.strFile), args.dwFileAttributes, Wide(args.strName)))
+    throw CommandFailure{EXIT_NEGATIVE,
+                         args.strFile + ": not created (invalid root element name " + args.strName + "?)"};
+  return EXIT_DONE;
+}
+
+int RunValidate(const CommandArguments &args) {
+  if (args.strDtd.empty() == args.strXsd.empty())
+    throw CommandFailure{EXIT_CANNOT_RUN, "give either --dtd DTD or --xsd XSD"};
+  const bool bDtd = !args.strDtd.empty();
+  const std::string &strGrammar = bDtd ? args.strDtd : args.strXsd;
+  if (!IsReadableFile(strGrammar))
+    throw CommandFailure{EXIT_CANNOT_RUN, strGrammar + ": cannot read the file"};
+  ToolDocument document;
+  document.Open(args.strFile);
+  const COrnString grammar = Wide(strGrammar);
+  const BOOL bValid =
+      bDtd ? document.Xml().ValidXmlByDTD(grammar) : document.Xml().ValidXmlByXSD(grammar);
+  if (!bValid && LibraryReportedError())
+    throw CommandFailure{EXIT_CANNOT_RUN, strGrammar + ": cannot load it"};
+  if (!bValid)
+    throw CommandFailure{EXIT_NEGATIVE, args.strFile + ": not valid against " + strGrammar};
+  std::cout << args.strFile << ": valid\n";
+  return EXIT_DONE;
+}
+
+int RunSax(const CommandArguments &args) {
+  if (!IsReadableFile(args.strFile))
+    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": cannot read the file"};
+  ToolDocument document;
+  SaxPrinter printer(std::cout);
+  document.Xml().OpenFile(Wide(args.strFile), &printer);
+  std::cout << std::flush;
+  if (printer.Errors() > 0)
+    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": not a well-formed XML document"};
+  return EXIT_DONE;
+}

@@ -1,0 +1,46 @@
+// The document a command works on: opened through the library, and written
+// back as the command's output options ask.
+#pragma once
+
+#include <string>
+
+#include "OrnXml.h"
+
+// Exit statuses, the same for every command.
+enum ExitStatus { EXIT_DONE = 0, EXIT_NEGATIVE = 1, EXIT_CANNOT_RUN = 2 };
+
+// A failure that ends the command with one line on standard error.
+struct CommandFailure {
+  ExitStatus status;
+  std::string message;
+};
+
+// Where a changed document goes: the file itself (crash-safe Save), another
+// file (--output) or standard output (--dry-run).
+struct OutputOptions {
+  std::string strOutput;
+  bool bDryRun = false;
+};
+
+class ToolDocument {
+ public:
+  ToolDocument();
+  ~ToolDocument();
+  ToolDocument(const ToolDocument &) = delete;
+  ToolDocument &operator=(const ToolDocument &) = delete;
+
+  // Opens the file; throws CommandFailure (could not run) naming why it cannot.
+  void Open(const std::string &strFile);
+  // Writes the changed document as the options ask; throws CommandFailure.
+  void Write(const OutputOptions &options);
+
+  iCOrnXml &Xml() { return *m_pXml; }
+
+ private:
+  iCOrnXml *m_pXml;
+  std::string m_strFile;
+};
+
+// The wide form of a UTF-8 argument, and back.
+COrnString Wide(const std::string &strText);
+std::string Utf8(LPCTSTR strText);
