@@ -92,7 +92,10 @@ bool ReplaceAtomically(xmlDocPtr pDocument, const std::string &path) {
 }  // namespace
 
 bool WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName) {
-  if (pDocument == nullptr || strFileName.empty()) return false;
+  // A document without a root element would be written as a file that no
+  // parser reads back.
+  if (pDocument == nullptr || xmlDocGetRootElement(pDocument) == nullptr || strFileName.empty())
+    return false;
   const std::string path = ResolveLinks(strFileName);
   struct stat info;
   if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))

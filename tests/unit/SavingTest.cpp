@@ -93,6 +93,17 @@ TEST_F(Saving, SaveOfAMemoryDocumentHasNoFileAndFails) {
   ExpectOldFileUntouched();
 }
 
+TEST_F(Saving, ADocumentWhoseRootWasDeletedIsNotWritten) {
+  ASSERT_TRUE(m_Xml.DeleteElement(u"New"));
+  LogCapture log;
+  EXPECT_FALSE(m_Xml.SaveAs(m_strWide.c_str()));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = " + m_strWide + u")"),
+                                   Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED"),
+                                   Exit(u"BOOL COrnXml::SaveAs(...)")}));
+  ExpectOldFileUntouched();
+}
+
 TEST_F(Saving, WritesTheDeclaredEncoding) {
   std::u16string latin = u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><Café>crème</Café>";
   ASSERT_TRUE(m_Xml.ParseMemory(latin.data(), static_cast<int>(latin.size())));
