@@ -9,6 +9,7 @@
 // strFileName (UTF-8). A regular file (or a missing one) is replaced by a
 // complete, flushed temporary file renamed over it; a symbolic link keeps its
 // link and the file it designates is replaced; an existing file that is not
-// regular (a device, a pipe) is written in place. Returns false, leaving the
-// previous file as it was, when anything fails.
+// regular (a device, a pipe) is written in place. A replacing write must
+// parse again, or it is refused. Returns false, leaving the previous file as
+// it was, when anything fails.
 bool WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName);
