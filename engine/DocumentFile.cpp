@@ -79,9 +79,10 @@ bool WriteToDescriptor(xmlDocPtr pDocument, int fd) {
 // read back: a character the encoding lacks becomes a character reference even
 // inside a name, and declarations that came from a parameter entity are
 // written expanded without it. Such a file must never replace the target. The
-// reader streams, so checking needs little memory.
+// reader streams, so checking needs little memory. The parser's size limits
+// do not apply: a document read with XML_PARSE_HUGE must save too.
 bool ReadsBack(const std::string &path) {
-  const int options = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  const int options = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
   XmlTextReaderHolder reader(xmlReaderForFile(path.c_str(), nullptr, options));
   if (!reader) return false;
   int status;

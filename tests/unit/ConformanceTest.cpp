@@ -7,7 +7,6 @@
 #include <libxml/c14n.h>
 #include <libxml/parser.h>
 #include <libxml/uri.h>
-#include <libxml/xmlerror.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -19,6 +18,7 @@
 
 #include "LogCapture.h"
 #include "OrnXml.h"
+#include "QuietLibxmlErrors.h"
 #include "TempDir.h"
 #include "XmlHolders.h"
 
@@ -183,8 +183,6 @@ struct ReleaseObject {
   void operator()(iCOrnXml *pXml) const { pXml->Release(); }
 };
 
-void IgnoreLibxmlMessage(void *, const char *, ...) {}
-
 class Conformance : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -192,13 +190,6 @@ class Conformance : public ::testing::Test {
     m_Cases = ReadIndex();
     ASSERT_GT(m_Cases.size(), 1000u) << "index not read";
     m_Deviations = KnownLibxml2Deviations();
-    // The suite makes libxml2 report thousands of errors; they are the expected ones.
-    m_SavedErrorFunc = xmlGenericError;
-    m_pSavedErrorContext = xmlGenericErrorContext;
-    xmlSetGenericErrorFunc(nullptr, IgnoreLibxmlMessage);
-  }
-  void TearDown() override {
-    if (m_SavedErrorFunc != nullptr) xmlSetGenericErrorFunc(m_pSavedErrorContext, m_SavedErrorFunc);
   }
 
   // A listed case: xmllint must still depart from the suite in the same way,
@@ -229,8 +220,8 @@ class Conformance : public ::testing::Test {
 
   std::vector<ConformanceCase> m_Cases;
   std::map<std::string, Libxml2Deviation> m_Deviations;
-  xmlGenericErrorFunc m_SavedErrorFunc = nullptr;
-  void *m_pSavedErrorContext = nullptr;
+  // The suite makes libxml2 report thousands of errors; they are the expected ones.
+  QuietLibxmlErrors m_Quiet;
 };
 
 // Both forms of OpenFile refuse it with their own error entry, and the object
