@@ -73,7 +73,13 @@ void KillWriterRepeatedly(const TempDir &dir, const std::string &target,
   const unsigned seed = std::random_device{}();
   SCOPED_TRACE("seed " + std::to_string(seed));
   std::mt19937 random(seed);
-  std::uniform_int_distribution<int> delayMicroseconds(0, 15000);
+  // Kills fall anywhere within about one round of writing, however fast
+  // this machine (or the tool it runs under) writes.
+  const auto start = std::chrono::steady_clock::now();
+  writeOnce(0);
+  const auto round = std::chrono::duration_cast<std::chrono::microseconds>(
+      std::chrono::steady_clock::now() - start);
+  std::uniform_int_distribution<long> delayMicroseconds(0, round.count() + 1000);
   std::set<std::string> stale = TemporaryFiles(dir.Path(), target);
   for (int kill = 0; kill < kKillsPerWriter; ++kill) {
     int ready[2];
