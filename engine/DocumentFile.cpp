@@ -12,6 +12,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "XmlHolders.h"
+
 namespace {
 
 std::string DirectoryOf(const std::string &path) {
@@ -48,6 +50,19 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// libxml2 drops an attribute default that fails its type yet keeps the
+// declaration without any default, which it would write as a declaration no
+// parser accepts. Without its default the declaration means #IMPLIED.
+void DeclareDroppedDefaultsImplied(xmlDocPtr pDocument) {
+  if (pDocument->intSubset == nullptr) return;
+  for (xmlNodePtr pNode = pDocument->intSubset->children; pNode != nullptr; pNode = pNode->next) {
+    if (pNode->type != XML_ATTRIBUTE_DECL) continue;
+    auto *pDeclaration = reinterpret_cast<xmlAttributePtr>(pNode);
+    if (pDeclaration->def == XML_ATTRIBUTE_NONE && pDeclaration->defaultValue == nullptr)
+      pDeclaration->def = XML_ATTRIBUTE_IMPLIED;
+  }
+}
+
 // Serialises the document to fd in its declared encoding; libxml2 reports a
 // failed write as a negative result.
 bool WriteToDescriptor(xmlDocPtr pDocument, int fd) {
@@ -58,6 +73,22 @@ bool WriteToDescriptor(xmlDocPtr pDocument, int fd) {
   xmlOutputBufferPtr output = xmlOutputBufferCreateFd(fd, encoder);
   if (output == nullptr) return false;
   return xmlSaveFormatFileTo(output, pDocument, encoding, 0) >= 0;  // closes output, not fd
+}
+
+// True when the written file parses again. libxml2 can write what it cannot
+// read back: a character the encoding lacks becomes a character reference even
+// inside a name, and declarations that came from a parameter entity are
+// written expanded without it. Such a file must never replace the target. The
+// reader streams, so checking needs little memory. The parser's size limits
+// do not apply: a document read with XML_PARSE_HUGE must save too.
+bool ReadsBack(const std::string &path) {
+  const int options = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
+  XmlTextReaderHolder reader(xmlReaderForFile(path.c_str(), nullptr, options));
+  if (!reader) return false;
+  int status;
+  while ((status = xmlTextReaderRead(reader.get())) == 1) {
+  }
+  return status == 0;
 }
 
 bool WriteInPlace(xmlDocPtr pDocument, const std::string &path) {
@@ -75,7 +106,7 @@ bool ReplaceAtomically(xmlDocPtr pDocument, const std::string &path) {
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool done = WriteToDescriptor(pDocument, fd) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
-  done = close(fd) == 0 && done;
+  done = close(fd) == 0 && done && ReadsBack(temporary);
   done = done && rename(temporary.c_str(), path.c_str()) == 0;
   if (!done) {
     unlink(temporary.c_str());
@@ -96,6 +127,7 @@ bool WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName) {
   // parser reads back.
   if (pDocument == nullptr || xmlDocGetRootElement(pDocument) == nullptr || strFileName.empty())
     return false;
+  DeclareDroppedDefaultsImplied(pDocument);
   const std::string path = ResolveLinks(strFileName);
   struct stat info;
   if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))

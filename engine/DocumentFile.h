@@ -10,6 +10,7 @@
 // complete, flushed temporary file renamed over it; a symbolic link keeps its
 // link and the file it designates is replaced; an existing file that is not
 // regular (a device, a pipe) is written in place. A document without a root
-// element is not written. Returns false, leaving the
-// previous file as it was, when anything fails.
+// element is not written, and a replacing write must parse again, or it is
+// refused. Returns false, leaving the previous file as it was, when anything
+// fails.
 bool WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName);

@@ -6,6 +6,7 @@
 #include <libxml/tree.h>
 #include <libxml/valid.h>
 #include <libxml/xmlschemas.h>
+#include <libxml/xmlreader.h>
 #include <libxml/xpath.h>
 
 #include <memory>
@@ -28,6 +29,8 @@ using XmlXPathContextHolder =
     std::unique_ptr<xmlXPathContext, XmlDeleter<xmlXPathContext, xmlXPathFreeContext>>;
 using XmlXPathObjectHolder =
     std::unique_ptr<xmlXPathObject, XmlDeleter<xmlXPathObject, xmlXPathFreeObject>>;
+using XmlTextReaderHolder =
+    std::unique_ptr<xmlTextReader, XmlDeleter<xmlTextReader, xmlFreeTextReader>>;
 using XmlDtdHolder = std::unique_ptr<xmlDtd, XmlDeleter<xmlDtd, xmlFreeDtd>>;
 using XmlValidCtxtHolder =
     std::unique_ptr<xmlValidCtxt, XmlDeleter<xmlValidCtxt, xmlFreeValidCtxt>>;
