@@ -4,6 +4,10 @@ std::string CaseName(const std::string &strWork, const std::string &strSide, Inp
   return strWork + "/" + strSide + (eSize == InputSize::kFull ? "/full" : "/tenth");
 }
 
+bool IsTimedByWallClock(const std::string &strCaseName) {
+  return strCaseName.rfind(std::string(work::kSave) + "/", 0) == 0;
+}
+
 void RegisterCaseAt(InputSize eSize, const char *work, const char *side, bool bTiny, CaseBody body) {
   benchmark::internal::Benchmark *pCase = benchmark::RegisterBenchmark(
       CaseName(work, side, eSize).c_str(),

@@ -33,6 +33,11 @@ constexpr const char kXerces[] = "xerces";
 
 std::string CaseName(const std::string &strWork, const std::string &strSide, InputSize eSize);
 
+// Saving waits for the disk, so its cases count wall-clock time; every other
+// case counts the processor time of its thread, which other processes on a
+// busy machine disturb far less.
+bool IsTimedByWallClock(const std::string &strCaseName);
+
 using CaseBody = std::function<void(benchmark::State &, InputSize)>;
 
 // Registers the case for both sizes, or for one; bTiny runs each once.

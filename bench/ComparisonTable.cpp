@@ -175,7 +175,9 @@ void ResultCollector::ReportRuns(const std::vector<Run> &runs) {
       result.strError = run.error_message;
       continue;
     }
-    const double dMilliseconds = run.GetAdjustedRealTime();  // the cases report milliseconds
+    const double dMilliseconds = IsTimedByWallClock(run.run_name.function_name)
+                                     ? run.GetAdjustedRealTime()
+                                     : run.GetAdjustedCPUTime();  // the cases report milliseconds
     if (result.dMilliseconds < 0 || dMilliseconds < result.dMilliseconds)
       result.dMilliseconds = dMilliseconds;
   }

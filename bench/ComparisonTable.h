@@ -12,14 +12,15 @@
 #include "BenchInputs.h"
 
 // Passes every run on to the console (on stderr) and keeps, for each case,
-// the fastest repetition or the error that stopped it.
+// the fastest repetition (by the clock IsTimedByWallClock names) or the error
+// that stopped it.
 class ResultCollector : public benchmark::ConsoleReporter {
  public:
   ResultCollector();
   void ReportRuns(const std::vector<Run> &runs) override;
 
   struct Result {
-    double dMilliseconds = -1;  // fastest repetition; below 0 when none finished
+    double dMilliseconds = -1;  // per iteration, fastest repetition; below 0 when none finished
     std::string strError;
   };
   // The case's result; nullptr when it did not run.
