@@ -1,6 +1,7 @@
 // Reading a document into the object: OpenFile, ParseMemory and CreateXMLFile.
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "OrnFileSystem.h"
 #include "OrnXml.h"
@@ -15,8 +16,9 @@ bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'
 std::string DeclaredEncoding(const std::string &text) {
   if (text.compare(0, 5, "<?xml") != 0) return std::string();
   const size_t end = text.find("?>");
-  size_t at = text.find("encoding", 5);
-  if (end == std::string::npos || at == std::string::npos || at > end) return std::string();
+  if (end == std::string::npos) return std::string();
+  size_t at = std::string_view(text.data(), end).find("encoding", 5);  // within the declaration
+  if (at == std::string::npos) return std::string();
   at += 8;
   while (at < end && IsXmlBlank(text[at])) ++at;
   if (at >= end || text[at] != '=') return std::string();

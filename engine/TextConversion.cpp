@@ -1,5 +1,6 @@
 // The two text conversions of the engine: a caller's wide text to UTF-8 for
 // libxml2, and libxml2's UTF-8 back to wide text.
+#include <algorithm>
 #include <cstring>
 
 #include "OrnTextConversion.h"
@@ -17,10 +18,8 @@ Utf8Text::Utf8Text(const TCHAR *pText, size_t cchLength) {
 }
 
 size_t CountedLength(const TCHAR *pBuffer, int iSize) {
-  size_t n = 0;
-  if (pBuffer != nullptr)
-    while (static_cast<long>(n) < iSize && pBuffer[n] != 0) ++n;
-  return n;
+  if (pBuffer == nullptr || iSize < 1) return 0;
+  return static_cast<size_t>(std::find(pBuffer, pBuffer + iSize, u'\0') - pBuffer);
 }
 
 Utf8Text Utf8Text::FromDocumentBuffer(const TCHAR *pBuffer, int iSize) {

@@ -1,6 +1,8 @@
 #include "OrnTextConversion.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -63,6 +65,27 @@ char32_t DecodeUtf16(const TCHAR *&p, const TCHAR *end) {
   return kReplacement;
 }
 
+// The length of the ASCII run at p, tested a machine word at a time: both
+// conversions spend most of their time in such runs.
+template <typename Unit>
+size_t AsciiRun(const Unit *p, const Unit *end) {
+  constexpr uint64_t kNonAscii = sizeof(Unit) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
+  constexpr ptrdiff_t kPerWord = sizeof(uint64_t) / sizeof(Unit);
+  const Unit *start = p;
+  for (uint64_t word; end - p >= kPerWord; p += kPerWord) {
+    memcpy(&word, p, sizeof word);
+    if ((word & kNonAscii) != 0) break;
+  }
+  while (p != end && *p < 0x80) ++p;
+  return static_cast<size_t>(p - start);
+}
+
+// Copies an ASCII run unit by unit into the other width.
+template <typename From, typename To>
+void CopyAscii(const From *pFrom, size_t count, To *pTo) {
+  for (size_t i = 0; i < count; ++i) pTo[i] = static_cast<To>(pFrom[i]);
+}
+
 int Utf8Size(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
 
 void EncodeUtf8(char32_t cp, char *out) {
@@ -101,13 +124,13 @@ int MultiByteToWideChar(UINT uCodePage, DWORD dwFlags, const char *pSource, int 
   const bool bQuery = cchDestination == 0;
   size_t written = 0;
   while (p != end) {
-    if (*p < 0x80) {  // ASCII runs are the common case
+    if (const size_t run = AsciiRun(p, end)) {
       if (!bQuery) {
-        if (written >= static_cast<size_t>(cchDestination)) return 0;
-        pDestination[written] = *p;
+        if (written + run > static_cast<size_t>(cchDestination)) return 0;
+        CopyAscii(p, run, pDestination + written);
       }
-      ++p;
-      ++written;
+      p += run;
+      written += run;
       continue;
     }
     const char32_t cp = DecodeUtf8(p, end);
@@ -139,13 +162,13 @@ int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int
   const bool bQuery = cbDestination == 0;
   size_t written = 0;
   while (p != end) {
-    if (*p < 0x80) {
+    if (const size_t run = AsciiRun(p, end)) {
       if (!bQuery) {
-        if (written >= static_cast<size_t>(cbDestination)) return 0;
-        pDestination[written] = static_cast<char>(*p);
+        if (written + run > static_cast<size_t>(cbDestination)) return 0;
+        CopyAscii(p, run, pDestination + written);
       }
-      ++p;
-      ++written;
+      p += run;
+      written += run;
       continue;
     }
     const char32_t cp = DecodeUtf16(p, end);

@@ -50,6 +50,31 @@ TEST(TextConversion, ValidTextRoundTrips) {
   }
 }
 
+// ASCII runs are converted a word at a time: a character of another kind at
+// every position of a run, and runs of every length around a word's size.
+TEST(TextConversion, NonAsciiAtEveryPositionOfAnAsciiRun) {
+  for (size_t length = 0; length <= 19; ++length) {
+    for (size_t at = 0; at <= length; ++at) {
+      const std::string utf8 = std::string(at, 'a') + "\xC3\xA9" + std::string(length - at, 'a');
+      const std::u16string utf16 =
+          std::u16string(at, u'a') + u"\u00E9" + std::u16string(length - at, u'a');
+      EXPECT_EQ(ToWide(utf8), utf16) << length << " " << at;
+      EXPECT_EQ(ToUtf8(utf16), utf8) << length << " " << at;
+    }
+  }
+}
+
+TEST(TextConversion, RefusesADestinationThatEndsInsideAnAsciiRun) {
+  const std::string utf8(17, 'x');
+  const std::u16string utf16(17, u'x');
+  char16_t wide[16];
+  char narrow[16];
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), 17, wide, 16), 0);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), 17, narrow, 16, nullptr, nullptr), 0);
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), 16, wide, 16), 16);
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), 16, narrow, 16, nullptr, nullptr), 16);
+}
+
 TEST(TextConversion, InvalidUtf8BecomesReplacementCharacters) {
   struct Case {
     std::string bytes;

@@ -1,0 +1,27 @@
+#include "BenchCases.h"
+
+std::string CaseName(const std::string &strWork, const std::string &strSide, InputSize eSize) {
+  return strWork + "/" + strSide + (eSize == InputSize::kFull ? "/full" : "/tenth");
+}
+
+bool IsTimedByWallClock(const std::string &strCaseName) {
+  return strCaseName.rfind(std::string(work::kSave) + "/", 0) == 0;
+}
+
+void RegisterCaseAt(InputSize eSize, const char *work, const char *side, bool bTiny, CaseBody body) {
+  benchmark::internal::Benchmark *pCase = benchmark::RegisterBenchmark(
+      CaseName(work, side, eSize).c_str(),
+      [body, eSize](benchmark::State &state) { body(state, eSize); });
+  pCase->Unit(benchmark::kMillisecond)->UseRealTime();
+  if (bTiny) pCase->Iterations(1);
+}
+
+void RegisterCase(const char *work, const char *side, bool bTiny, CaseBody body) {
+  for (InputSize eSize : {InputSize::kTenth, InputSize::kFull})
+    RegisterCaseAt(eSize, work, side, bTiny, body);
+}
+
+bool Check(benchmark::State &state, bool bOk, const char *strWhat) {
+  if (!bOk) state.SkipWithError(strWhat);
+  return bOk;
+}

@@ -1,0 +1,56 @@
+// Registration of the benchmark cases. Every case runs on both input sizes
+// and is named "work/side/size", which is how the comparison table finds it.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+#include <string>
+
+#include "BenchInputs.h"
+
+namespace work {
+constexpr const char kOpenFile[] = "OpenFile";
+constexpr const char kParseMemory[] = "ParseMemory";
+constexpr const char kStream[] = "Stream";
+constexpr const char kSlashWide[] = "SlashWide";
+constexpr const char kSlashDeep[] = "SlashDeep";
+constexpr const char kXPathWide[] = "XPathWide";
+constexpr const char kXPathDeep[] = "XPathDeep";
+constexpr const char kReadElementList[] = "ReadElementList";
+constexpr const char kSave[] = "Save";
+constexpr const char kTracedOpenFile[] = "TracedOpenFile";
+constexpr const char kTracedSlashDeep[] = "TracedSlashDeep";
+}  // namespace work
+
+namespace side {
+constexpr const char kLibrary[] = "library";
+constexpr const char kLibxml2[] = "libxml2";
+constexpr const char kLibxml2Fsync[] = "libxml2+fsync";
+constexpr const char kPugixml[] = "pugixml";
+constexpr const char kXerces[] = "xerces";
+}  // namespace side
+
+std::string CaseName(const std::string &strWork, const std::string &strSide, InputSize eSize);
+
+// Saving waits for the disk, so its cases count wall-clock time; every other
+// case counts the processor time of its thread, which other processes on a
+// busy machine disturb far less.
+bool IsTimedByWallClock(const std::string &strCaseName);
+
+using CaseBody = std::function<void(benchmark::State &, InputSize)>;
+
+// Registers the case for both sizes, or for one; bTiny runs each once.
+void RegisterCase(const char *work, const char *side, bool bTiny, CaseBody body);
+void RegisterCaseAt(InputSize eSize, const char *work, const char *side, bool bTiny, CaseBody body);
+
+// Marks the run as failed and returns false when bOk is false, so that an
+// operation that fails (or does not exist yet) shows up instead of passing as fast.
+bool Check(benchmark::State &state, bool bOk, const char *strWhat);
+
+void RegisterLibraryCases(BenchInputs &inputs, bool bTiny);
+void RegisterReferenceCases(BenchInputs &inputs, bool bTiny);
+void RegisterPeerCases(BenchInputs &inputs, bool bTiny);
+
+// The number of start tags libxml2's event parser reports for the file.
+size_t CountElementsWithLibxml2(const std::string &strPath);

@@ -1,0 +1,107 @@
+#include "BenchInputs.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "DocumentGenerator.h"
+#include "OrnTextConversion.h"
+
+namespace {
+
+InputFile FileIn(const std::string &strFolder, const std::string &strName) {
+  const std::string path = strFolder + "/" + strName;
+  return InputFile{path, Utf8ToWide(path.data(), path.size())};
+}
+
+void WriteFile(const InputFile &file, const std::string &text) {
+  std::ofstream out(file.strPath, std::ios::binary);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!out) throw std::runtime_error("cannot write " + file.strPath);
+}
+
+std::u16string Wide(const std::string &text) { return Utf8ToWide(text.data(), text.size()); }
+
+std::string RepeatedPath(const char *name, size_t count, const char *separator) {
+  std::string path;
+  for (size_t i = 0; i < count; ++i) {
+    if (i > 0) path += separator;
+    path += name;
+  }
+  return path;
+}
+
+size_t Index(InputSize eSize) { return eSize == InputSize::kFull ? 1 : 0; }
+
+}  // namespace
+
+std::string ReadWholeFile(const std::string &strPath) {
+  std::ifstream in(strPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+BenchInputs::BenchInputs(bool bTiny) {
+  const char *tmp = getenv("TMPDIR");
+  std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/ornxml-bench.XXXXXX";
+  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
+  m_strFolder = pattern;
+  const size_t cbConfig = bTiny ? 20 * 1000 : 20 * 1000 * 1000;
+  const size_t cWide = bTiny ? 100 : 10000;
+  const size_t cDeep = bTiny ? 20 : 200;
+  m_Tenth = MakeSet("tenth", cbConfig / 10, cWide / 10, cDeep / 10);
+  m_Full = MakeSet("full", cbConfig, cWide, cDeep);
+}
+
+BenchInputs::~BenchInputs() {
+  std::error_code ignored;
+  std::filesystem::remove_all(m_strFolder, ignored);
+}
+
+InputSet BenchInputs::MakeSet(const char *name, size_t cbConfig, size_t cWide, size_t cDeep) {
+  const std::string prefix = name;
+  InputSet set;
+  set.Config = FileIn(m_strFolder, prefix + "-config.xml");
+  set.Wide = FileIn(m_strFolder, prefix + "-wide.xml");
+  set.Deep = FileIn(m_strFolder, prefix + "-deep.xml");
+  set.SaveTarget = FileIn(m_strFolder, prefix + "-saved.xml");
+  set.ReferenceSaveTarget = FileIn(m_strFolder, prefix + "-saved-reference.xml");
+  set.cWideChildren = cWide;
+  set.cDeepLevels = cDeep;
+  WriteFile(set.Config, MakeConfigDocument(cbConfig));
+  WriteFile(set.Wide, MakeWideDocument(cWide));
+  WriteFile(set.Deep, MakeDeepDocument(cDeep));
+
+  const std::string last = "Item" + std::to_string(cWide);
+  set.strWideLastPath = "Wide/" + last;
+  set.strDeepPath = RepeatedPath("Node", cDeep, "/");
+  set.wWideLastPath = Wide(set.strWideLastPath);
+  set.wDeepPath = Wide(set.strDeepPath);
+  set.wWideXPath = u"Wide/*[XPATH_INDEX]";
+  set.dwWideIndex = static_cast<DWORD>(cWide);
+  set.strWideExpression = "/Wide/*[" + std::to_string(cWide) + "]";
+  set.wDeepXPath = Wide(set.strDeepPath);
+  set.dwDeepIndex = 1;
+  set.strDeepExpression = "/" + set.strDeepPath + "[1]";
+  set.wWideLastText = Wide("value " + std::to_string(cWide));
+  set.wDeepText = Wide("\n" + std::string(2 * cDeep, ' ') + "level " + std::to_string(cDeep) +
+                       "\n" + std::string(2 * cDeep, ' ') + "innermost text, ünïcödé\n" +
+                       std::string(2 * (cDeep - 1), ' '));
+  return set;
+}
+
+const std::string &BenchInputs::ConfigBytes(InputSize eSize) {
+  std::string &bytes = m_ConfigBytes[Index(eSize)];
+  if (bytes.empty()) bytes = ReadWholeFile(Set(eSize).Config.strPath);
+  return bytes;
+}
+
+const std::u16string &BenchInputs::ConfigText(InputSize eSize) {
+  std::u16string &text = m_ConfigText[Index(eSize)];
+  if (text.empty()) text = Wide(ConfigBytes(eSize));
+  return text;
+}

@@ -1,0 +1,208 @@
+// The library's side of each comparison, with no trace sink unless the case
+// is about the sink.
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "BenchCases.h"
+#include "OrnTextConversion.h"
+#include "OrnXml.h"
+#include "PeakMemory.h"
+
+namespace {
+
+struct Releaser {
+  void operator()(iCOrnXml *pXml) const { pXml->Release(); }
+};
+using XmlObject = std::unique_ptr<iCOrnXml, Releaser>;
+
+XmlObject NewObject() { return XmlObject(GetOrnXmlInterface()); }
+
+// Counts the events and deletes the attribute records it is handed.
+class CountingHandler : public COrnXmlSAXHandler {
+ public:
+  size_t m_cElements = 0, m_cEvents = 0;
+
+  void StartDocument() override { ++m_cEvents; }
+  void EndDocument() override { ++m_cEvents; }
+  void StartElement(LPCTSTR, AttributeList &List) override {
+    ++m_cElements;
+    ++m_cEvents;
+    for (unsigned int i = 0; i < List.Size(); ++i) delete List.GetAt(i);
+    List.RemoveAll();
+  }
+  void EndElement(LPCTSTR) override { ++m_cEvents; }
+  void Characters(LPCTSTR, int) override { ++m_cEvents; }
+  void Comment(LPCTSTR) override { ++m_cEvents; }
+  void Warning(LPCTSTR) override { ++m_cEvents; }
+  void Error(LPCTSTR) override { ++m_cEvents; }
+  void FatalError(LPCTSTR) override { ++m_cEvents; }
+  void CDataBlock(LPCTSTR, int) override { ++m_cEvents; }
+  void InternalSubset(LPCTSTR, LPCTSTR, LPCTSTR) override { ++m_cEvents; }
+  void EntityDecl(LPCTSTR, int, LPCTSTR, LPCTSTR, LPCTSTR) override { ++m_cEvents; }
+};
+
+// Writes the trace to a file in the inputs' folder while it lives.
+class FileSinkScope {
+ public:
+  explicit FileSinkScope(const std::string &strFolder)
+      : m_pFile(fopen((strFolder + "/trace.log").c_str(), "w")) {
+    COrnLog::GetInstance()->SetSink(OrnLogFileSink, m_pFile);
+  }
+  ~FileSinkScope() {
+    COrnLog::GetInstance()->SetSink(nullptr, nullptr);
+    if (m_pFile != nullptr) fclose(m_pFile);
+  }
+  FileSinkScope(const FileSinkScope &) = delete;
+  FileSinkScope &operator=(const FileSinkScope &) = delete;
+
+ private:
+  FILE *m_pFile;
+};
+
+void OpenFileLoop(benchmark::State &state, const InputFile &file) {
+  XmlObject xml = NewObject();
+  for (auto _ : state) {
+    if (!Check(state, xml->OpenFile(file.wPath.c_str()), "OpenFile returned FALSE")) break;
+    xml->Close();
+  }
+}
+
+// Opens the file for a lookup case; false (and a failed run) when it cannot.
+bool OpenForLookup(benchmark::State &state, iCOrnXml &xml, const InputFile &file) {
+  return Check(state, xml.OpenFile(file.wPath.c_str()), "OpenFile returned FALSE");
+}
+
+bool FoundText(benchmark::State &state, const COrnString &strText, const std::u16string &expected) {
+  return Check(state, expected == static_cast<LPCTSTR>(strText), "GetElementText found another text");
+}
+
+void SlashLookupLoop(benchmark::State &state, const InputFile &file, const std::u16string &path,
+                     const std::u16string &expected) {
+  XmlObject xml = NewObject();
+  if (!OpenForLookup(state, *xml, file)) return;
+  COrnString strText;
+  if (!Check(state, xml->GetElementText(path.c_str(), strText), "GetElementText returned FALSE") ||
+      !FoundText(state, strText, expected))
+    return;
+  for (auto _ : state) {
+    if (!Check(state, xml->GetElementText(path.c_str(), strText), "GetElementText returned FALSE"))
+      break;
+    benchmark::DoNotOptimize(strText);
+  }
+}
+
+void XPathLookupLoop(benchmark::State &state, const InputFile &file, const std::u16string &path,
+                     DWORD dwIndex, const std::u16string &expected) {
+  XmlObject xml = NewObject();
+  if (!OpenForLookup(state, *xml, file)) return;
+  COrnString strText;
+  if (!Check(state, xml->GetElementText(path.c_str(), strText, dwIndex),
+             "GetElementText returned FALSE") ||
+      !FoundText(state, strText, expected))
+    return;
+  for (auto _ : state) {
+    if (!Check(state, xml->GetElementText(path.c_str(), strText, dwIndex),
+               "GetElementText returned FALSE"))
+      break;
+    benchmark::DoNotOptimize(strText);
+  }
+}
+
+}  // namespace
+
+void RegisterLibraryCases(BenchInputs &inputs, bool bTiny) {
+  const char *library = side::kLibrary;
+  RegisterCase(work::kOpenFile, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    OpenFileLoop(state, inputs.Set(e).Config);
+  });
+
+  RegisterCase(work::kParseMemory, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    std::u16string buffer = inputs.ConfigText(e);
+    const int iSize = static_cast<int>(buffer.size());
+    XmlObject xml = NewObject();
+    for (auto _ : state) {
+      if (!Check(state, xml->ParseMemory(buffer.data(), iSize), "ParseMemory returned FALSE")) break;
+      xml->Close();
+    }
+  });
+
+  RegisterCase(work::kStream, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const InputFile &file = inputs.Set(e).Config;
+    const size_t cExpected = CountElementsWithLibxml2(file.strPath);
+    XmlObject xml = NewObject();
+    for (auto _ : state) {
+      CountingHandler handler;
+      if (!Check(state, xml->OpenFile(file.wPath.c_str(), &handler),
+                 "streaming OpenFile returned FALSE") ||
+          !Check(state, handler.m_cElements == cExpected, "the handler missed start tags"))
+        break;
+    }
+  });
+
+  RegisterCase(work::kSlashWide, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const InputSet &set = inputs.Set(e);
+    SlashLookupLoop(state, set.Wide, set.wWideLastPath, set.wWideLastText);
+  });
+  RegisterCase(work::kSlashDeep, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const InputSet &set = inputs.Set(e);
+    SlashLookupLoop(state, set.Deep, set.wDeepPath, set.wDeepText);
+  });
+  RegisterCase(work::kXPathWide, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const InputSet &set = inputs.Set(e);
+    XPathLookupLoop(state, set.Wide, set.wWideXPath, set.dwWideIndex, set.wWideLastText);
+  });
+  RegisterCase(work::kXPathDeep, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const InputSet &set = inputs.Set(e);
+    XPathLookupLoop(state, set.Deep, set.wDeepXPath, set.dwDeepIndex, set.wDeepText);
+  });
+
+  RegisterCase(work::kReadElementList, library, bTiny,
+               [&inputs](benchmark::State &state, InputSize e) {
+                 const InputSet &set = inputs.Set(e);
+                 XmlObject xml = NewObject();
+                 if (!OpenForLookup(state, *xml, set.Wide)) return;
+                 const COrnString strPath(u"Wide");
+                 ElementList list;
+                 for (auto _ : state) {
+                   if (!Check(state, xml->ReadElementList(strPath, list),
+                              "ReadElementList returned FALSE") ||
+                       !Check(state, list.Size() == set.cWideChildren,
+                              "ReadElementList listed another number of elements"))
+                     break;
+                   xml->ReleaseList(list);
+                 }
+                 xml->ReleaseList(list);
+               });
+
+  RegisterCase(work::kSave, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const InputSet &set = inputs.Set(e);
+    std::filesystem::copy_file(set.Config.strPath, set.SaveTarget.strPath,
+                               std::filesystem::copy_options::overwrite_existing);
+    XmlObject xml = NewObject();
+    if (!OpenForLookup(state, *xml, set.SaveTarget)) return;
+    for (auto _ : state)
+      if (!Check(state, xml->Save(), "Save returned FALSE")) break;
+  });
+
+  RegisterCaseAt(InputSize::kTenth, work::kTracedOpenFile, library, bTiny,
+               [&inputs](benchmark::State &state, InputSize e) {
+                 FileSinkScope sink(inputs.Folder());
+                 OpenFileLoop(state, inputs.Set(e).Config);
+               });
+  RegisterCaseAt(InputSize::kFull, work::kTracedSlashDeep, library, bTiny,
+               [&inputs](benchmark::State &state, InputSize e) {
+                 const InputSet &set = inputs.Set(e);
+                 FileSinkScope sink(inputs.Folder());
+                 SlashLookupLoop(state, set.Deep, set.wDeepPath, set.wDeepText);
+               });
+}
+
+PeakCase LibraryPeakCase(const std::string &strPath) {
+  return {side::kLibrary, [strPath] {
+            const std::u16string wPath = Utf8ToWide(strPath.data(), strPath.size());
+            iCOrnXml *pXml = GetOrnXmlInterface();  // ends with the child process
+            return pXml->OpenFile(wPath.c_str()) != FALSE;
+          }};
+}

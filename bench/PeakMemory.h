@@ -1,0 +1,21 @@
+// Peak memory of one piece of work, measured in a child process of its own.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct PeakCase {
+  std::string strSide;
+  std::function<bool()> Work;  // true when the work succeeded
+};
+
+// The child's maximum resident size in KiB, or -1 when the work failed.
+// The child starts from a copy of this process, so call it while this
+// process is small.
+long PeakResidentKib(const std::function<bool()> &Work);
+
+// Each side's work of opening the file into a tree, kept until the child ends.
+PeakCase LibraryPeakCase(const std::string &strPath);
+PeakCase ReferencePeakCase(const std::string &strPath);
+std::vector<PeakCase> PeerPeakCases(const std::string &strPath);

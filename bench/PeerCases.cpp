@@ -1,0 +1,141 @@
+// pugixml and Xerces-C on the parse and stream rows, for context. Each is
+// built only when its package was found.
+#include "BenchCases.h"
+#include "PeakMemory.h"
+
+#if ORNXML_HAVE_PUGIXML
+#include <pugixml.hpp>
+#endif
+#if ORNXML_HAVE_XERCES
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/XercesDOMParser.hpp>
+#include <xercesc/sax2/DefaultHandler.hpp>
+#include <xercesc/sax2/SAX2XMLReader.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#endif
+
+#include <memory>
+
+namespace {
+
+#if ORNXML_HAVE_PUGIXML
+void RegisterPugixml(BenchInputs &inputs, bool bTiny) {
+  RegisterCase(work::kOpenFile, side::kPugixml, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const char *path = inputs.Set(e).Config.strPath.c_str();
+    for (auto _ : state) {
+      pugi::xml_document document;
+      if (!Check(state, static_cast<bool>(document.load_file(path)), "load_file failed")) break;
+    }
+  });
+  RegisterCase(work::kParseMemory, side::kPugixml, bTiny,
+               [&inputs](benchmark::State &state, InputSize e) {
+                 const std::u16string &text = inputs.ConfigText(e);
+                 for (auto _ : state) {
+                   pugi::xml_document document;
+                   if (!Check(state,
+                              static_cast<bool>(document.load_buffer(
+                                  text.data(), text.size() * sizeof(char16_t),
+                                  pugi::parse_default, pugi::encoding_utf16_le)),
+                              "load_buffer failed"))
+                     break;
+                 }
+               });
+}
+#endif
+
+#if ORNXML_HAVE_XERCES
+using namespace xercesc;
+
+// A document parser that reads what it is given and nothing more.
+std::unique_ptr<XercesDOMParser> NewDomParser() {
+  auto parser = std::make_unique<XercesDOMParser>();
+  parser->setValidationScheme(XercesDOMParser::Val_Never);
+  parser->setDoNamespaces(false);
+  parser->setDoSchema(false);
+  parser->setLoadExternalDTD(false);
+  return parser;
+}
+
+class CountingSax2Handler : public DefaultHandler {
+ public:
+  size_t m_cEvents = 0;
+  void startElement(const XMLCh *, const XMLCh *, const XMLCh *, const Attributes &) override {
+    ++m_cEvents;
+  }
+  void endElement(const XMLCh *, const XMLCh *, const XMLCh *) override { ++m_cEvents; }
+  void characters(const XMLCh *, const XMLSize_t) override { ++m_cEvents; }
+  void comment(const XMLCh *, const XMLSize_t) override { ++m_cEvents; }
+};
+
+void RegisterXerces(BenchInputs &inputs, bool bTiny) {
+  XMLPlatformUtils::Initialize();
+  RegisterCase(work::kOpenFile, side::kXerces, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const char *path = inputs.Set(e).Config.strPath.c_str();
+    auto parser = NewDomParser();
+    for (auto _ : state) {
+      parser->parse(path);
+      if (!Check(state, parser->getErrorCount() == 0, "XercesDOMParser failed")) break;
+      parser->resetDocumentPool();
+    }
+  });
+  RegisterCase(work::kParseMemory, side::kXerces, bTiny,
+               [&inputs](benchmark::State &state, InputSize e) {
+                 const std::u16string &text = inputs.ConfigText(e);
+                 auto parser = NewDomParser();
+                 for (auto _ : state) {
+                   MemBufInputSource source(reinterpret_cast<const XMLByte *>(text.data()),
+                                            text.size() * sizeof(char16_t), "memory");
+                   source.setEncoding(u"UTF-16LE");
+                   parser->parse(source);
+                   if (!Check(state, parser->getErrorCount() == 0, "XercesDOMParser failed")) break;
+                   parser->resetDocumentPool();
+                 }
+               });
+  RegisterCase(work::kStream, side::kXerces, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const char *path = inputs.Set(e).Config.strPath.c_str();
+    std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
+    reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
+    reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
+    reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
+    for (auto _ : state) {
+      CountingSax2Handler handler;
+      reader->setContentHandler(&handler);
+      reader->setErrorHandler(&handler);
+      reader->parse(path);
+      if (!Check(state, reader->getErrorCount() == 0 && handler.m_cEvents > 0, "SAX2 parse failed"))
+        break;
+    }
+  });
+}
+#endif
+
+}  // namespace
+
+void RegisterPeerCases([[maybe_unused]] BenchInputs &inputs, [[maybe_unused]] bool bTiny) {
+#if ORNXML_HAVE_PUGIXML
+  RegisterPugixml(inputs, bTiny);
+#endif
+#if ORNXML_HAVE_XERCES
+  RegisterXerces(inputs, bTiny);
+#endif
+}
+
+std::vector<PeakCase> PeerPeakCases([[maybe_unused]] const std::string &strPath) {
+  std::vector<PeakCase> cases;
+#if ORNXML_HAVE_PUGIXML
+  cases.push_back({side::kPugixml, [strPath] {
+                     auto *pDocument = new pugi::xml_document;  // ends with the child process
+                     return static_cast<bool>(pDocument->load_file(strPath.c_str()));
+                   }});
+#endif
+#if ORNXML_HAVE_XERCES
+  cases.push_back({side::kXerces, [strPath] {
+                     XMLPlatformUtils::Initialize();
+                     XercesDOMParser *pParser = NewDomParser().release();  // ends with the child
+                     pParser->parse(strPath.c_str());
+                     return pParser->getErrorCount() == 0;
+                   }});
+#endif
+  return cases;
+}

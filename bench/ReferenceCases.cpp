@@ -1,0 +1,261 @@
+// libxml2 doing the same work by hand: the limit the library can approach.
+#include <fcntl.h>
+#include <libxml/parser.h>
+#include <libxml/xpath.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "BenchCases.h"
+#include "OrnTextConversion.h"
+#include "PeakMemory.h"
+
+namespace {
+
+std::u16string Wide(const xmlChar *pText) {
+  if (pText == nullptr) return std::u16string();
+  const char *text = reinterpret_cast<const char *>(pText);
+  return Utf8ToWide(text, strlen(text));
+}
+
+// The element's text and that of its descendants, as wide text.
+std::u16string ContentOf(xmlNodePtr pNode) {
+  xmlChar *pContent = xmlNodeGetContent(pNode);
+  std::u16string text = Wide(pContent);
+  xmlFree(pContent);
+  return text;
+}
+
+struct SaxCounts {
+  size_t cElements = 0, cEvents = 0;
+};
+
+SaxCounts *CountsOf(void *pContext) { return static_cast<SaxCounts *>(pContext); }
+
+void CountStart(void *pContext, const xmlChar *, const xmlChar **) {
+  ++CountsOf(pContext)->cElements;
+  ++CountsOf(pContext)->cEvents;
+}
+void CountEvent(void *pContext) { ++CountsOf(pContext)->cEvents; }
+void CountEnd(void *pContext, const xmlChar *) { ++CountsOf(pContext)->cEvents; }
+void CountText(void *pContext, const xmlChar *, int) { ++CountsOf(pContext)->cEvents; }
+
+// A SAX1 table (no namespace handling) that only counts.
+xmlSAXHandler CountingTable() {
+  xmlSAXHandler table{};
+  table.startDocument = CountEvent;
+  table.endDocument = CountEvent;
+  table.startElement = CountStart;
+  table.endElement = CountEnd;
+  table.characters = CountText;
+  table.ignorableWhitespace = CountText;
+  table.comment = CountEnd;
+  table.cdataBlock = CountText;
+  table.initialized = 1;
+  return table;
+}
+
+SaxCounts CountWithSax1(const std::string &strPath, bool &bParsed) {
+  xmlSAXHandler table = CountingTable();
+  SaxCounts counts;
+  bParsed = xmlSAXUserParseFile(&table, &counts, strPath.c_str()) == 0;
+  return counts;
+}
+
+xmlNodePtr FirstChildElementNamed(xmlNodePtr pParent, const xmlChar *pName) {
+  for (xmlNodePtr pNode = pParent->children; pNode != nullptr; pNode = pNode->next)
+    if (pNode->type == XML_ELEMENT_NODE && xmlStrcasecmp(pNode->name, pName) == 0) return pNode;
+  return nullptr;
+}
+
+// Slash path from the root, case ignored, as an application would write it.
+xmlNodePtr WalkSlashPath(xmlDocPtr pDocument, const std::string &strPath) {
+  xmlNodePtr pNode = nullptr;
+  size_t start = 0;
+  std::string token;
+  while (start <= strPath.size()) {
+    size_t slash = strPath.find('/', start);
+    if (slash == std::string::npos) slash = strPath.size();
+    token.assign(strPath, start, slash - start);
+    const auto *pName = reinterpret_cast<const xmlChar *>(token.c_str());
+    if (pNode == nullptr) {
+      pNode = xmlDocGetRootElement(pDocument);
+      if (pNode == nullptr || xmlStrcasecmp(pNode->name, pName) != 0) return nullptr;
+    } else if ((pNode = FirstChildElementNamed(pNode, pName)) == nullptr) {
+      return nullptr;
+    }
+    start = slash + 1;
+  }
+  return pNode;
+}
+
+xmlNodePtr EvaluateToElement(xmlDocPtr pDocument, const std::string &strExpression) {
+  xmlXPathContextPtr pContext = xmlXPathNewContext(pDocument);
+  if (pContext == nullptr) return nullptr;
+  xmlXPathObjectPtr pResult =
+      xmlXPathEvalExpression(reinterpret_cast<const xmlChar *>(strExpression.c_str()), pContext);
+  xmlNodePtr pElement = nullptr;
+  if (pResult != nullptr && pResult->type == XPATH_NODESET && pResult->nodesetval != nullptr)
+    for (int i = 0; i < pResult->nodesetval->nodeNr && pElement == nullptr; ++i)
+      if (pResult->nodesetval->nodeTab[i]->type == XML_ELEMENT_NODE)
+        pElement = pResult->nodesetval->nodeTab[i];
+  xmlXPathFreeObject(pResult);
+  xmlXPathFreeContext(pContext);
+  return pElement;
+}
+
+struct WideAttribute {
+  std::u16string name, value;
+};
+struct WideElement {
+  std::u16string name;
+  std::vector<WideAttribute> attributes;
+};
+
+std::vector<WideElement> ListChildren(xmlNodePtr pParent) {
+  std::vector<WideElement> list;
+  for (xmlNodePtr pNode = pParent->children; pNode != nullptr; pNode = pNode->next) {
+    if (pNode->type != XML_ELEMENT_NODE) continue;
+    WideElement element{Wide(pNode->name), {}};
+    for (xmlAttrPtr pAttr = pNode->properties; pAttr != nullptr; pAttr = pAttr->next)
+      element.attributes.push_back(
+          {Wide(pAttr->name), Wide(pAttr->children != nullptr ? pAttr->children->content : nullptr)});
+    list.push_back(std::move(element));
+  }
+  return list;
+}
+
+// Holds a document parsed for a lookup case.
+class ParsedFile {
+ public:
+  explicit ParsedFile(const std::string &strPath) : m_pDocument(xmlParseFile(strPath.c_str())) {}
+  ~ParsedFile() { xmlFreeDoc(m_pDocument); }
+  ParsedFile(const ParsedFile &) = delete;
+  ParsedFile &operator=(const ParsedFile &) = delete;
+  xmlDocPtr Get() const { return m_pDocument; }
+
+ private:
+  xmlDocPtr m_pDocument;
+};
+
+void SlashLookupLoop(benchmark::State &state, const InputFile &file, const std::string &strPath,
+                     const std::u16string &expected) {
+  ParsedFile document(file.strPath);
+  if (!Check(state, document.Get() != nullptr, "xmlParseFile failed")) return;
+  xmlNodePtr pFound = WalkSlashPath(document.Get(), strPath);
+  if (!Check(state, pFound != nullptr && ContentOf(pFound) == expected, "the walk found another text"))
+    return;
+  for (auto _ : state) {
+    std::u16string text = ContentOf(WalkSlashPath(document.Get(), strPath));
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+void XPathLookupLoop(benchmark::State &state, const InputFile &file,
+                     const std::string &strExpression, const std::u16string &expected) {
+  ParsedFile document(file.strPath);
+  if (!Check(state, document.Get() != nullptr, "xmlParseFile failed")) return;
+  xmlNodePtr pFound = EvaluateToElement(document.Get(), strExpression);
+  if (!Check(state, pFound != nullptr && ContentOf(pFound) == expected,
+             "the expression found another text"))
+    return;
+  for (auto _ : state) {
+    std::u16string text = ContentOf(EvaluateToElement(document.Get(), strExpression));
+    benchmark::DoNotOptimize(text);
+  }
+}
+
+void SaveLoop(benchmark::State &state, const InputSet &set, bool bFlush) {
+  ParsedFile document(set.Config.strPath);
+  if (!Check(state, document.Get() != nullptr, "xmlParseFile failed")) return;
+  const char *target = set.ReferenceSaveTarget.strPath.c_str();
+  for (auto _ : state) {
+    if (!Check(state, xmlSaveFormatFile(target, document.Get(), 0) > 0, "xmlSaveFormatFile failed"))
+      break;
+    if (bFlush) {
+      const int fd = open(target, O_WRONLY | O_CLOEXEC);
+      if (!Check(state, fd >= 0 && fsync(fd) == 0, "fsync failed")) break;
+      close(fd);
+    }
+  }
+}
+
+}  // namespace
+
+size_t CountElementsWithLibxml2(const std::string &strPath) {
+  bool bParsed = false;
+  return CountWithSax1(strPath, bParsed).cElements;
+}
+
+void RegisterReferenceCases(BenchInputs &inputs, bool bTiny) {
+  const char *libxml2 = side::kLibxml2;
+  RegisterCase(work::kOpenFile, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const char *path = inputs.Set(e).Config.strPath.c_str();
+    for (auto _ : state) {
+      xmlDocPtr pDocument = xmlParseFile(path);
+      if (!Check(state, pDocument != nullptr, "xmlParseFile failed")) break;
+      xmlFreeDoc(pDocument);
+    }
+  });
+
+  RegisterCase(work::kParseMemory, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const std::string &bytes = inputs.ConfigBytes(e);
+    const int cb = static_cast<int>(bytes.size());
+    for (auto _ : state) {
+      xmlDocPtr pDocument = xmlReadMemory(bytes.data(), cb, nullptr, "UTF-8", 0);
+      if (!Check(state, pDocument != nullptr, "xmlReadMemory failed")) break;
+      xmlFreeDoc(pDocument);
+    }
+  });
+
+  RegisterCase(work::kStream, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const std::string &path = inputs.Set(e).Config.strPath;
+    for (auto _ : state) {
+      bool bParsed = false;
+      benchmark::DoNotOptimize(CountWithSax1(path, bParsed));
+      if (!Check(state, bParsed, "xmlSAXUserParseFile failed")) break;
+    }
+  });
+
+  RegisterCase(work::kSlashWide, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const InputSet &set = inputs.Set(e);
+    SlashLookupLoop(state, set.Wide, set.strWideLastPath, set.wWideLastText);
+  });
+  RegisterCase(work::kSlashDeep, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const InputSet &set = inputs.Set(e);
+    SlashLookupLoop(state, set.Deep, set.strDeepPath, set.wDeepText);
+  });
+  RegisterCase(work::kXPathWide, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const InputSet &set = inputs.Set(e);
+    XPathLookupLoop(state, set.Wide, set.strWideExpression, set.wWideLastText);
+  });
+  RegisterCase(work::kXPathDeep, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    const InputSet &set = inputs.Set(e);
+    XPathLookupLoop(state, set.Deep, set.strDeepExpression, set.wDeepText);
+  });
+
+  RegisterCase(work::kReadElementList, libxml2, bTiny,
+               [&inputs](benchmark::State &state, InputSize e) {
+                 const InputSet &set = inputs.Set(e);
+                 ParsedFile document(set.Wide.strPath);
+                 if (!Check(state, document.Get() != nullptr, "xmlParseFile failed")) return;
+                 xmlNodePtr pRoot = xmlDocGetRootElement(document.Get());
+                 for (auto _ : state) {
+                   std::vector<WideElement> list = ListChildren(pRoot);
+                   if (!Check(state, list.size() == set.cWideChildren, "the loop listed too few"))
+                     break;
+                 }
+               });
+
+  RegisterCase(work::kSave, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+    SaveLoop(state, inputs.Set(e), false);
+  });
+  RegisterCase(work::kSave, side::kLibxml2Fsync, bTiny,
+               [&inputs](benchmark::State &state, InputSize e) { SaveLoop(state, inputs.Set(e), true); });
+}
+
+PeakCase ReferencePeakCase(const std::string &strPath) {
+  return {side::kLibxml2, [strPath] { return xmlParseFile(strPath.c_str()) != nullptr; }};
+}
