@@ -188,6 +188,12 @@ const ResultCollector::Result *ResultCollector::Find(const std::string &strName)
   return found == m_Results.end() ? nullptr : &found->second;
 }
 
+bool ResultCollector::AnyFailed() const {
+  for (const auto &entry : m_Results)
+    if (!entry.second.strError.empty()) return true;
+  return false;
+}
+
 void PrintComparisonTable(std::ostream &out, const ResultCollector &results, const PeakMemory &peaks,
                           const BenchInputs &inputs) {
   const InputSet &full = inputs.Set(InputSize::kFull);

@@ -25,6 +25,8 @@ class ResultCollector : public benchmark::ConsoleReporter {
   };
   // The case's result; nullptr when it did not run.
   const Result *Find(const std::string &strName) const;
+  // True when a case stopped because its result was wrong.
+  bool AnyFailed() const;
 
  private:
   std::map<std::string, Result> m_Results;

@@ -59,5 +59,5 @@ int main(int argc, char **argv) {
   benchmark::RunSpecifiedBenchmarks(&results);
   benchmark::Shutdown();
   PrintComparisonTable(std::cout, results, peaks, inputs);
-  return 0;
+  return results.AnyFailed() ? 1 : 0;  // a wrong result fails CI's tiny run
 }
