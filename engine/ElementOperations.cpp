@@ -9,6 +9,23 @@
 
 namespace {
 
+// A prefixed name whose prefix is declared where the element stands: its
+// namespace and local name, so that the element reads the same once saved and
+// read again. nullptr for an unprefixed name or an undeclared prefix.
+xmlNsPtr DeclaredNamespaceOf(xmlNodePtr pScope, const std::string &strName, std::string &strLocal) {
+  const size_t colon = strName.find(':');
+  if (colon == std::string::npos) return nullptr;
+  const std::string prefix = strName.substr(0, colon);
+  xmlNsPtr pNamespace =
+      xmlSearchNs(pScope->doc, pScope, reinterpret_cast<const xmlChar *>(prefix.c_str()));
+  if (pNamespace != nullptr) strLocal = strName.substr(colon + 1);
+  return pNamespace;
+}
+
+const xmlChar *Xml(const std::string &strText) {
+  return reinterpret_cast<const xmlChar *>(strText.c_str());
+}
+
 BOOL ReadElementText(COrnXml &xml, const NodeAddress &address, COrnString &strText) {
   return TreeAccess::Read(
       xml, u"COrnXml::GetElementText m_bOpen = FALSE No XML Document open", address,
@@ -42,7 +59,10 @@ BOOL AppendElement(COrnXml &xml, const NodeAddress &address, LPCTSTR strElementN
       xml, u"COrnXml::AddElement m_bOpen = FALSE No XML Document open", address,
       {{strElementName, ArgumentKind::NewName}}, bAutoSave,
       [](xmlNodePtr pElement, const ChangeTexts &texts) {
-        XmlNodeHolder child(xmlNewNode(nullptr, texts[0].Xml()));
+        std::string local;
+        xmlNsPtr pNamespace = DeclaredNamespaceOf(pElement, texts[0].Text(), local);
+        XmlNodeHolder child(pNamespace != nullptr ? xmlNewNode(pNamespace, Xml(local))
+                                                  : xmlNewNode(nullptr, texts[0].Xml()));
         if (!child || xmlAddChild(pElement, child.get()) == nullptr) return false;
         child.release();  // the document owns it now
         return true;
@@ -55,8 +75,14 @@ BOOL RenameElementAt(COrnXml &xml, const NodeAddress &address, LPCTSTR strNewEle
       xml, u"COrnXml::RenameElement m_bOpen = FALSE No XML Document open", address,
       {{strNewElementName, ArgumentKind::NewName}}, bAutoSave,
       [](xmlNodePtr pElement, const ChangeTexts &texts) {
-        // An element written with a prefix keeps it: a prefixed new name would
-        // give it two.
+        std::string local;
+        if (xmlNsPtr pNamespace = DeclaredNamespaceOf(pElement, texts[0].Text(), local)) {
+          xmlSetNs(pElement, pNamespace);
+          xmlNodeSetName(pElement, Xml(local));
+          return true;
+        }
+        // An element written with a prefix keeps it: an undeclared prefix in
+        // the new name would give it two.
         const bool bPrefixed = pElement->ns != nullptr && pElement->ns->prefix != nullptr;
         if (bPrefixed && texts[0].Text().find(':') != std::string::npos) return false;
         xmlNodeSetName(pElement, texts[0].Xml());

@@ -1,5 +1,7 @@
 #include "XmlNames.h"
 
+#include <cstddef>
+
 namespace {
 
 bool IsNameStartChar(char32_t c) {
@@ -33,6 +35,15 @@ bool SkipNameWithoutColon(LPCTSTR &p) {
   return true;
 }
 
+// "xmlns" and the prefix "xmlns:" declare namespaces: a name such as these
+// would be saved as a declaration and read back as no attribute at all.
+bool IsNamespaceDeclarationName(LPCTSTR strName) {
+  static const TCHAR kXmlns[] = u"xmlns";
+  for (size_t i = 0; i < 5; ++i)
+    if (strName[i] != kXmlns[i]) return false;
+  return strName[5] == 0 || strName[5] == u':';
+}
+
 }  // namespace
 
 bool IsXmlChar(char32_t cp) {
@@ -41,7 +52,8 @@ bool IsXmlChar(char32_t cp) {
 }
 
 bool IsXmlQualifiedName(LPCTSTR strName) {
-  if (strName == nullptr || !SkipNameWithoutColon(strName)) return false;
+  if (strName == nullptr || IsNamespaceDeclarationName(strName) || !SkipNameWithoutColon(strName))
+    return false;
   if (*strName == 0) return true;
   ++strName;  // the one colon
   return SkipNameWithoutColon(strName) && *strName == 0;

@@ -8,7 +8,8 @@
 bool IsXmlChar(char32_t cp);
 
 // True when strName is an XML name without colons, or two such names joined
-// by one colon (a prefix and a local name).
+// by one colon (a prefix and a local name), and not a name that declares a
+// namespace ("xmlns", "xmlns:p").
 bool IsXmlQualifiedName(LPCTSTR strName);
 
 // True when strText holds no character that XML 1.0 forbids (controls other

@@ -94,7 +94,8 @@ TEST_F(AttributeTest, PathWithoutSlashActsOnTheRoot) {
 
 TEST_F(AttributeTest, MalformedNamesAndForbiddenCharactersAreRefused) {
   const std::string before = xml.Dump();
-  const char16_t *const kBadNames[] = {u"", u"1a", u"a b", u"a:b:c", u"a=", u"<x", u"a\"b"};
+  const char16_t *const kBadNames[] = {u"", u"1a", u"a b", u"a:b:c", u"a=", u"<x", u"a\"b",
+                                       u"xmlns", u"xmlns:p"};  // namespace declarations
   for (const char16_t *name : kBadNames) {
     EXPECT_FALSE(xml.SetAttributeValue(u"r/e", name, u"v")) << Narrow(name);
     EXPECT_FALSE(xml.AddAttribute(u"r/e", name, u"v", 1u)) << Narrow(name);

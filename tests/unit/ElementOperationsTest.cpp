@@ -171,6 +171,22 @@ TEST(RenameElement, ChangesOnlyTheNameAndAPrefixedElementKeepsItsPrefix) {
   EXPECT_EQ(xml.Dump(), before);
 }
 
+// A declared prefix binds the element to its namespace, so that it reads the
+// same (by its local name) before saving and after reading the file again.
+TEST(ElementNames, ADeclaredPrefixBindsTheNamespace) {
+  TreeProbe xml;
+  ASSERT_TRUE(xml.Parse(u"<r xmlns:p=\"urn:p\"><a/></r>"));
+  EXPECT_TRUE(xml.AddElement(u"r", u"p:added"));
+  EXPECT_TRUE(xml.RenameElement(u"r/a", u"p:renamed"));
+  ElementList children;
+  ASSERT_TRUE(xml.ReadElementList(u"r", children));
+  ASSERT_EQ(children.Size(), 2u);
+  EXPECT_EQ(std::u16string(children[0].strName), u"renamed");
+  EXPECT_EQ(std::u16string(children[1].strName), u"added");
+  xml.ReleaseList(children);
+  EXPECT_NE(xml.Dump().find("<p:renamed/><p:added/>"), std::string::npos) << xml.Dump();
+}
+
 // Names must be XML names, optionally with one prefix: anything else would
 // make the saved file unreadable.
 TEST(ElementNames, MalformedNamesAreRefusedAndChangeNothing) {
