@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <functional>
@@ -71,7 +72,7 @@ class SecretServer {
       const int iClient = accept(m_iSocket, nullptr, nullptr);
       if (iClient < 0) continue;
       ++m_iConnections;
-      const std::string response = "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " +
+      const std::string response = "HTTP/1.0 200 OK\r\nContent-Length: " +
                                    std::to_string(m_strSecret.size()) + "\r\n\r\n" + m_strSecret;
       if (write(iClient, response.data(), response.size()) < 0) ADD_FAILURE() << "write";
       close(iClient);
@@ -186,6 +187,18 @@ TEST_F(ExternalEntities, TreeOperationsNeverReadThemInDefaultMode) {
   ExpectNothingFetched(ReadEverything(xml));
 }
 
+// The check above can fail: a caller who asks for entity substitution gets
+// the file's text.
+TEST_F(ExternalEntities, AreReadOnlyWhenTheCallerAsksForSubstitution) {
+  WriteFile(m_Dir.File("control.xml"), "<!DOCTYPE root [<!ENTITY file SYSTEM \"file://" +
+                                           m_Dir.File("secret.txt") + "\">]><root>&file;</root>");
+  COrnXml xml;
+  ASSERT_TRUE(xml.OpenFile(m_Dir.WideFile("control.xml").c_str(), nullptr, XML_PARSE_NOENT));
+  COrnString strText;
+  ASSERT_TRUE(xml.GetElementText(u"root", strText));
+  EXPECT_EQ(Text(strText), m_strSecret);
+}
+
 // What a child process reports of running some work: whether it ended on its
 // own, what the work said, and how far its resident memory grew.
 struct ChildOutcome {
@@ -266,8 +279,8 @@ class CountingHandler : public COrnXmlSAXHandler {
 
   std::string Summary() const {
     return "elements " + std::to_string(lElements) + " ends " + std::to_string(lEndElements) +
-           " attributes " + std::to_string(lAttributes) + " errors " +
-           std::to_string(lErrors) + " (" + strFirstError + ") name " + std::to_string(cchLongestName) + " value " +
+           " attributes " + std::to_string(lAttributes) + " errors " + std::to_string(lErrors) +
+           " (" + strFirstError + ") name " + std::to_string(cchLongestName) + " value " +
            std::to_string(cchLongestValue) + " characters " + std::to_string(cchCharacters);
   }
 
@@ -278,7 +291,8 @@ class CountingHandler : public COrnXmlSAXHandler {
     cchLongestName = std::max(cchLongestName, std::char_traits<char16_t>::length(strElementName));
     for (unsigned int i = 0; i < List.Size(); ++i) {
       ++lAttributes;
-      cchLongestValue = std::max(cchLongestValue, static_cast<size_t>(List[i].strValue.GetLength()));
+      const size_t cchValue = static_cast<size_t>(List[i].strValue.GetLength());
+      cchLongestValue = std::max(cchLongestValue, cchValue);
       delete List.GetAt(i);
     }
   }
@@ -405,7 +419,9 @@ constexpr size_t kDepth = 100000;
 constexpr size_t kNameLength = 1000000;
 constexpr size_t kValueLength = 20000000;
 constexpr long kAttributes = 30000;
-constexpr size_t kTextLength = 100000000;
+// Sanitizers multiply the cost of every byte: there a text node five times
+// smaller still lies far beyond libxml2's own limit.
+constexpr size_t kTextLength = kUnderSanitizer ? 20000000 : 100000000;
 
 std::string ManyAttributes() {
   std::string text = "<a";

@@ -204,8 +204,8 @@ std::u16string WithoutBufferAddress(std::u16string strText) {
   if (at == std::u16string::npos) return strText;
   const size_t from = at + mark.size();
   size_t to = from;
-  while (to < strText.size() && (strText[to] == u'-' || (strText[to] >= u'0' && strText[to] <= u'9')))
-    ++to;
+  const auto isNumberPart = [](char16_t c) { return c == u'-' || (c >= u'0' && c <= u'9'); };
+  while (to < strText.size() && isNumberPart(strText[to])) ++to;
   return strText.replace(from, to - from, u"#");
 }
 std::atomic<int> g_iStrayEntries{0};
