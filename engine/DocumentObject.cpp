@@ -1,10 +1,13 @@
 // The document object: construction, copying, Close, Release and the factory.
+#include "Libxml2Setup.h"
 #include "OrnXml.h"
 #include "Trace.h"
 
 iCOrnXml::~iCOrnXml() = default;
 
-COrnXml::COrnXml() : m_bOpen(FALSE), m_bSaxParsing(FALSE), m_Document(nullptr) {}
+COrnXml::COrnXml() : m_bOpen(FALSE), m_bSaxParsing(FALSE), m_Document(nullptr) {
+  PrepareLibxml2();
+}
 
 // A copy owns a deep copy of the source's tree, so no tree is ever freed twice.
 COrnXml::COrnXml(COrnXml &source)
