@@ -91,6 +91,22 @@ bool ReadsBack(const std::string &path) {
   return status == 0;
 }
 
+// Only a document with declarations, or one in an encoding that cannot hold
+// every character, can be written in a form that does not read back; others
+// skip the second read, which would double the cost of a save.
+bool MayNotReadBack(xmlDocPtr pDocument) {
+  if (pDocument->intSubset != nullptr || pDocument->extSubset != nullptr) return true;
+  if (pDocument->encoding == nullptr) return false;
+  switch (xmlParseCharEncoding(reinterpret_cast<const char *>(pDocument->encoding))) {
+    case XML_CHAR_ENCODING_UTF8:
+    case XML_CHAR_ENCODING_UTF16LE:
+    case XML_CHAR_ENCODING_UTF16BE:
+      return false;
+    default:
+      return true;
+  }
+}
+
 bool WriteInPlace(xmlDocPtr pDocument, const std::string &path) {
   const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return false;
@@ -106,7 +122,7 @@ bool ReplaceAtomically(xmlDocPtr pDocument, const std::string &path) {
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
   bool done = WriteToDescriptor(pDocument, fd) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
-  done = close(fd) == 0 && done && ReadsBack(temporary);
+  done = close(fd) == 0 && done && (!MayNotReadBack(pDocument) || ReadsBack(temporary));
   done = done && rename(temporary.c_str(), path.c_str()) == 0;
   if (!done) {
     unlink(temporary.c_str());

@@ -1,5 +1,7 @@
 #include "TreeAccess.h"
 
+#include <vector>
+
 #include "XmlHolders.h"
 #include "XmlNames.h"
 
@@ -34,20 +36,15 @@ BOOL TreeAccess::FollowSlashPath(COrnXml &xml, const COrnString &strPath, xmlNod
     NodePtr = pCurrent;
     return TRUE;
   }
-  // Token 1 can only be the root element itself.
-  COrnString strToken;
-  if (!strPath.GetToken(u"/", strToken, 1) || !xml.FindNode(std::move(strToken), pCurrent, pCurrent))
-    return FALSE;
-  COrnString strNext;
-  if (!strPath.GetToken(u"/", strNext, 2)) return FALSE;
-  for (DWORD k = 2;; ++k) {
-    std::swap(strToken, strNext);
-    const bool bLast = !strPath.GetToken(u"/", strNext, k + 1);
+  // Token 1 can only be the root element itself; a path needs a second one.
+  std::vector<COrnString> tokens = strPath.GetTokens(u"/");
+  if (tokens.size() < 2 || !xml.FindNode(std::move(tokens[0]), pCurrent, pCurrent)) return FALSE;
+  for (size_t k = 1; k < tokens.size(); ++k) {
+    const bool bLast = k + 1 == tokens.size();
     const BOOL bFound = bLast && dwLastIndex
-                            ? xml.FindNode(std::move(strToken), pCurrent, pCurrent, *dwLastIndex)
-                            : xml.FindNode(std::move(strToken), pCurrent->children, pCurrent);
+                            ? xml.FindNode(std::move(tokens[k]), pCurrent, pCurrent, *dwLastIndex)
+                            : xml.FindNode(std::move(tokens[k]), pCurrent->children, pCurrent);
     if (!bFound) return FALSE;
-    if (bLast) break;
   }
   NodePtr = pCurrent;
   return TRUE;

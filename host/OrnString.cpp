@@ -126,20 +126,37 @@ int COrnString::CompareNoCase(LPCTSTR strText) const {
 }
 
 int COrnString::GetToken(LPCTSTR strSeparator, COrnString &strToken, DWORD dwNumber) const {
-  if (strSeparator == nullptr || strSeparator[0] == 0 || dwNumber == 0) return 0;
-  const size_t separatorLength = TextLength(strSeparator);
+  if (dwNumber == 0) return 0;
   DWORD found = 0;
-  size_t begin = 0;
-  while (begin <= m_strText.size()) {
+  return ForEachToken(strSeparator, [&](size_t begin, size_t end) {
+           if (++found != dwNumber) return true;
+           strToken.m_strText.assign(m_strText, begin, end - begin);
+           return false;
+         })
+             ? 0
+             : 1;
+}
+
+std::vector<COrnString> COrnString::GetTokens(LPCTSTR strSeparator) const {
+  std::vector<COrnString> tokens;
+  ForEachToken(strSeparator, [&](size_t begin, size_t end) {
+    tokens.emplace_back(m_strText.substr(begin, end - begin));
+    return true;
+  });
+  return tokens;
+}
+
+template <typename Visit>
+bool COrnString::ForEachToken(LPCTSTR strSeparator, Visit visit) const {
+  if (strSeparator == nullptr || strSeparator[0] == 0) return true;
+  const size_t separatorLength = TextLength(strSeparator);
+  for (size_t begin = 0; begin <= m_strText.size();) {
     size_t end = m_strText.find(strSeparator, begin);
     if (end == std::u16string::npos) end = m_strText.size();
-    if (end > begin && ++found == dwNumber) {
-      strToken.m_strText.assign(m_strText, begin, end - begin);
-      return 1;
-    }
+    if (end > begin && !visit(begin, end)) return false;
     begin = end + separatorLength;
   }
-  return 0;
+  return true;
 }
 
 std::string COrnString::ToUtf8() const { return WideToUtf8(m_strText.c_str()); }

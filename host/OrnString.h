@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "OrnTypes.h"
 
@@ -55,6 +56,8 @@ class ORN_API COrnString {
   // into strToken and returns nonzero; empty pieces are skipped. 0 when there
   // is no such token.
   int GetToken(LPCTSTR strSeparator, COrnString &strToken, DWORD dwNumber) const;
+  // Every token, in order, as GetToken counts them; one pass over the text.
+  std::vector<COrnString> GetTokens(LPCTSTR strSeparator) const;
 
   // Replaces the text by the cchLength units at pText.
   void Assign(const TCHAR *pText, size_t cchLength) { m_strText.assign(pText, cchLength); }
@@ -67,5 +70,10 @@ class ORN_API COrnString {
   bool operator!=(const COrnString &other) const { return m_strText != other.m_strText; }
 
  private:
+  // Calls visit(begin, end) for each non-empty piece between separators until
+  // it returns false; returns false when a visit stopped the walk.
+  template <typename Visit>
+  bool ForEachToken(LPCTSTR strSeparator, Visit visit) const;
+
   std::u16string m_strText;
 };

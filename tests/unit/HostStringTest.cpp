@@ -89,6 +89,11 @@ TEST(HostString, GetTokenSkipsEmptyPieces) {
   EXPECT_EQ(COrnString(u"").GetToken(u"/", token, 1), 0);
   ASSERT_NE(COrnString(u"Root").GetToken(u"/", token, 1), 0);
   EXPECT_EQ(Text(token), u"Root");
+  const std::vector<COrnString> tokens = path.GetTokens(u"/");
+  ASSERT_EQ(tokens.size(), 2u);
+  EXPECT_EQ(Text(tokens[0]), u"Config");
+  EXPECT_EQ(Text(tokens[1]), u"Item");
+  EXPECT_TRUE(COrnString(u"//").GetTokens(u"/").empty());
 }
 
 TEST(HostString, Utf8RoundTrip) {
