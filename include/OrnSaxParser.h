@@ -9,6 +9,7 @@
 #include <cstdarg>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "OrnXmlSAXHandler.h"
 
@@ -88,4 +89,7 @@ class OrnSaxParser {
   COrnXmlSAXHandler *m_pHandler;
   // What stopped the parse under way, raised again once its context is freed.
   std::exception_ptr m_pStopReason;
+  // Reused for the texts of the frequent events, so that they allocate nothing
+  // once it has grown; one per adapter, as a handler may parse on another object.
+  std::u16string m_strScratch;
 };

@@ -2,6 +2,7 @@
 // libxml2 event into wide text and hands it to the adapter, which forwards it
 // to the handler.
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -30,6 +31,24 @@ COrnString WideChunk(const xmlChar *pData, int iBytes) {
 }
 
 int LengthOf(const COrnString &strText) { return static_cast<int>(strText.GetLength()); }
+
+// Converts counted UTF-8 into the scratch buffer, NUL-terminated; returns the
+// number of TCHARs. A UTF-8 text never has more units than bytes.
+int WideIntoScratch(std::u16string &strScratch, const xmlChar *pData, size_t cbData) {
+  if (strScratch.size() < cbData + 1) strScratch.resize(cbData + 1);
+  const int iLength =
+      pData == nullptr || cbData == 0 || cbData > 0x7FFFFFFF
+          ? 0
+          : MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char *>(pData),
+                                static_cast<int>(cbData), strScratch.data(),
+                                static_cast<int>(strScratch.size()));
+  strScratch[static_cast<size_t>(iLength)] = 0;
+  return iLength;
+}
+
+size_t ByteLength(const xmlChar *pText) {
+  return pText == nullptr ? 0 : strlen(reinterpret_cast<const char *>(pText));
+}
 
 // The message with its arguments filled in, however long it grows.
 __attribute__((format(printf, 1, 0))) std::string FormattedMessage(const char *pFormat,
@@ -127,23 +146,27 @@ void OrnSaxParser::OnEndDocument(void *pContext) {
 void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
                                   const xmlChar **ppAttributes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    const COrnString strName = WideText(pName);
     std::vector<std::unique_ptr<_attr>> records = AttributeRecords(ppAttributes);
     AttributeList List;
     for (const std::unique_ptr<_attr> &pRecord : records) List.Add(pRecord.get());
     for (std::unique_ptr<_attr> &pRecord : records) pRecord.release();
-    parser.StartElement(strName, List);
+    WideIntoScratch(parser.m_strScratch, pName, ByteLength(pName));
+    parser.StartElement(parser.m_strScratch.c_str(), List);
   });
 }
 
 void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
-  Translate(pContext, [&](OrnSaxParser &parser) { parser.EndElement(WideText(pName)); });
+  Translate(pContext, [&](OrnSaxParser &parser) {
+    WideIntoScratch(parser.m_strScratch, pName, ByteLength(pName));
+    parser.EndElement(parser.m_strScratch.c_str());
+  });
 }
 
 void OrnSaxParser::OnCharacters(void *pContext, const xmlChar *pData, int iBytes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    const COrnString strText = WideChunk(pData, iBytes);
-    parser.Characters(strText, LengthOf(strText));
+    const int iLength =
+        WideIntoScratch(parser.m_strScratch, pData, iBytes > 0 ? static_cast<size_t>(iBytes) : 0);
+    parser.Characters(parser.m_strScratch.c_str(), iLength);
   });
 }
 
