@@ -167,8 +167,8 @@ ChildRun RunInChild(const std::function<BOOL()> &work) {
           report[1]};
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kMeasuresMemory = false;  // the sanitizer's quarantine keeps freed blocks
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kMeasuresMemory = false;  // the sanitizers keep freed blocks and shadow memory
 #else
 constexpr bool kMeasuresMemory = true;
 #endif
