@@ -40,7 +40,8 @@ void AddAttributeRecords(xmlNodePtr pElement, AttributeList &List) {
     if (!record) continue;
     TreeAccess::Text(pAttr->name, record->strName);
     TreeAccess::AttributeValue(pAttr, record->strValue);
-    List.Add(record.release());
+    List.Add(record.get());
+    record.release();
   }
 }
 
@@ -52,7 +53,8 @@ void AddElementRecords(xmlNodePtr pElement, ElementList &List) {
     if (!record) continue;
     TreeAccess::Text(pChild->name, record->strName);
     AddAttributeRecords(pChild, record->Attributes);
-    List.Add(record.release());
+    List.Add(record.get());
+    record.release();
   }
 }
 

@@ -30,12 +30,24 @@ std::string DeclaredEncoding(const std::string &text) {
   return text.substr(at + 1, close - at - 1);
 }
 
+bool IsKnownEncoding(const char *pName) {
+  xmlCharEncodingHandlerPtr pHandler = xmlFindCharEncodingHandler(pName);
+  if (pHandler == nullptr) return false;
+  xmlCharEncCloseFunc(pHandler);
+  return true;
+}
+
 // Parses UTF-8 bytes whatever encoding their declaration names, and keeps the
-// declared encoding (or none) as the document's encoding for saving.
+// declared encoding (or none) as the document's encoding for saving. The
+// bytes are read as they are: naming UTF-8 instead would make libxml2 pass
+// the whole text through a UTF-8 to UTF-8 converter first.
+// An encoding the declaration names must be one that libxml2 can save in.
 xmlDocPtr ParseUtf8Document(const Utf8Text &text) {
-  xmlDocPtr pDocument = xmlReadMemory(text.Chars(), text.Length(), nullptr, "UTF-8", 0);
-  if (pDocument == nullptr) return nullptr;
   const std::string declared = DeclaredEncoding(text.Text());
+  if (!declared.empty() && !IsKnownEncoding(declared.c_str())) return nullptr;
+  xmlDocPtr pDocument =
+      xmlReadMemory(text.Chars(), text.Length(), nullptr, nullptr, XML_PARSE_IGNORE_ENC);
+  if (pDocument == nullptr) return nullptr;
   if (pDocument->encoding != nullptr) xmlFree(const_cast<xmlChar *>(pDocument->encoding));
   pDocument->encoding =
       declared.empty() ? nullptr : xmlStrdup(reinterpret_cast<const xmlChar *>(declared.c_str()));
@@ -47,9 +59,7 @@ xmlDocPtr ParseUtf8Document(const Utf8Text &text) {
 xmlDocPtr ReadFileInEncoding(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
   if (strEncoding == nullptr) return xmlReadFile(Utf8Text(strFilename).Chars(), nullptr, iOptions);
   const Utf8Text encoding(strEncoding);
-  xmlCharEncodingHandlerPtr pHandler = xmlFindCharEncodingHandler(encoding.Chars());
-  if (pHandler == nullptr) return nullptr;
-  xmlCharEncCloseFunc(pHandler);
+  if (!IsKnownEncoding(encoding.Chars())) return nullptr;
   return xmlReadFile(Utf8Text(strFilename).Chars(), encoding.Chars(), iOptions);
 }
 

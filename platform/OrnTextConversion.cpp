@@ -66,24 +66,31 @@ char32_t DecodeUtf16(const TCHAR *&p, const TCHAR *end) {
 }
 
 // The length of the ASCII run at p, tested a machine word at a time: both
-// conversions spend most of their time in such runs.
-template <typename Unit>
-size_t AsciiRun(const Unit *p, const Unit *end) {
-  constexpr uint64_t kNonAscii = sizeof(Unit) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
-  constexpr ptrdiff_t kPerWord = sizeof(uint64_t) / sizeof(Unit);
-  const Unit *start = p;
+// conversions spend most of their time in such runs. Unless pTo is NULL the
+// run is copied there too, widened or narrowed, in the same pass.
+template <typename From, typename To>
+size_t AsciiRun(const From *p, const From *end, To *pTo) {
+  constexpr uint64_t kNonAscii = sizeof(From) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
+  constexpr ptrdiff_t kPerWord = sizeof(uint64_t) / sizeof(From);
+  const From *start = p;
   for (uint64_t word; end - p >= kPerWord; p += kPerWord) {
     memcpy(&word, p, sizeof word);
     if ((word & kNonAscii) != 0) break;
+    if (pTo != nullptr) {
+      for (ptrdiff_t i = 0; i < kPerWord; ++i) pTo[i] = static_cast<To>(p[i]);
+      pTo += kPerWord;
+    }
   }
-  while (p != end && *p < 0x80) ++p;
+  for (; p != end && *p < 0x80; ++p)
+    if (pTo != nullptr) *pTo++ = static_cast<To>(*p);
   return static_cast<size_t>(p - start);
 }
 
-// Copies an ASCII run unit by unit into the other width.
-template <typename From, typename To>
-void CopyAscii(const From *pFrom, size_t count, To *pTo) {
-  for (size_t i = 0; i < count; ++i) pTo[i] = static_cast<To>(pFrom[i]);
+// Where the ASCII run starting at p may end: at end, or where the
+// destination is full.
+template <typename Unit>
+const Unit *RunLimit(const Unit *p, const Unit *end, bool bQuery, size_t cFree) {
+  return bQuery || static_cast<size_t>(end - p) <= cFree ? end : p + cFree;
 }
 
 int Utf8Size(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
@@ -124,15 +131,14 @@ int MultiByteToWideChar(UINT uCodePage, DWORD dwFlags, const char *pSource, int 
   const bool bQuery = cchDestination == 0;
   size_t written = 0;
   while (p != end) {
-    if (const size_t run = AsciiRun(p, end)) {
-      if (!bQuery) {
-        if (written + run > static_cast<size_t>(cchDestination)) return 0;
-        CopyAscii(p, run, pDestination + written);
-      }
+    const size_t cFree = bQuery ? 0 : static_cast<size_t>(cchDestination) - written;
+    if (const size_t run = AsciiRun(p, RunLimit(p, end, bQuery, cFree),
+                                    bQuery ? nullptr : pDestination + written)) {
       p += run;
       written += run;
       continue;
     }
+    if (*p < 0x80) return 0;  // the destination is full
     const char32_t cp = DecodeUtf8(p, end);
     const size_t units = cp >= 0x10000 ? 2 : 1;
     if (!bQuery) {
@@ -162,15 +168,14 @@ int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int
   const bool bQuery = cbDestination == 0;
   size_t written = 0;
   while (p != end) {
-    if (const size_t run = AsciiRun(p, end)) {
-      if (!bQuery) {
-        if (written + run > static_cast<size_t>(cbDestination)) return 0;
-        CopyAscii(p, run, pDestination + written);
-      }
+    const size_t cFree = bQuery ? 0 : static_cast<size_t>(cbDestination) - written;
+    if (const size_t run = AsciiRun(p, RunLimit(p, end, bQuery, cFree),
+                                    bQuery ? nullptr : pDestination + written)) {
       p += run;
       written += run;
       continue;
     }
+    if (*p < 0x80) return 0;  // the destination is full
     const char32_t cp = DecodeUtf16(p, end);
     const int bytes = Utf8Size(cp);
     if (!bQuery) {

@@ -3,9 +3,9 @@
 // to the handler.
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "OrnSaxParser.h"
 #include "OrnTextConversion.h"
@@ -65,17 +65,22 @@ __attribute__((format(printf, 1, 0))) std::string FormattedMessage(const char *p
   return strMessage;
 }
 
-// One record per name and value pair, owned here until the list holds them all.
-std::vector<std::unique_ptr<_attr>> AttributeRecords(const xmlChar **ppAttributes) {
-  std::vector<std::unique_ptr<_attr>> records;
-  for (size_t i = 0; ppAttributes != nullptr && ppAttributes[i] != nullptr; i += 2) {
-    std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr);
-    if (pRecord == nullptr) continue;
-    pRecord->strName = WideText(ppAttributes[i]);
-    pRecord->strValue = WideText(ppAttributes[i + 1]);
-    records.push_back(std::move(pRecord));
+// Fills the list with one record per name and value pair. The handler owns
+// the records once it is called; an exception before that frees them here.
+void FillAttributeList(const xmlChar **ppAttributes, AttributeList &List) {
+  try {
+    for (size_t i = 0; ppAttributes != nullptr && ppAttributes[i] != nullptr; i += 2) {
+      std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr);
+      if (pRecord == nullptr) continue;
+      EngineText::xmlCharToString(ppAttributes[i], pRecord->strName);
+      EngineText::xmlCharToString(ppAttributes[i + 1], pRecord->strValue);
+      List.Add(pRecord.get());
+      pRecord.release();
+    }
+  } catch (...) {
+    for (unsigned int i = 0; i < List.Size(); ++i) delete List.GetAt(i);
+    throw;
   }
-  return records;
 }
 
 }  // namespace
@@ -146,11 +151,9 @@ void OrnSaxParser::OnEndDocument(void *pContext) {
 void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
                                   const xmlChar **ppAttributes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    std::vector<std::unique_ptr<_attr>> records = AttributeRecords(ppAttributes);
-    AttributeList List;
-    for (const std::unique_ptr<_attr> &pRecord : records) List.Add(pRecord.get());
-    for (std::unique_ptr<_attr> &pRecord : records) pRecord.release();
     WideIntoScratch(parser.m_strScratch, pName, ByteLength(pName));
+    AttributeList List;
+    FillAttributeList(ppAttributes, List);
     parser.StartElement(parser.m_strScratch.c_str(), List);
   });
 }

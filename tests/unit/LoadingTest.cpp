@@ -180,6 +180,16 @@ TEST_F(Loading, ParseMemoryReadsTheWideTextWhateverItsDeclarationNames) {
   }
 }
 
+TEST_F(Loading, ParseMemoryRefusesAnEncodingThatCouldNotBeSaved) {
+  TCHAR text[] = u"<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?><a/>";
+  LogCapture log;
+  EXPECT_FALSE(m_Xml.ParseMemory(text, static_cast<int>(std::char_traits<char16_t>::length(text))));
+  EXPECT_FALSE(m_Xml.IsOpen());
+  ASSERT_GE(log.Entries().size(), 2u);
+  EXPECT_EQ(log.Entries()[log.Entries().size() - 2],
+            Error(u"COrnXml::ParseMemory FAILED m_Document = NULL Invalid XML Document ?"));
+}
+
 TEST_F(Loading, ParseMemoryOfACyrillicRootReadsBack) {
   std::u16string text = u"<Корень атрибут=\"значение\"/>";
   ASSERT_TRUE(m_Xml.ParseMemory(text.data(), static_cast<int>(text.size())));

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "OrnFileSystem.h"
@@ -112,6 +114,17 @@ TEST(TextConversion, RefusesSmallBuffersAndBadArguments) {
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xF0\x9F\x98\x80", 4, wide, 1), 0);  // pair needs 2
   char narrow[2];
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u20AC", 1, narrow, 2, nullptr, nullptr), 0);
+  // A long ASCII run stops at the end of the destination, not a word later.
+  TCHAR wideRoom[12];
+  std::fill(std::begin(wideRoom), std::end(wideRoom), u'#');
+  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "abcdefghijklmnopqrst", 20, wideRoom, 10), 0);
+  EXPECT_EQ(std::u16string(wideRoom + 10, 2), u"##");
+  char narrowRoom[12];
+  std::fill(std::begin(narrowRoom), std::end(narrowRoom), '#');
+  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"abcdefghijklmnopqrst", 20, narrowRoom, 10, nullptr,
+                                nullptr),
+            0);
+  EXPECT_EQ(std::string(narrowRoom + 10, 2), "##");
   EXPECT_EQ(MultiByteToWideChar(1252, 0, "a", 1, wide, 2), 0);
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, nullptr, 1, wide, 2), 0);
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "a", 0, wide, 2), 0);
