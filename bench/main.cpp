@@ -5,6 +5,7 @@
 // each case once, to show that every case still builds and runs. All other
 // flags go to Google Benchmark.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -43,12 +44,23 @@ PeakMemory MeasurePeaks(const std::string &strPath) {
   return peaks;
 }
 
+// glibc adapts its thresholds to the largest block freed so far and returns
+// freed memory to the system, so that a case's time would depend on which
+// cases ran before it. Fixed thresholds give every case, library and
+// reference alike, the same allocator: freed memory is kept for reuse.
+void KeepFreedMemory() {
+  constexpr int kLarge = 1 << 30;
+  mallopt(M_MMAP_THRESHOLD, kLarge / 2);
+  mallopt(M_TRIM_THRESHOLD, kLarge);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
   const bool bTiny = TakeTinyFlag(argc, argv);
   BenchInputs inputs(bTiny);
   const PeakMemory peaks = MeasurePeaks(inputs.Set(InputSize::kFull).Config.strPath);
+  KeepFreedMemory();
 
   RegisterLibraryCases(inputs, bTiny);
   RegisterReferenceCases(inputs, bTiny);

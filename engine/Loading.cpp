@@ -65,21 +65,26 @@ xmlDocPtr ReadFileInEncoding(LPCTSTR strFilename, LPCTSTR strEncoding, int iOpti
 
 }  // namespace
 
+void COrnXml::HoldDocument(xmlDocPtr pDocument, LPCTSTR strName) {
+  if (m_Document != nullptr && m_Document != pDocument) xmlFreeDoc(m_Document);
+  m_Document = pDocument;
+  m_bOpen = pDocument != nullptr;
+  m_strDocumentName = pDocument != nullptr ? strName : nullptr;
+}
+
 BOOL COrnXml::OpenFile(LPCTSTR strFilename) {
   TraceScope trace(u"COrnXml::OpenFile(LPCTSTR strFilename)",
                    u"COrnXml::OpenFile(LPCTSTR strFilename = %s)", strFilename);
   if (strFilename != nullptr) {
     if (m_bOpen) Close();
-    m_Document = xmlParseFile(Utf8Text(strFilename).Chars());
+    HoldDocument(xmlParseFile(Utf8Text(strFilename).Chars()), strFilename);
   }
-  if (strFilename == nullptr || m_Document == nullptr) {
+  if (strFilename == nullptr || !m_bOpen) {
     COrnLog::GetInstance()->AddError(u"COrnXml::OpenFile(LPCTSTR strFilename = %s) FAILED",
                                      strFilename);
     return FALSE;
   }
   COrnLog::GetInstance()->AddInfo(u"COrnXml::OpenFile OK m_strDocumentName = %s ", strFilename);
-  m_strDocumentName = strFilename;
-  m_bOpen = TRUE;
   return TRUE;
 }
 
@@ -90,17 +95,15 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
                    strFilename, strEncoding, iOptions);
   if (strFilename != nullptr) {
     Close();
-    m_Document = ReadFileInEncoding(strFilename, strEncoding, iOptions);
+    HoldDocument(ReadFileInEncoding(strFilename, strEncoding, iOptions), strFilename);
   }
-  if (strFilename == nullptr || m_Document == nullptr) {
+  if (strFilename == nullptr || !m_bOpen) {
     COrnLog::GetInstance()->AddError(
         u"COrnXml::OpenFile FAILED m_Document = NULL Invalid XML Document ?");
     return FALSE;
   }
-  m_strDocumentName = strFilename;
   COrnLog::GetInstance()->AddInfo(u"COrnXml::OpenFile OK m_strDocumentName = %s",
                                   static_cast<LPCTSTR>(m_strDocumentName));
-  m_bOpen = TRUE;
   return TRUE;
 }
 
@@ -114,15 +117,13 @@ BOOL COrnXml::ParseMemory(TCHAR *pBuffer, int iSize) {
   if (pBuffer != nullptr) {
     Close();
     const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
-    if (text.Length() > 0) m_Document = ParseUtf8Document(text);
+    HoldDocument(text.Length() > 0 ? ParseUtf8Document(text) : nullptr, u"");
   }
-  if (pBuffer == nullptr || m_Document == nullptr) {
+  if (pBuffer == nullptr || !m_bOpen) {
     COrnLog::GetInstance()->AddError(
         u"COrnXml::ParseMemory FAILED m_Document = NULL Invalid XML Document ?");
     return FALSE;
   }
-  m_strDocumentName.Empty();
-  m_bOpen = TRUE;
   return TRUE;
 }
 

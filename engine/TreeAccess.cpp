@@ -38,7 +38,8 @@ BOOL TreeAccess::FollowSlashPath(COrnXml &xml, const COrnString &strPath, xmlNod
   }
   // Token 1 can only be the root element itself; a path needs a second one.
   std::vector<COrnString> tokens = strPath.GetTokens(u"/");
-  if (tokens.size() < 2 || !xml.FindNode(std::move(tokens[0]), pCurrent, pCurrent)) return FALSE;
+  COrnString strFirst = tokens.empty() ? COrnString() : std::move(tokens[0]);
+  if (!xml.FindNode(std::move(strFirst), pCurrent, pCurrent) || tokens.size() < 2) return FALSE;
   for (size_t k = 1; k < tokens.size(); ++k) {
     const bool bLast = k + 1 == tokens.size();
     const BOOL bFound = bLast && dwLastIndex

@@ -212,6 +212,12 @@ class ORN_API COrnXml : public iCOrnXml {
   COrnString m_strDocumentName;
   xmlDocPtr m_Document;
   OrnSaxParser m_SaxParser;
+
+ private:
+  // Makes pDocument (NULL: none) the open document, read from strName. A
+  // document still held is freed first: Close leaves one in place while a
+  // streaming parse runs, and a handler may open documents meanwhile.
+  void HoldDocument(xmlDocPtr pDocument, LPCTSTR strName);
 };
 
 // A new document object with no document open; the caller ends it with Release().

@@ -64,6 +64,9 @@ const XPathCase kXPathCases[] = {
     {u"//Item", 1, "Item:one"},
     {u"Config/Item", 0x80000001u, nullptr},  // written as a negative number
     {u"Config/Item[", 1, nullptr},           // not an expression
+    // Without brackets the placeholder stays a name at index 1.
+    {u"Config/Item[position()=XPATH_INDEX]", 2, "Item:two"},
+    {u"Config/Item[position()=XPATH_INDEX]", 1, nullptr},
 };
 
 class AddressingTest : public ::testing::TestWithParam<const char *> {
@@ -149,6 +152,29 @@ TEST(AddressingTrace, PathFormLookupNestsRootAndSiblingSearches) {
                 Exit(u"BOOL COrnXml::FindNode(...)"),
                 Exit(u"BOOL COrnXml::FindNode(...)"),
             }));
+}
+
+// Token 1 is looked for before the missing second token ends the walk.
+TEST(AddressingTrace, PathWithoutASecondTokenStillLooksForTheRoot) {
+  TreeProbe xml;
+  ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
+  xmlNodePtr pNode = nullptr;
+  for (const char16_t *path : {u"Config/", u"/Config"}) {
+    LogCapture log;
+    EXPECT_FALSE(xml.FindNode(path, pNode));
+    EXPECT_EQ(log.Entries(),
+              (std::vector<LogEntry>{
+                  Enter(u"BOOL COrnXml::FindNode(COrnString strNodeName = " +
+                        std::u16string(path) + u", xmlNodePtr& NodePtr)"),
+                  Enter(u"BOOL COrnXml::GetRoot(xmlNodePtr& Root)"),
+                  Exit(u"BOOL COrnXml::GetRoot(...)"),
+                  Enter(u"BOOL COrnXml::FindNode(COrnString strNodeName = Config, xmlNodePtr "
+                        u"NodeStart, xmlNodePtr& NodePtr)"),
+                  Exit(u"BOOL COrnXml::FindNode(...)"),
+                  Exit(u"BOOL COrnXml::FindNode(...)"),
+              }));
+  }
+  EXPECT_EQ(pNode, nullptr);
 }
 
 TEST(AddressingTrace, PathAndIndexFormCountsTheLastTokenAndStopsAtAMiss) {

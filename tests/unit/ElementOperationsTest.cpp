@@ -169,6 +169,8 @@ TEST(RenameElement, ChangesOnlyTheNameAndAPrefixedElementKeepsItsPrefix) {
   const std::string before = xml.Dump();
   EXPECT_FALSE(xml.RenameElement(u"r/z", u"q:y"));  // would be p:q:y
   EXPECT_EQ(xml.Dump(), before);
+  EXPECT_TRUE(xml.RenameElement(u"any text without a slash", u"root"));  // the root element
+  EXPECT_NE(xml.Dump().find("<root xmlns:p=\"urn:p\"><p:z"), std::string::npos) << xml.Dump();
 }
 
 // A declared prefix binds the element to its namespace, so that it reads the

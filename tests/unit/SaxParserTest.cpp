@@ -216,6 +216,15 @@ TEST(Sax, AStreamingCallClosesTheOpenDocumentForGood) {
   document.Close();
   EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{Enter(u"COrnXml::Close(void)"),
                                                  Exit(u"COrnXml::Close(void)")}));
+  log.Clear();
+  COrnString strText;
+  EXPECT_FALSE(document.GetElementText(u"a", strText));
+  EXPECT_EQ(log.Entries(),
+            (std::vector<LogEntry>{
+                Enter(u"BOOL COrnXml::GetElementText(LPCTSTR strNodePath = a,COrnString& "
+                      u"strText)"),
+                Error(u"COrnXml::GetElementText m_bOpen = FALSE No XML Document open"),
+                Exit(u"BOOL COrnXml::GetElementText(...)")}));
 }
 
 TEST(Sax, CloseFromTheHandlerReleasesNothing) {
@@ -244,6 +253,31 @@ TEST(Sax, CloseFromTheHandlerReleasesNothing) {
                 Exit(u"COrnXml::Close(void)")}));
   EXPECT_EQ(recorder.Lines(),
             (Lines{"StartDocument()", "StartElement(a)", "EndElement(a)", "EndDocument()"}));
+}
+
+// Close releases nothing while streaming, so each document a handler opens
+// replaces the one before it; a failed attempt leaves no document behind.
+// The sanitizer and memcheck runs show that no replaced tree leaks.
+TEST(Sax, DocumentsOpenedByAHandlerReplaceEachOther) {
+  std::u16string first = u"<first/>", second = u"<second/>";
+  ProbedXml document;
+  SaxRecorder recorder;
+  recorder.OnEvent = [&](const SaxEvent &event) {
+    if (event.strKind != "StartElement") return;
+    ASSERT_TRUE(document.ParseMemory(first.data(), static_cast<int>(first.size())));
+    ASSERT_TRUE(document.ParseMemory(second.data(), static_cast<int>(second.size())));
+    COrnString strRoot;
+    ASSERT_TRUE(document.GetRoot(strRoot));
+    EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(strRoot)), u"second");
+    EXPECT_FALSE(document.ParseMemory(second.data(), 0));
+    EXPECT_FALSE(document.m_bOpen);
+    EXPECT_EQ(document.m_Document, nullptr);
+    EXPECT_FALSE(document.OpenFile(u"/nonexistent/missing.xml"));
+    EXPECT_FALSE(document.m_bOpen);
+  };
+  std::u16string text = u"<a/>";
+  EXPECT_TRUE(document.ParseMemory(text.data(), 4, &recorder));
+  EXPECT_FALSE(document.m_bOpen);
 }
 
 // The handler is given the records; the adapter must neither free them nor
