@@ -60,8 +60,11 @@ bool TreeAccess::NameMatches(const xmlChar *pName, const COrnString &strName) {
   for (size_t i = 0;; ++i) {
     const xmlChar c = pName[i];
     const char16_t w = pWanted[i];
+    if (c == w && c < 0x80) {
+      if (c == 0) return true;
+      continue;
+    }
     if (c >= 0x80 || w >= 0x80) break;
-    if (c == 0 || w == 0) return c == w;
     if (AsciiLower(c) != AsciiLower(w)) return false;
   }
   COrnString strCandidate;

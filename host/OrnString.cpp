@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "OrnTextConversion.h"
@@ -139,6 +140,8 @@ int COrnString::GetToken(LPCTSTR strSeparator, COrnString &strToken, DWORD dwNum
 
 std::vector<COrnString> COrnString::GetTokens(LPCTSTR strSeparator) const {
   std::vector<COrnString> tokens;
+  if (strSeparator != nullptr && strSeparator[0] != 0)  // at most one more than separators
+    tokens.reserve(1 + std::count(m_strText.begin(), m_strText.end(), strSeparator[0]));
   ForEachToken(strSeparator, [&](size_t begin, size_t end) {
     tokens.emplace_back(m_strText.substr(begin, end - begin));
     return true;
@@ -151,7 +154,7 @@ bool COrnString::ForEachToken(LPCTSTR strSeparator, Visit visit) const {
   if (strSeparator == nullptr || strSeparator[0] == 0) return true;
   const size_t separatorLength = TextLength(strSeparator);
   for (size_t begin = 0; begin <= m_strText.size();) {
-    size_t end = m_strText.find(strSeparator, begin);
+    size_t end = m_strText.find(strSeparator, begin, separatorLength);
     if (end == std::u16string::npos) end = m_strText.size();
     if (end > begin && !visit(begin, end)) return false;
     begin = end + separatorLength;

@@ -196,6 +196,24 @@ TEST_F(Loading, ParseMemoryOfACyrillicRootReadsBack) {
   EXPECT_EQ(m_Xml.RootName(), "Корень");
 }
 
+// Texts around the size of the conversion's stack buffer, ASCII or not.
+TEST(TextConversionHelpers, XmlCharToStringKeepsEveryCharacterAtAnyLength) {
+  const struct {
+    const char *utf8;
+    const char16_t *wide;
+  } kTails[] = {{"", u""}, {"\xC3\xA9", u"\u00E9"}, {"\xF0\x9F\x98\x80", u"\U0001F600"},
+                {"\xFF", u"\uFFFD"}};
+  for (size_t cAscii : {1u, 7u, 8u, 254u, 255u, 256u, 257u, 600u}) {
+    for (const auto &tail : kTails) {
+      const std::string utf8 = std::string(cAscii, 'a') + tail.utf8;
+      COrnString text(u"previous");
+      DocumentProbe::xmlCharToString(reinterpret_cast<const xmlChar *>(utf8.c_str()), text);
+      EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(text)), std::u16string(cAscii, u'a') + tail.wide)
+          << cAscii << " " << tail.utf8;
+    }
+  }
+}
+
 TEST(TextConversionHelpers, XmlCharToStringAndToAnsi) {
   COrnString text(u"kept");
   DocumentProbe::xmlCharToString(nullptr, text);
