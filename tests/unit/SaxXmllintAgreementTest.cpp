@@ -170,14 +170,16 @@ TEST(SaxXmllintAgreement, FixtureEventsMatchXmllint) {
   EXPECT_GT(iCompared, 0);
 }
 
-// The files of the suite's valid and invalid cases without external entities.
+// The files of the suite's well-formed cases (valid, invalid and optional
+// errors) without external entities.
 std::vector<std::string> WellFormedCorpusFiles(const std::string &directory) {
   const XmlDocHolder pIndex(
       xmlReadFile((directory + "/xmlconf.xml").c_str(), nullptr, XML_PARSE_NOENT | XML_PARSE_NONET));
   if (pIndex == nullptr) return {};
   const XmlXPathContextHolder pContext(xmlXPathNewContext(pIndex.get()));
   const XmlXPathObjectHolder pFound(xmlXPathEvalExpression(
-      BAD_CAST "//TEST[(@TYPE='valid' or @TYPE='invalid') and @ENTITIES='none']", pContext.get()));
+      BAD_CAST "//TEST[(@TYPE='valid' or @TYPE='invalid' or @TYPE='error') and @ENTITIES='none']",
+      pContext.get()));
   std::vector<std::string> files;
   if (pFound == nullptr || pFound->nodesetval == nullptr) return files;
   for (int i = 0; i < pFound->nodesetval->nodeNr; ++i) {
