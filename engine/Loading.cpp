@@ -38,10 +38,10 @@ bool IsKnownEncoding(const char *pName) {
 }
 
 // Parses UTF-8 bytes whatever encoding their declaration names, and keeps the
-// declared encoding (or none) as the document's encoding for saving. The
-// bytes are read as they are: naming UTF-8 instead would make libxml2 pass
-// the whole text through a UTF-8 to UTF-8 converter first.
-// An encoding the declaration names must be one that libxml2 can save in.
+// declared encoding (or none) as the document's encoding for saving, so that
+// encoding must be one libxml2 can write. The bytes are parsed as they are:
+// naming UTF-8 instead would make libxml2 pass them through a UTF-8 to UTF-8
+// converter first.
 xmlDocPtr ParseUtf8Document(const Utf8Text &text) {
   const std::string declared = DeclaredEncoding(text.Text());
   if (!declared.empty() && !IsKnownEncoding(declared.c_str())) return nullptr;
