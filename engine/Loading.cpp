@@ -66,7 +66,7 @@ xmlDocPtr ReadFileInEncoding(LPCTSTR strFilename, LPCTSTR strEncoding, int iOpti
 }  // namespace
 
 void COrnXml::HoldDocument(xmlDocPtr pDocument, LPCTSTR strName) {
-  if (m_Document != nullptr && m_Document != pDocument) xmlFreeDoc(m_Document);
+  if (m_Document != nullptr) xmlFreeDoc(m_Document);
   m_Document = pDocument;
   m_bOpen = pDocument != nullptr;
   m_strDocumentName = pDocument != nullptr ? strName : nullptr;

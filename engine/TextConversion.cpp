@@ -40,22 +40,12 @@ void COrnXml::xmlCharToString(const xmlChar *pText, COrnString &strText) {
     strText.Empty();
     return;
   }
-  // Names and short texts convert through a buffer on the stack; UTF-16
-  // never needs more units than the UTF-8 text has bytes. Most of them are
-  // ASCII, which widens while the terminator is looked for.
-  TCHAR buffer[256];
-  constexpr size_t kBufferUnits = sizeof buffer / sizeof buffer[0];
-  size_t cAscii = 0;
-  while (cAscii < kBufferUnits && pText[cAscii] != 0 && pText[cAscii] < 0x80) {
-    buffer[cAscii] = pText[cAscii];
-    ++cAscii;
-  }
-  if (cAscii < kBufferUnits && pText[cAscii] == 0) {
-    strText.Assign(buffer, cAscii);
-    return;
-  }
   const char *pBytes = reinterpret_cast<const char *>(pText);
   const size_t cbLength = strlen(pBytes);
+  // Names and short texts convert in one pass through a buffer on the stack;
+  // UTF-16 never needs more units than the UTF-8 text has bytes.
+  TCHAR buffer[256];
+  constexpr size_t kBufferUnits = sizeof buffer / sizeof buffer[0];
   if (cbLength < kBufferUnits) {
     const int cch = MultiByteToWideChar(CP_UTF8, 0, pBytes, static_cast<int>(cbLength), buffer,
                                         static_cast<int>(kBufferUnits));
