@@ -154,7 +154,8 @@ bool COrnString::ForEachToken(LPCTSTR strSeparator, Visit visit) const {
   if (strSeparator == nullptr || strSeparator[0] == 0) return true;
   const size_t separatorLength = TextLength(strSeparator);
   for (size_t begin = 0; begin <= m_strText.size();) {
-    size_t end = m_strText.find(strSeparator, begin, separatorLength);
+    size_t end = separatorLength == 1 ? m_strText.find(strSeparator[0], begin)
+                                      : m_strText.find(strSeparator, begin, separatorLength);
     if (end == std::u16string::npos) end = m_strText.size();
     if (end > begin && !visit(begin, end)) return false;
     begin = end + separatorLength;

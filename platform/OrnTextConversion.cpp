@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -65,14 +69,44 @@ char32_t DecodeUtf16(const TCHAR *&p, const TCHAR *end) {
   return kReplacement;
 }
 
-// The length of the ASCII run at p, tested a machine word at a time: both
-// conversions spend most of their time in such runs. Unless pTo is NULL the
-// run is copied there too, widened or narrowed, in the same pass.
+#if defined(__SSE2__)
+// Each copies the sixteen bytes at p to pTo (unless NULL), widened or narrowed,
+// and returns true when they hold only ASCII; otherwise it copies nothing.
+bool CopyAsciiBlock(const unsigned char *p, TCHAR *pTo) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  if (_mm_movemask_epi8(bytes) != 0) return false;
+  if (pTo != nullptr) {
+    const __m128i zero = _mm_setzero_si128();
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(pTo), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(pTo + 8), _mm_unpackhi_epi8(bytes, zero));
+  }
+  return true;
+}
+
+bool CopyAsciiBlock(const TCHAR *p, char *pTo) {
+  const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+  const __m128i high = _mm_and_si128(units, _mm_set1_epi16(static_cast<short>(0xFF80)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi16(high, _mm_setzero_si128())) != 0xFFFF) return false;
+  if (pTo != nullptr)
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(pTo), _mm_packus_epi16(units, units));
+  return true;
+}
+#endif
+
+// The length of the ASCII run at p, tested sixteen bytes at a time where the
+// processor allows, then a machine word at a time: both conversions spend most
+// of their time in such runs. Unless pTo is NULL the run is copied there too,
+// widened or narrowed, in the same pass.
 template <typename From, typename To>
 size_t AsciiRun(const From *p, const From *end, To *pTo) {
+  const From *start = p;
+#if defined(__SSE2__)
+  constexpr ptrdiff_t kPerBlock = 16 / sizeof(From);
+  for (; end - p >= kPerBlock && CopyAsciiBlock(p, pTo); p += kPerBlock)
+    if (pTo != nullptr) pTo += kPerBlock;
+#endif
   constexpr uint64_t kNonAscii = sizeof(From) == 1 ? 0x8080808080808080ull : 0xFF80FF80FF80FF80ull;
   constexpr ptrdiff_t kPerWord = sizeof(uint64_t) / sizeof(From);
-  const From *start = p;
   for (uint64_t word; end - p >= kPerWord; p += kPerWord) {
     memcpy(&word, p, sizeof word);
     if ((word & kNonAscii) != 0) break;

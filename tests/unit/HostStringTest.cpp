@@ -96,6 +96,16 @@ TEST(HostString, GetTokenSkipsEmptyPieces) {
   EXPECT_TRUE(COrnString(u"//").GetTokens(u"/").empty());
 }
 
+TEST(HostString, GetTokenTakesASeparatorOfSeveralCharacters) {
+  const std::vector<COrnString> tokens = COrnString(u"::a:b::::c::").GetTokens(u"::");
+  ASSERT_EQ(tokens.size(), 2u);
+  EXPECT_EQ(Text(tokens[0]), u"a:b");
+  EXPECT_EQ(Text(tokens[1]), u"c");
+  COrnString token;
+  ASSERT_NE(COrnString(u"x--y").GetToken(u"--", token, 2), 0);
+  EXPECT_EQ(Text(token), u"y");
+}
+
 TEST(HostString, Utf8RoundTrip) {
   const char *text = "Grüß Gott, Привет, 漢字, \xF0\x9F\x98\x80";
   COrnString s = COrnString::FromUtf8(text);

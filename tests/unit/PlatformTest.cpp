@@ -52,10 +52,11 @@ TEST(TextConversion, ValidTextRoundTrips) {
   }
 }
 
-// ASCII runs are converted a word at a time: a character of another kind at
-// every position of a run, and runs of every length around a word's size.
+// ASCII runs are converted sixteen bytes or a word at a time: a character of
+// another kind at every position of a run, and runs of every length around
+// the sizes of a word and of two blocks.
 TEST(TextConversion, NonAsciiAtEveryPositionOfAnAsciiRun) {
-  for (size_t length = 0; length <= 19; ++length) {
+  for (size_t length = 0; length <= 40; ++length) {
     for (size_t at = 0; at <= length; ++at) {
       const std::string utf8 = std::string(at, 'a') + "\xC3\xA9" + std::string(length - at, 'a');
       const std::u16string utf16 =
@@ -67,14 +68,25 @@ TEST(TextConversion, NonAsciiAtEveryPositionOfAnAsciiRun) {
 }
 
 TEST(TextConversion, RefusesADestinationThatEndsInsideAnAsciiRun) {
-  const std::string utf8(17, 'x');
-  const std::u16string utf16(17, u'x');
-  char16_t wide[16];
-  char narrow[16];
-  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), 17, wide, 16), 0);
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), 17, narrow, 16, nullptr, nullptr), 0);
-  EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), 16, wide, 16), 16);
-  EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), 16, narrow, 16, nullptr, nullptr), 16);
+  for (const size_t room : {7u, 8u, 15u, 16u, 31u, 32u}) {
+    const std::string utf8(room + 1, 'x');
+    const std::u16string utf16(room + 1, u'x');
+    std::u16string wide(room, u'\0');
+    std::string narrow(room, '\0');
+    const int cch = static_cast<int>(room);
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), cch + 1, wide.data(), cch), 0) << room;
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), cch + 1, narrow.data(), cch, nullptr,
+                                  nullptr),
+              0)
+        << room;
+    EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), cch, wide.data(), cch), cch) << room;
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, utf16.data(), cch, narrow.data(), cch, nullptr,
+                                  nullptr),
+              cch)
+        << room;
+    EXPECT_EQ(wide, std::u16string(room, u'x'));
+    EXPECT_EQ(narrow, std::string(room, 'x'));
+  }
 }
 
 TEST(TextConversion, InvalidUtf8BecomesReplacementCharacters) {
