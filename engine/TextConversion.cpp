@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
 #include "Utf8Text.h"
@@ -19,7 +23,17 @@ Utf8Text::Utf8Text(const TCHAR *pText, size_t cchLength) {
 
 size_t CountedLength(const TCHAR *pBuffer, int iSize) {
   if (pBuffer == nullptr || iSize < 1) return 0;
-  return static_cast<size_t>(std::find(pBuffer, pBuffer + iSize, u'\0') - pBuffer);
+  const TCHAR *p = pBuffer;
+  const TCHAR *end = pBuffer + iSize;
+#if defined(__SSE2__)
+  // A whole document is searched: eight characters at a time up to the block
+  // that holds the terminator.
+  for (const __m128i zero = _mm_setzero_si128(); end - p >= 8; p += 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)) != 0) break;
+  }
+#endif
+  return static_cast<size_t>(std::find(p, end, u'\0') - pBuffer);
 }
 
 Utf8Text Utf8Text::FromDocumentBuffer(const TCHAR *pBuffer, int iSize) {

@@ -145,6 +145,8 @@ TEST_F(Loading, ParseMemoryReadsAtMostISizeCharacters) {
       {u"<a/>", 0, false, u""},
       {u"<a/>", -5, false, u""},
       {std::u16string(u"<a/>\0<b>", 8), 8, true, u"<a/>"},  // an earlier NUL ends the text
+      {std::u16string(u"<a>0123456789abcdef</a>\0<b>", 27), 27, true, u"<a>0123456789abcdef</a>"},
+      {std::u16string(u"<a>0123456789abcdef</a>\0<b>", 26), 20, false, u"<a>0123456789abcdef<"},
   };
   for (const Case &c : cases) {
     std::u16string buffer = c.text;
