@@ -54,15 +54,22 @@ TEST(TextConversion, ValidTextRoundTrips) {
 
 // ASCII runs are converted sixteen bytes or a word at a time: a character of
 // another kind at every position of a run, and runs of every length around
-// the sizes of a word and of two blocks.
+// the sizes of a word and of two blocks. U+0141 has an ASCII low byte, so only
+// its high byte tells it from ASCII in wide text.
 TEST(TextConversion, NonAsciiAtEveryPositionOfAnAsciiRun) {
-  for (size_t length = 0; length <= 40; ++length) {
-    for (size_t at = 0; at <= length; ++at) {
-      const std::string utf8 = std::string(at, 'a') + "\xC3\xA9" + std::string(length - at, 'a');
-      const std::u16string utf16 =
-          std::u16string(at, u'a') + u"\u00E9" + std::u16string(length - at, u'a');
-      EXPECT_EQ(ToWide(utf8), utf16) << length << " " << at;
-      EXPECT_EQ(ToUtf8(utf16), utf8) << length << " " << at;
+  const struct {
+    const char *utf8;
+    char16_t utf16;
+  } others[] = {{"\xC3\xA9", u'\u00E9'}, {"\xC5\x81", u'\u0141'}};
+  for (const auto &other : others) {
+    for (size_t length = 0; length <= 40; ++length) {
+      for (size_t at = 0; at <= length; ++at) {
+        const std::string utf8 = std::string(at, 'a') + other.utf8 + std::string(length - at, 'a');
+        const std::u16string utf16 =
+            std::u16string(at, u'a') + other.utf16 + std::u16string(length - at, u'a');
+        EXPECT_EQ(ToWide(utf8), utf16) << length << " " << at;
+        EXPECT_EQ(ToUtf8(utf16), utf8) << length << " " << at;
+      }
     }
   }
 }
