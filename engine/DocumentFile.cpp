@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <libxml/encoding.h>
-#include <libxml/xmlIO.h>
-#include <libxml/xmlsave.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "DescriptorOutput.h"
 #include "XmlHolders.h"
 
 namespace {
@@ -63,18 +62,6 @@ void DeclareDroppedDefaultsImplied(xmlDocPtr pDocument) {
   }
 }
 
-// Serialises the document to fd in its declared encoding; libxml2 reports a
-// failed write as a negative result.
-bool WriteToDescriptor(xmlDocPtr pDocument, int fd) {
-  const char *encoding = reinterpret_cast<const char *>(pDocument->encoding);
-  xmlCharEncodingHandlerPtr encoder = nullptr;
-  if (encoding != nullptr && (encoder = xmlFindCharEncodingHandler(encoding)) == nullptr)
-    return false;
-  xmlOutputBufferPtr output = xmlOutputBufferCreateFd(fd, encoder);
-  if (output == nullptr) return false;
-  return xmlSaveFormatFileTo(output, pDocument, encoding, 0) >= 0;  // closes output, not fd
-}
-
 // True when the written file parses again. libxml2 can write what it cannot
 // read back: a character the encoding lacks becomes a character reference even
 // inside a name, and declarations that came from a parameter entity are
@@ -110,7 +97,7 @@ bool MayNotReadBack(xmlDocPtr pDocument) {
 bool WriteInPlace(xmlDocPtr pDocument, const std::string &path) {
   const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
   if (fd < 0) return false;
-  const bool written = WriteToDescriptor(pDocument, fd);
+  const bool written = WriteDocumentToDescriptor(pDocument, fd);
   return close(fd) == 0 && written;
 }
 
@@ -121,7 +108,7 @@ bool ReplaceAtomically(xmlDocPtr pDocument, const std::string &path) {
   std::string temporary = directory + "/." + base + ".XXXXXX";
   const int fd = mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool done = WriteToDescriptor(pDocument, fd) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
+  bool done = WriteDocumentToDescriptor(pDocument, fd) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
   done = close(fd) == 0 && done && (!MayNotReadBack(pDocument) || ReadsBack(temporary));
   done = done && rename(temporary.c_str(), path.c_str()) == 0;
   if (!done) {

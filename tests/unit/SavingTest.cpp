@@ -158,6 +158,33 @@ TEST_F(Saving, AFullDiskKeepsTheOldFile) {
   ExpectOldFileUntouched();
 }
 
+// A file-size limit just below the document's size cuts the last write
+// short: the save must notice and keep the old file.
+TEST_F(Saving, AShortLastWriteFailsAndKeepsTheOldFile) {
+  std::u16string text = u"<Big>";
+  for (int i = 0; i < 2000; ++i) text += u"<i n=\"" + Wide(std::to_string(i)) + u"\">x</i>";
+  text += u"</Big>";
+  ASSERT_TRUE(m_Xml.ParseMemory(text.data(), static_cast<int>(text.size())));
+  ASSERT_TRUE(m_Xml.SaveAs(m_Dir.WideFile("reference.xml").c_str()));
+  const rlim_t size = ReadFile(m_Dir.File("reference.xml")).size();
+  std::filesystem::remove(m_Dir.File("reference.xml"));
+  for (const rlim_t shortBy : {1u, 100u, 3000u}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{size - shortBy, size - shortBy};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      _exit(m_Xml.SaveAs(m_strWide.c_str()) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "short by " << shortBy << ": reported success";
+    ExpectOldFileUntouched();
+  }
+}
+
 TEST_F(Saving, ADirectoryWithoutWritePermissionKeepsTheOldFile) {
   chmod(m_Dir.Path().c_str(), 0555);
   // Permissions do not bind root: the save then runs in a child without privileges.
