@@ -101,25 +101,60 @@ bool WriteInPlace(xmlDocPtr pDocument, const std::string &path) {
   return close(fd) == 0 && written;
 }
 
+// A new, uniquely named file in a folder, removed again unless it was renamed
+// over its target. The name is short and of a fixed form, so that it fits
+// however long the target's name is.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string &directory)
+      : m_strName(directory + "/.ornxml-XXXXXX"), m_fd(mkostemp(m_strName.data(), O_CLOEXEC)) {}
+  TemporaryFile(const TemporaryFile &) = delete;
+  TemporaryFile &operator=(const TemporaryFile &) = delete;
+  ~TemporaryFile() {
+    if (m_fd >= 0) close(m_fd);
+    if (m_bCreated && !m_bRenamed) unlink(m_strName.c_str());
+  }
+
+  bool Created() const { return m_bCreated; }
+  int Descriptor() const { return m_fd; }
+  const std::string &Name() const { return m_strName; }
+  // Closes the descriptor; true when close reported no error.
+  bool Close() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return close(fd) == 0;
+  }
+  bool RenameOver(const std::string &path) {
+    m_bRenamed = rename(m_strName.c_str(), path.c_str()) == 0;
+    return m_bRenamed;
+  }
+
+ private:
+  std::string m_strName;
+  int m_fd;
+  bool m_bCreated = m_fd >= 0;
+  bool m_bRenamed = false;
+};
+
+// Makes a rename in the folder durable.
+void SyncDirectory(const std::string &directory) {
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
 bool ReplaceAtomically(xmlDocPtr pDocument, const std::string &path) {
   const std::string directory = DirectoryOf(path);
-  const size_t slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temporary = directory + "/." + base + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool done = WriteDocumentToDescriptor(pDocument, fd) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
-  done = close(fd) == 0 && done && (!MayNotReadBack(pDocument) || ReadsBack(temporary));
-  done = done && rename(temporary.c_str(), path.c_str()) == 0;
-  if (!done) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {  // makes the rename itself durable
-    fsync(dirFd);
-    close(dirFd);
-  }
+  TemporaryFile temporary(directory);
+  if (!temporary.Created()) return false;
+  const int fd = temporary.Descriptor();
+  bool done = WriteDocumentToDescriptor(pDocument, fd) && fchmod(fd, NewFileMode()) == 0 &&
+              fsync(fd) == 0;
+  done = temporary.Close() && done &&
+         (!MayNotReadBack(pDocument) || ReadsBack(temporary.Name()));
+  if (!done || !temporary.RenameOver(path)) return false;
+  SyncDirectory(directory);
   return true;
 }
 

@@ -122,6 +122,17 @@ TEST_F(Saving, ReplacesAReadOnlyFileWithTheModeOfANewFile) {
   EXPECT_EQ(DirectoryEntries(m_Dir.Path()), std::vector<std::string>{"doc.xml"});
 }
 
+TEST_F(Saving, NamesUpToTheLengthLimitSave) {
+  for (const size_t length : {248u, 251u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".xml";
+    WriteFile(m_Dir.File(name), kOldContent);
+    EXPECT_TRUE(m_Xml.SaveAs(m_Dir.WideFile(name).c_str())) << length;
+    EXPECT_EQ(ReadFile(m_Dir.File(name)), "<?xml version=\"1.0\"?>\n<New>fresh</New>\n") << length;
+    EXPECT_EQ(DirectoryEntries(m_Dir.Path()), (std::vector<std::string>{"doc.xml", name}));
+    std::filesystem::remove(m_Dir.File(name));
+  }
+}
+
 TEST_F(Saving, FailuresKeepTheOldFileAndLeaveNoTemporaryFile) {
   struct Case {
     const char *what;
