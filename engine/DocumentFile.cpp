@@ -6,11 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "DescriptorOutput.h"
+#include "FileProperties.h"
 #include "XmlHolders.h"
 
 namespace {
@@ -34,19 +34,6 @@ std::string ResolveLinks(std::string path) {
     path = target[0] == '/' ? std::string(target) : DirectoryOf(path) + "/" + target;
   }
   return path;
-}
-
-// The permissions a newly created file gets: 0666 less the process's umask.
-mode_t NewFileMode() {
-  mode_t mask = 022;
-  if (FILE *status = fopen("/proc/self/status", "r")) {
-    char line[256];
-    unsigned int value;
-    while (fgets(line, sizeof line, status) != nullptr)
-      if (sscanf(line, "Umask: %o", &value) == 1) mask = static_cast<mode_t>(value);
-    fclose(status);
-  }
-  return 0666 & ~mask;
 }
 
 // libxml2 drops an attribute default that fails its type yet keeps the
@@ -144,13 +131,17 @@ void SyncDirectory(const std::string &directory) {
   close(fd);
 }
 
-bool ReplaceAtomically(xmlDocPtr pDocument, const std::string &path) {
+// Replaces path, or creates it when pPrevious is null, by a complete and
+// flushed temporary file.
+bool ReplaceAtomically(xmlDocPtr pDocument, const std::string &path, const struct stat *pPrevious) {
   const std::string directory = DirectoryOf(path);
   TemporaryFile temporary(directory);
   if (!temporary.Created()) return false;
   const int fd = temporary.Descriptor();
-  bool done = WriteDocumentToDescriptor(pDocument, fd) && fchmod(fd, NewFileMode()) == 0 &&
-              fsync(fd) == 0;
+  const bool bWritten = WriteDocumentToDescriptor(pDocument, fd);
+  const bool bPropertiesSet =
+      pPrevious != nullptr ? TakeOverFileProperties(fd, path, *pPrevious) : GiveNewFileMode(fd);
+  bool done = bWritten && bPropertiesSet && fsync(fd) == 0;
   done = temporary.Close() && done &&
          (!MayNotReadBack(pDocument) || ReadsBack(temporary.Name()));
   if (!done || !temporary.RenameOver(path)) return false;
@@ -168,7 +159,7 @@ bool WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName) {
   DeclareDroppedDefaultsImplied(pDocument);
   const std::string path = ResolveLinks(strFileName);
   struct stat info;
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    return !S_ISDIR(info.st_mode) && WriteInPlace(pDocument, path);
-  return ReplaceAtomically(pDocument, path);
+  if (stat(path.c_str(), &info) != 0) return ReplaceAtomically(pDocument, path, nullptr);
+  if (!S_ISREG(info.st_mode)) return !S_ISDIR(info.st_mode) && WriteInPlace(pDocument, path);
+  return ReplaceAtomically(pDocument, path, &info);
 }

@@ -1,12 +1,17 @@
 // Writing documents: Save and SaveAs, and that a failed save never loses the
 // previous file.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -16,6 +21,8 @@
 #include "TempDir.h"
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
 
 const char kOldContent[] = "<?xml version=\"1.0\"?>\n<Old>previous</Old>\n";
 
@@ -112,14 +119,82 @@ TEST_F(Saving, WritesTheDeclaredEncoding) {
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Caf\xE9>cr\xE8me</Caf\xE9>\n");
 }
 
-TEST_F(Saving, ReplacesAReadOnlyFileWithTheModeOfANewFile) {
-  chmod(m_strPath.c_str(), 0400);
+TEST_F(Saving, ReplacingKeepsTheModeAndLetsOnlyTheOwnerWriteAReadOnlyFile) {
+  const struct Case {
+    mode_t before;
+    mode_t after;
+  } cases[] = {{0600, 0600}, {0640, 0640}, {0750, 0750}, {0400, 0600}, {0444, 0644}};
   const mode_t previous = umask(022);
-  EXPECT_TRUE(m_Xml.SaveAs(m_strWide.c_str()));
+  for (const Case &c : cases) {
+    WriteFile(m_strPath, kOldContent);
+    ASSERT_EQ(chmod(m_strPath.c_str(), c.before), 0);
+    EXPECT_TRUE(m_Xml.SaveAs(m_strWide.c_str()));
+    EXPECT_EQ(ReadFile(m_strPath), "<?xml version=\"1.0\"?>\n<New>fresh</New>\n");
+    EXPECT_EQ(Mode(m_strPath), c.after) << std::oct << c.before;
+  }
   umask(previous);
-  EXPECT_EQ(ReadFile(m_strPath), "<?xml version=\"1.0\"?>\n<New>fresh</New>\n");
-  EXPECT_EQ(Mode(m_strPath), 0644u);
   EXPECT_EQ(DirectoryEntries(m_Dir.Path()), std::vector<std::string>{"doc.xml"});
+}
+
+TEST_F(Saving, ANewFileGetsTheModeTheUmaskAllows) {
+  const mode_t previous = umask(027);
+  EXPECT_TRUE(m_Xml.SaveAs(m_Dir.WideFile("new.xml").c_str()));
+  umask(previous);
+  EXPECT_EQ(Mode(m_Dir.File("new.xml")), 0640u);
+}
+
+TEST_F(Saving, ReplacingKeepsExtendedAttributes) {
+  const char value[] = "kept";
+  if (setxattr(m_strPath.c_str(), "user.ornxml-test", value, 4, 0) != 0)
+    GTEST_SKIP() << "no user extended attributes here: " << strerror(errno);
+  ASSERT_TRUE(m_Xml.SaveAs(m_strWide.c_str()));
+  char read[16] = {};
+  EXPECT_EQ(getxattr(m_strPath.c_str(), "user.ornxml-test", read, sizeof read), 4);
+  EXPECT_STREQ(read, value);
+}
+
+TEST_F(Saving, ReplacingKeepsTheOwnerAndGroupWherePermitted) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+  ASSERT_EQ(chown(m_strPath.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(m_strPath.c_str(), 0640), 0);
+  ASSERT_TRUE(m_Xml.SaveAs(m_strWide.c_str()));
+  struct stat info;
+  ASSERT_EQ(stat(m_strPath.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_gid, kNobody);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A process that may not give the file back to its owner and group becomes
+// the owner; the group bits then reach another group, which gets no more
+// than everyone had.
+TEST_F(Saving, ReplacingAFileOfAnotherOwnerNeverWidensAccess) {
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another owner needs root to set up";
+  ASSERT_EQ(chmod(m_Dir.Path().c_str(), 0777), 0);
+  const struct Case {
+    mode_t before;
+    mode_t after;
+  } cases[] = {{0640, 0600}, {0664, 0644}, {0660, 0600}, {0444, 0644}};
+  for (const Case &c : cases) {
+    WriteFile(m_strPath, kOldContent);
+    ASSERT_EQ(chown(m_strPath.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(m_strPath.c_str(), c.before), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(4);
+      _exit(m_Xml.SaveAs(m_strWide.c_str()) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    struct stat info;
+    ASSERT_EQ(stat(m_strPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kNobody);
+    EXPECT_EQ(info.st_mode & 07777, c.after) << std::oct << c.before;
+  }
 }
 
 TEST_F(Saving, NamesUpToTheLengthLimitSave) {
