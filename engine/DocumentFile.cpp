@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -81,11 +82,22 @@ bool MayNotReadBack(xmlDocPtr pDocument) {
   }
 }
 
-bool WriteInPlace(xmlDocPtr pDocument, const std::string &path) {
+// A failure; when a system call on name refused, with its reason (errno).
+DocumentFileResult Refused(const std::string &name) {
+  if (errno == 0) return {};
+  return {false, name + ": " + std::strerror(errno)};
+}
+
+DocumentFileResult WriteInPlace(xmlDocPtr pDocument, const std::string &path) {
   const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = WriteDocumentToDescriptor(pDocument, fd);
-  return close(fd) == 0 && written;
+  if (fd < 0) return Refused(path);
+  if (!WriteDocumentToDescriptor(pDocument, fd)) {
+    const DocumentFileResult failure = Refused(path);
+    close(fd);
+    return failure;
+  }
+  if (close(fd) != 0) return Refused(path);
+  return {true, {}};
 }
 
 // A new, uniquely named file in a folder, removed again unless it was renamed
@@ -133,33 +145,37 @@ void SyncDirectory(const std::string &directory) {
 
 // Replaces path, or creates it when pPrevious is null, by a complete and
 // flushed temporary file.
-bool ReplaceAtomically(xmlDocPtr pDocument, const std::string &path, const struct stat *pPrevious) {
+DocumentFileResult ReplaceAtomically(xmlDocPtr pDocument, const std::string &path,
+                                     const struct stat *pPrevious) {
   const std::string directory = DirectoryOf(path);
   TemporaryFile temporary(directory);
-  if (!temporary.Created()) return false;
+  if (!temporary.Created()) return Refused(directory);
   const int fd = temporary.Descriptor();
-  const bool bWritten = WriteDocumentToDescriptor(pDocument, fd);
+  if (!WriteDocumentToDescriptor(pDocument, fd)) return Refused(path);
   const bool bPropertiesSet =
       pPrevious != nullptr ? TakeOverFileProperties(fd, path, *pPrevious) : GiveNewFileMode(fd);
-  bool done = bWritten && bPropertiesSet && fsync(fd) == 0;
-  done = temporary.Close() && done &&
-         (!MayNotReadBack(pDocument) || ReadsBack(temporary.Name()));
-  if (!done || !temporary.RenameOver(path)) return false;
+  if (!bPropertiesSet || fsync(fd) != 0 || !temporary.Close()) return Refused(path);
+  if (MayNotReadBack(pDocument) && !ReadsBack(temporary.Name())) return {};
+  if (!temporary.RenameOver(path)) return Refused(path);
   SyncDirectory(directory);
-  return true;
+  return {true, {}};
 }
 
 }  // namespace
 
-bool WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName) {
+DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName) {
   // A document without a root element would be written as a file that no
   // parser reads back.
   if (pDocument == nullptr || xmlDocGetRootElement(pDocument) == nullptr || strFileName.empty())
-    return false;
+    return {};
   DeclareDroppedDefaultsImplied(pDocument);
   const std::string path = ResolveLinks(strFileName);
   struct stat info;
   if (stat(path.c_str(), &info) != 0) return ReplaceAtomically(pDocument, path, nullptr);
-  if (!S_ISREG(info.st_mode)) return !S_ISDIR(info.st_mode) && WriteInPlace(pDocument, path);
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return Refused(path);
+  }
+  if (!S_ISREG(info.st_mode)) return WriteInPlace(pDocument, path);
   return ReplaceAtomically(pDocument, path, &info);
 }

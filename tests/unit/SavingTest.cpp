@@ -212,16 +212,22 @@ TEST_F(Saving, FailuresKeepTheOldFileAndLeaveNoTemporaryFile) {
   struct Case {
     const char *what;
     std::string target;
+    std::string reason;  // the system's reason, when a system call refused
   } cases[] = {
-      {"missing directory", m_Dir.File("missing/doc.xml")},
-      {"target is a directory", m_Dir.Path()},
-      {"empty name", ""},
+      {"missing directory", m_Dir.File("missing/doc.xml"),
+       m_Dir.File("missing") + ": No such file or directory"},
+      {"target is a directory", m_Dir.Path(), m_Dir.Path() + ": Is a directory"},
+      {"empty name", "", ""},
   };
   for (const Case &c : cases) {
     LogCapture log;
     EXPECT_FALSE(m_Xml.SaveAs(Wide(c.target).c_str())) << c.what;
-    ASSERT_EQ(log.Entries().size(), 3u) << c.what;
-    EXPECT_EQ(log.Entries()[1], Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED")) << c.what;
+    std::vector<LogEntry> expected = {
+        Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = " + Wide(c.target) + u")"),
+        Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED")};
+    if (!c.reason.empty()) expected.push_back(Error(Wide(c.reason)));
+    expected.push_back(Exit(u"BOOL COrnXml::SaveAs(...)"));
+    EXPECT_EQ(log.Entries(), expected) << c.what;
     ExpectOldFileUntouched();
   }
 }
@@ -245,7 +251,7 @@ TEST_F(Saving, AFullDiskKeepsTheOldFile) {
 }
 
 // A file-size limit just below the document's size cuts the last write
-// short: the save must notice and keep the old file.
+// short: the save must notice, keep the old file and say why.
 TEST_F(Saving, AShortLastWriteFailsAndKeepsTheOldFile) {
   std::u16string text = u"<Big>";
   for (int i = 0; i < 2000; ++i) text += u"<i n=\"" + Wide(std::to_string(i)) + u"\">x</i>";
@@ -261,30 +267,41 @@ TEST_F(Saving, AShortLastWriteFailsAndKeepsTheOldFile) {
       signal(SIGXFSZ, SIG_IGN);
       rlimit limit{size - shortBy, size - shortBy};
       setrlimit(RLIMIT_FSIZE, &limit);
-      _exit(m_Xml.SaveAs(m_strWide.c_str()) ? 0 : 3);
+      LogCapture log;
+      if (m_Xml.SaveAs(m_strWide.c_str())) _exit(0);
+      const LogEntry reason = Error(m_strWide + u": File too large");
+      const auto &entries = log.Entries();
+      _exit(std::find(entries.begin(), entries.end(), reason) != entries.end() ? 3 : 4);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 3) << "short by " << shortBy << ": reported success";
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "short by " << shortBy
+                                      << ": 0 reported success, 4 gave no reason";
     ExpectOldFileUntouched();
   }
 }
 
-TEST_F(Saving, ADirectoryWithoutWritePermissionKeepsTheOldFile) {
+TEST_F(Saving, ADirectoryWithoutWritePermissionKeepsTheOldFileAndSaysWhy) {
   chmod(m_Dir.Path().c_str(), 0555);
   // Permissions do not bind root: the save then runs in a child without privileges.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(4);
-    _exit(m_Xml.SaveAs(m_strWide.c_str()) ? 0 : 3);
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(4);
+    LogCapture log;
+    if (m_Xml.SaveAs(m_strWide.c_str())) _exit(0);
+    const std::vector<LogEntry> expected = {
+        Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = " + m_strWide + u")"),
+        Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED"),
+        Error(Wide(m_Dir.Path() + ": Permission denied")), Exit(u"BOOL COrnXml::SaveAs(...)")};
+    _exit(log.Entries() == expected ? 3 : 5);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   chmod(m_Dir.Path().c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "0 saved, 5 wrote other trace entries";
   ExpectOldFileUntouched();
 }
 
