@@ -245,7 +245,12 @@ int RunCreate(const CommandArguments &args) {
   if (access(directory.c_str(), W_OK) != 0)
     throw CommandFailure{EXIT_CANNOT_RUN, directory + ": " + strerror(errno)};
   ToolDocument document;
-  if (!document.Xml().CreateXMLFile(Wide(args.strFile), args.dwFileAttributes, Wide(args.strName)))
+  ClearLibraryReason();
+  const BOOL bCreated =
+      document.Xml().CreateXMLFile(Wide(args.strFile), args.dwFileAttributes, Wide(args.strName));
+  if (!bCreated && !LibraryReason().empty())
+    throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason(args.strFile + ": not created")};
+  if (!bCreated)
     throw CommandFailure{EXIT_NEGATIVE,
                          args.strFile + ": not created (invalid root element name " + args.strName + "?)"};
   return EXIT_DONE;

@@ -1,8 +1,11 @@
 // The ornxml tool, run as a user runs it: output, exit status, and files
 // left as they were when a command fails.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -154,7 +157,7 @@ TEST_F(Tool, FailuresSayWhyExitNonZeroAndChangeNothing) {
       {{"set-attr", m_strFile, "Config", "bad name", "v"}, 1, "invalid attribute name"},
       {{"rename-attr", m_strFile, "Config", "missing", "other"}, 1, "no attribute missing"},
       {{"set", m_strFile, "Config/Item", "x", "--output", m_Dir.File("no/dir/out.xml")}, 2,
-       "cannot write"},
+       "cannot write the file (" + m_Dir.File("no/dir") + ": No such file or directory)"},
       {{"get", m_strFile}, 2, "PATH is required"},
       {{"get", m_strFile, "Config/Item", "--index", "two"}, 2, "--index"},
       {{"frobnicate", m_strFile}, 2, "unknown command frobnicate"},
@@ -166,6 +169,39 @@ TEST_F(Tool, FailuresSayWhyExitNonZeroAndChangeNothing) {
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n') <= 2, true) << outcome.err;
     EXPECT_EQ(ReadFile(m_strFile), m_strOriginal) << Joined(c.arguments);
   }
+}
+
+// Runs the tool with the arguments in a child process that has no privileges
+// (nobody) when the test runs as root; standard error goes to errorFile.
+int RunToolUnprivileged(const std::vector<std::string> &arguments, const std::string &errorFile) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int null = open("/dev/null", O_WRONLY);
+    if (err < 0 || null < 0 || dup2(err, 2) < 0 || dup2(null, 1) < 0) _exit(100);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(101);
+    std::vector<char *> argv{const_cast<char *>(ORNXML_TOOL_PATH)};
+    for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(ORNXML_TOOL_PATH, argv.data());
+    _exit(102);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(Tool, SavingInAFolderItCannotWriteSaysWhy) {
+  TempDir output;
+  ASSERT_EQ(chmod(m_Dir.Path().c_str(), 0555), 0);
+  ASSERT_EQ(chmod(m_strFile.c_str(), 0666), 0);  // the file itself is writable
+  const int status = RunToolUnprivileged({"set", m_strFile, "Config/Item", "x"}, output.File("err"));
+  chmod(m_Dir.Path().c_str(), 0755);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(ReadFile(output.File("err")), "ornxml set: " + m_strFile + ": cannot write the file (" +
+                                              m_Dir.Path() + ": Permission denied)\n");
+  EXPECT_EQ(ReadFile(m_strFile), m_strOriginal);
 }
 
 TEST_F(Tool, CreateWritesAnEmptyRootWithTheAttributes) {
