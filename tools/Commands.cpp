@@ -9,6 +9,7 @@
 #include <iostream>
 #include <vector>
 
+#include "HeldSignals.h"
 #include "Json.h"
 #include "SaxPrinter.h"
 #include "ToolLog.h"
@@ -246,8 +247,12 @@ int RunCreate(const CommandArguments &args) {
     throw CommandFailure{EXIT_CANNOT_RUN, directory + ": " + strerror(errno)};
   ToolDocument document;
   ClearLibraryReason();
-  const BOOL bCreated =
-      document.Xml().CreateXMLFile(Wide(args.strFile), args.dwFileAttributes, Wide(args.strName));
+  BOOL bCreated;
+  {
+    const HeldSignals held;  // an interrupted save would leave its temporary file
+    bCreated = document.Xml().CreateXMLFile(Wide(args.strFile), args.dwFileAttributes,
+                                            Wide(args.strName));
+  }
   if (!bCreated && !LibraryReason().empty())
     throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason(args.strFile + ": not created")};
   if (!bCreated)

@@ -11,6 +11,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "HeldSignals.h"
 #include "ToolLog.h"
 
 COrnString Wide(const std::string &strText) { return COrnString::FromUtf8(strText.c_str()); }
@@ -40,6 +41,7 @@ std::string WithLibraryReason(const std::string &strMessage) {
 // A dry run goes through a scratch file, so that what is printed is exactly
 // what the library would have written.
 std::string ToolDocument::SavedText() {
+  const HeldSignals held;  // an interrupted run leaves no scratch file
   char scratch[] = "/tmp/ornxml-dry-run-XXXXXX";
   const int fd = mkstemp(scratch);
   if (fd < 0) throw CommandFailure{EXIT_CANNOT_RUN, "cannot make a scratch file"};
@@ -60,6 +62,7 @@ void ToolDocument::Write(const OutputOptions &options) {
     return;
   }
   const std::string &strTarget = options.strOutput.empty() ? m_strFile : options.strOutput;
+  const HeldSignals held;  // an interrupted save would leave its temporary file
   ClearLibraryReason();
   const bool bSaved = options.strOutput.empty() ? m_pXml->Save() : m_pXml->SaveAs(Wide(strTarget));
   if (!bSaved)

@@ -3,13 +3,18 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempDir.h"
@@ -202,6 +207,61 @@ TEST_F(Tool, SavingInAFolderItCannotWriteSaysWhy) {
   EXPECT_EQ(ReadFile(output.File("err")), "ornxml set: " + m_strFile + ": cannot write the file (" +
                                               m_Dir.Path() + ": Permission denied)\n");
   EXPECT_EQ(ReadFile(m_strFile), m_strOriginal);
+}
+
+// SIGINT or SIGTERM during a save: the tool ends without a temporary file
+// left beside the target, which holds the old or the new document.
+TEST_F(Tool, InterruptedSavesLeaveNoTemporaryFile) {
+  TempDir dir;
+  const std::string target = dir.File("big.xml"), changed = m_Dir.File("changed.xml");
+  std::string old = "<Config>";
+  for (int i = 0; i < 20000; ++i)
+    old += "<Item n=\"" + std::to_string(i) + "\">text of item " + std::to_string(i) + "</Item>";
+  old += "</Config>\n";
+  WriteFile(target, old);
+  const std::vector<std::string> change = {"set", target, "Config/Item", "new text"};
+  std::vector<std::string> reference = change;
+  reference.insert(reference.end(), {"--output", changed});
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run(reference).status, 0);
+  const long roundMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count();
+  const std::string fresh = ReadFile(changed);
+  ASSERT_NE(fresh, old);
+
+  std::vector<char *> argv{const_cast<char *>(ORNXML_TOOL_PATH)};
+  for (const std::string &argument : change) argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> delay(0, roundMicroseconds);
+  int heldUntilSaved = 0;
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    WriteFile(target, old);
+    pid_t child;
+    ASSERT_EQ(posix_spawn(&child, ORNXML_TOOL_PATH, &quiet, nullptr, argv.data(), environ), 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    const int signal = attempt % 2 == 0 ? SIGINT : SIGTERM;
+    kill(child, signal);
+    int status;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string content = ReadFile(target);
+    ASSERT_TRUE(content == old || content == fresh) << "attempt " << attempt << ": "
+                                                    << content.size() << " bytes of no document";
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "attempt " << attempt << ": a temporary file was left";
+    if (WIFSIGNALED(status) && WTERMSIG(status) == signal && content == fresh) ++heldUntilSaved;
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+  EXPECT_GT(heldUntilSaved, 0) << "no signal arrived during a save";
 }
 
 TEST_F(Tool, CreateWritesAnEmptyRootWithTheAttributes) {
