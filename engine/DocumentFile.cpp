@@ -2,16 +2,16 @@
 
 #include <fcntl.h>
 #include <libxml/encoding.h>
-#include <libxml/xmlIO.h>
-#include <libxml/xmlsave.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
+#include "DescriptorOutput.h"
+#include "FileProperties.h"
 #include "XmlHolders.h"
 
 namespace {
@@ -37,19 +37,6 @@ std::string ResolveLinks(std::string path) {
   return path;
 }
 
-// The permissions a newly created file gets: 0666 less the process's umask.
-mode_t NewFileMode() {
-  mode_t mask = 022;
-  if (FILE *status = fopen("/proc/self/status", "r")) {
-    char line[256];
-    unsigned int value;
-    while (fgets(line, sizeof line, status) != nullptr)
-      if (sscanf(line, "Umask: %o", &value) == 1) mask = static_cast<mode_t>(value);
-    fclose(status);
-  }
-  return 0666 & ~mask;
-}
-
 // libxml2 drops an attribute default that fails its type yet keeps the
 // declaration without any default, which it would write as a declaration no
 // parser accepts. Without its default the declaration means #IMPLIED.
@@ -61,18 +48,6 @@ void DeclareDroppedDefaultsImplied(xmlDocPtr pDocument) {
     if (pDeclaration->def == XML_ATTRIBUTE_NONE && pDeclaration->defaultValue == nullptr)
       pDeclaration->def = XML_ATTRIBUTE_IMPLIED;
   }
-}
-
-// Serialises the document to fd in its declared encoding; libxml2 reports a
-// failed write as a negative result.
-bool WriteToDescriptor(xmlDocPtr pDocument, int fd) {
-  const char *encoding = reinterpret_cast<const char *>(pDocument->encoding);
-  xmlCharEncodingHandlerPtr encoder = nullptr;
-  if (encoding != nullptr && (encoder = xmlFindCharEncodingHandler(encoding)) == nullptr)
-    return false;
-  xmlOutputBufferPtr output = xmlOutputBufferCreateFd(fd, encoder);
-  if (output == nullptr) return false;
-  return xmlSaveFormatFileTo(output, pDocument, encoding, 0) >= 0;  // closes output, not fd
 }
 
 // True when the written file parses again. libxml2 can write what it cannot
@@ -107,46 +82,100 @@ bool MayNotReadBack(xmlDocPtr pDocument) {
   }
 }
 
-bool WriteInPlace(xmlDocPtr pDocument, const std::string &path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool written = WriteToDescriptor(pDocument, fd);
-  return close(fd) == 0 && written;
+// A failure; when a system call on name refused, with its reason (errno).
+DocumentFileResult Refused(const std::string &name) {
+  if (errno == 0) return {};
+  return {false, name + ": " + std::strerror(errno)};
 }
 
-bool ReplaceAtomically(xmlDocPtr pDocument, const std::string &path) {
+DocumentFileResult WriteInPlace(xmlDocPtr pDocument, const std::string &path) {
+  const int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+  if (fd < 0) return Refused(path);
+  if (!WriteDocumentToDescriptor(pDocument, fd)) {
+    const DocumentFileResult failure = Refused(path);
+    close(fd);
+    return failure;
+  }
+  if (close(fd) != 0) return Refused(path);
+  return {true, {}};
+}
+
+// A new, uniquely named file in a folder, removed again unless it was renamed
+// over its target. The name is short and of a fixed form, so that it fits
+// however long the target's name is.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(const std::string &directory)
+      : m_strName(directory + "/.ornxml-XXXXXX"), m_fd(mkostemp(m_strName.data(), O_CLOEXEC)) {}
+  TemporaryFile(const TemporaryFile &) = delete;
+  TemporaryFile &operator=(const TemporaryFile &) = delete;
+  ~TemporaryFile() {
+    if (m_fd >= 0) close(m_fd);
+    if (m_bCreated && !m_bRenamed) unlink(m_strName.c_str());
+  }
+
+  bool Created() const { return m_bCreated; }
+  int Descriptor() const { return m_fd; }
+  const std::string &Name() const { return m_strName; }
+  // Closes the descriptor; true when close reported no error.
+  bool Close() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return close(fd) == 0;
+  }
+  bool RenameOver(const std::string &path) {
+    m_bRenamed = rename(m_strName.c_str(), path.c_str()) == 0;
+    return m_bRenamed;
+  }
+
+ private:
+  std::string m_strName;
+  int m_fd;
+  bool m_bCreated = m_fd >= 0;
+  bool m_bRenamed = false;
+};
+
+// Makes a rename in the folder durable.
+void SyncDirectory(const std::string &directory) {
+  const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  fsync(fd);
+  close(fd);
+}
+
+// Replaces path, or creates it when pPrevious is null, by a complete and
+// flushed temporary file.
+DocumentFileResult ReplaceAtomically(xmlDocPtr pDocument, const std::string &path,
+                                     const struct stat *pPrevious) {
   const std::string directory = DirectoryOf(path);
-  const size_t slash = path.rfind('/');
-  const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-  std::string temporary = directory + "/." + base + ".XXXXXX";
-  const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) return false;
-  bool done = WriteToDescriptor(pDocument, fd) && fchmod(fd, NewFileMode()) == 0 && fsync(fd) == 0;
-  done = close(fd) == 0 && done && (!MayNotReadBack(pDocument) || ReadsBack(temporary));
-  done = done && rename(temporary.c_str(), path.c_str()) == 0;
-  if (!done) {
-    unlink(temporary.c_str());
-    return false;
-  }
-  const int dirFd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dirFd >= 0) {  // makes the rename itself durable
-    fsync(dirFd);
-    close(dirFd);
-  }
-  return true;
+  TemporaryFile temporary(directory);
+  if (!temporary.Created()) return Refused(directory);
+  const int fd = temporary.Descriptor();
+  if (!WriteDocumentToDescriptor(pDocument, fd)) return Refused(path);
+  const bool bPropertiesSet =
+      pPrevious != nullptr ? TakeOverFileProperties(fd, path, *pPrevious) : GiveNewFileMode(fd);
+  if (!bPropertiesSet || fsync(fd) != 0 || !temporary.Close()) return Refused(path);
+  if (MayNotReadBack(pDocument) && !ReadsBack(temporary.Name())) return {};
+  if (!temporary.RenameOver(path)) return Refused(path);
+  SyncDirectory(directory);
+  return {true, {}};
 }
 
 }  // namespace
 
-bool WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName) {
+DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName) {
   // A document without a root element would be written as a file that no
   // parser reads back.
   if (pDocument == nullptr || xmlDocGetRootElement(pDocument) == nullptr || strFileName.empty())
-    return false;
+    return {};
   DeclareDroppedDefaultsImplied(pDocument);
   const std::string path = ResolveLinks(strFileName);
   struct stat info;
-  if (stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
-    return !S_ISDIR(info.st_mode) && WriteInPlace(pDocument, path);
-  return ReplaceAtomically(pDocument, path);
+  if (stat(path.c_str(), &info) != 0) return ReplaceAtomically(pDocument, path, nullptr);
+  if (S_ISDIR(info.st_mode)) {
+    errno = EISDIR;
+    return Refused(path);
+  }
+  if (!S_ISREG(info.st_mode)) return WriteInPlace(pDocument, path);
+  return ReplaceAtomically(pDocument, path, &info);
 }

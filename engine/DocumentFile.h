@@ -5,12 +5,21 @@
 
 #include <string>
 
+// The outcome of writing a document file.
+struct DocumentFileResult {
+  bool bWritten = false;  // the file holds the whole document
+  // When not written because the system refused: "name: reason", naming the
+  // file or folder refused; empty otherwise.
+  std::string strReason;
+};
+
 // Writes pDocument, in the encoding its declaration names, to the file
 // strFileName (UTF-8). A regular file (or a missing one) is replaced by a
-// complete, flushed temporary file renamed over it; a symbolic link keeps its
-// link and the file it designates is replaced; an existing file that is not
-// regular (a device, a pipe) is written in place. A document without a root
-// element is not written, and a replacing write must parse again, or it is
-// refused. Returns false, leaving the previous file as it was, when anything
-// fails.
-bool WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName);
+// complete, flushed temporary file renamed over it, which takes over the
+// replaced file's owner, group, mode and extended attributes as far as the
+// process may; a symbolic link keeps its link and the file it designates is
+// replaced; an existing file that is not regular (a device, a pipe) is written
+// in place. A document without a root element is not written, and a replacing
+// write must parse again, or it is refused. When anything fails the previous
+// file stays as it was and no temporary file is left.
+DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName);

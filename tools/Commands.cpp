@@ -9,6 +9,7 @@
 #include <iostream>
 #include <vector>
 
+#include "HeldSignals.h"
 #include "Json.h"
 #include "SaxPrinter.h"
 #include "ToolLog.h"
@@ -245,7 +246,16 @@ int RunCreate(const CommandArguments &args) {
   if (access(directory.c_str(), W_OK) != 0)
     throw CommandFailure{EXIT_CANNOT_RUN, directory + ": " + strerror(errno)};
   ToolDocument document;
-  if (!document.Xml().CreateXMLFile(Wide(args.strFile), args.dwFileAttributes, Wide(args.strName)))
+  ClearLibraryReason();
+  BOOL bCreated;
+  {
+    const HeldSignals held;  // an interrupted save would leave its temporary file
+    bCreated = document.Xml().CreateXMLFile(Wide(args.strFile), args.dwFileAttributes,
+                                            Wide(args.strName));
+  }
+  if (!bCreated && !LibraryReason().empty())
+    throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason(args.strFile + ": not created")};
+  if (!bCreated)
     throw CommandFailure{EXIT_NEGATIVE,
                          args.strFile + ": not created (invalid root element name " + args.strName + "?)"};
   return EXIT_DONE;

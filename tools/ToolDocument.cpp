@@ -9,6 +9,10 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
+
+#include "HeldSignals.h"
+#include "ToolLog.h"
 
 COrnString Wide(const std::string &strText) { return COrnString::FromUtf8(strText.c_str()); }
 
@@ -30,24 +34,37 @@ void ToolDocument::Open(const std::string &strFile) {
   m_strFile = strFile;
 }
 
+std::string WithLibraryReason(const std::string &strMessage) {
+  return LibraryReason().empty() ? strMessage : strMessage + " (" + LibraryReason() + ")";
+}
+
 // A dry run goes through a scratch file, so that what is printed is exactly
 // what the library would have written.
+std::string ToolDocument::SavedText() {
+  const HeldSignals held;  // an interrupted run leaves no scratch file
+  char scratch[] = "/tmp/ornxml-dry-run-XXXXXX";
+  const int fd = mkstemp(scratch);
+  if (fd < 0) throw CommandFailure{EXIT_CANNOT_RUN, "cannot make a scratch file"};
+  close(fd);
+  ClearLibraryReason();
+  const bool bSaved = m_pXml->SaveAs(Wide(scratch));
+  std::ostringstream text;
+  if (bSaved) text << std::ifstream(scratch, std::ios::binary).rdbuf();
+  unlink(scratch);
+  if (!bSaved)
+    throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason("cannot write the changed document")};
+  return text.str();
+}
+
 void ToolDocument::Write(const OutputOptions &options) {
   if (options.bDryRun) {
-    char scratch[] = "/tmp/ornxml-dry-run-XXXXXX";
-    const int fd = mkstemp(scratch);
-    if (fd < 0) throw CommandFailure{EXIT_CANNOT_RUN, "cannot make a scratch file"};
-    close(fd);
-    const bool bSaved = m_pXml->SaveAs(Wide(scratch));
-    if (bSaved) std::cout << std::ifstream(scratch, std::ios::binary).rdbuf() << std::flush;
-    unlink(scratch);
-    if (!bSaved) throw CommandFailure{EXIT_CANNOT_RUN, "cannot write the changed document"};
+    std::cout << SavedText() << std::flush;
     return;
   }
-  if (!options.strOutput.empty()) {
-    if (!m_pXml->SaveAs(Wide(options.strOutput)))
-      throw CommandFailure{EXIT_CANNOT_RUN, options.strOutput + ": cannot write the file"};
-    return;
-  }
-  if (!m_pXml->Save()) throw CommandFailure{EXIT_CANNOT_RUN, m_strFile + ": cannot write the file"};
+  const std::string &strTarget = options.strOutput.empty() ? m_strFile : options.strOutput;
+  const HeldSignals held;  // an interrupted save would leave its temporary file
+  ClearLibraryReason();
+  const bool bSaved = options.strOutput.empty() ? m_pXml->Save() : m_pXml->SaveAs(Wide(strTarget));
+  if (!bSaved)
+    throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason(strTarget + ": cannot write the file")};
 }

@@ -37,9 +37,16 @@ class ToolDocument {
   iCOrnXml &Xml() { return *m_pXml; }
 
  private:
+  // The bytes a save of the changed document writes; throws CommandFailure.
+  std::string SavedText();
+
   iCOrnXml *m_pXml;
   std::string m_strFile;
 };
+
+// The message, followed by the system's reason in parentheses when the
+// library gave one for its latest refusal.
+std::string WithLibraryReason(const std::string &strMessage);
 
 // The wide form of a UTF-8 argument, and back.
 COrnString Wide(const std::string &strText);

@@ -1,18 +1,26 @@
 #include "ToolLog.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include <libxml/xmlerror.h>
 
 #include "OrnLog.h"
+#include "OrnString.h"
 
 namespace {
 
 bool g_bPrint = false;
 bool g_bErrorSeen = false;
+std::string g_strReason;
+
+bool IsLibraryText(const std::u16string_view text) { return text.rfind(u"COrnXml::", 0) == 0; }
 
 void ToolSink(void *, LOG_ENTRY_KIND eKind, int iDepth, LPCTSTR strText) {
-  if (eKind == LOG_ENTRY_ERROR) g_bErrorSeen = true;
+  if (eKind == LOG_ENTRY_ERROR) {
+    g_bErrorSeen = true;
+    if (strText != nullptr && !IsLibraryText(strText)) g_strReason = COrnString(strText).ToUtf8();
+  }
   if (g_bPrint) OrnLogFileSink(stderr, eKind, iDepth, strText);
 }
 
@@ -26,6 +34,10 @@ void InstallToolLog(bool bPrint) {
 }
 
 bool LibraryReportedError() { return g_bErrorSeen; }
+
+void ClearLibraryReason() { g_strReason.clear(); }
+
+const std::string &LibraryReason() { return g_strReason; }
 
 void QuietLibxml2Messages(bool bPrint) {
   if (!bPrint) xmlSetGenericErrorFunc(nullptr, DiscardLibxml2Message);

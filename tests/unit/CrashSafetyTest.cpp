@@ -55,9 +55,10 @@ std::string SavedBytes(iCOrnXml &xml, const TempDir &dir, const std::string &nam
   return ReadFile(dir.File(name));
 }
 
-std::set<std::string> TemporaryFiles(const std::string &directory, const std::string &target) {
+// The hidden temporary files that saves write beside their targets.
+std::set<std::string> TemporaryFiles(const std::string &directory) {
   std::set<std::string> names;
-  const std::string prefix = "." + target + ".";
+  const std::string prefix = ".ornxml-";
   for (const auto &entry : std::filesystem::directory_iterator(directory)) {
     const std::string name = entry.path().filename().string();
     if (name.rfind(prefix, 0) == 0) names.insert(name);
@@ -80,7 +81,7 @@ void KillWriterRepeatedly(const TempDir &dir, const std::string &target,
   const auto round = std::chrono::duration_cast<std::chrono::microseconds>(
       std::chrono::steady_clock::now() - start);
   std::uniform_int_distribution<long> delayMicroseconds(0, round.count() + 1000);
-  std::set<std::string> stale = TemporaryFiles(dir.Path(), target);
+  std::set<std::string> stale = TemporaryFiles(dir.Path());
   for (int kill = 0; kill < kKillsPerWriter; ++kill) {
     int ready[2];
     ASSERT_EQ(pipe(ready), 0);
@@ -109,7 +110,7 @@ void KillWriterRepeatedly(const TempDir &dir, const std::string &target,
     XmlObject reader(GetOrnXmlInterface());
     ASSERT_TRUE(reader->OpenFile(dir.WideFile(target).c_str())) << "kill " << kill;
 
-    const std::set<std::string> now = TemporaryFiles(dir.Path(), target);
+    const std::set<std::string> now = TemporaryFiles(dir.Path());
     ASSERT_LE(now.size(), stale.size() + 1) << "kill " << kill << ": temporary files pile up";
     ASSERT_TRUE(std::includes(now.begin(), now.end(), stale.begin(), stale.end()));
     stale = now;

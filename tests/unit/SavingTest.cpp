@@ -1,12 +1,17 @@
 // Writing documents: Save and SaveAs, and that a failed save never loses the
 // previous file.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -16,6 +21,8 @@
 #include "TempDir.h"
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
 
 const char kOldContent[] = "<?xml version=\"1.0\"?>\n<Old>previous</Old>\n";
 
@@ -112,30 +119,115 @@ TEST_F(Saving, WritesTheDeclaredEncoding) {
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<Caf\xE9>cr\xE8me</Caf\xE9>\n");
 }
 
-TEST_F(Saving, ReplacesAReadOnlyFileWithTheModeOfANewFile) {
-  chmod(m_strPath.c_str(), 0400);
+TEST_F(Saving, ReplacingKeepsTheModeAndLetsOnlyTheOwnerWriteAReadOnlyFile) {
+  const struct Case {
+    mode_t before;
+    mode_t after;
+  } cases[] = {{0600, 0600}, {0640, 0640}, {0750, 0750}, {0400, 0600}, {0444, 0644}};
   const mode_t previous = umask(022);
-  EXPECT_TRUE(m_Xml.SaveAs(m_strWide.c_str()));
+  for (const Case &c : cases) {
+    WriteFile(m_strPath, kOldContent);
+    ASSERT_EQ(chmod(m_strPath.c_str(), c.before), 0);
+    EXPECT_TRUE(m_Xml.SaveAs(m_strWide.c_str()));
+    EXPECT_EQ(ReadFile(m_strPath), "<?xml version=\"1.0\"?>\n<New>fresh</New>\n");
+    EXPECT_EQ(Mode(m_strPath), c.after) << std::oct << c.before;
+  }
   umask(previous);
-  EXPECT_EQ(ReadFile(m_strPath), "<?xml version=\"1.0\"?>\n<New>fresh</New>\n");
-  EXPECT_EQ(Mode(m_strPath), 0644u);
   EXPECT_EQ(DirectoryEntries(m_Dir.Path()), std::vector<std::string>{"doc.xml"});
+}
+
+TEST_F(Saving, ANewFileGetsTheModeTheUmaskAllows) {
+  const mode_t previous = umask(027);
+  EXPECT_TRUE(m_Xml.SaveAs(m_Dir.WideFile("new.xml").c_str()));
+  umask(previous);
+  EXPECT_EQ(Mode(m_Dir.File("new.xml")), 0640u);
+}
+
+TEST_F(Saving, ReplacingKeepsExtendedAttributes) {
+  const char value[] = "kept";
+  if (setxattr(m_strPath.c_str(), "user.ornxml-test", value, 4, 0) != 0)
+    GTEST_SKIP() << "no user extended attributes here: " << strerror(errno);
+  ASSERT_TRUE(m_Xml.SaveAs(m_strWide.c_str()));
+  char read[16] = {};
+  EXPECT_EQ(getxattr(m_strPath.c_str(), "user.ornxml-test", read, sizeof read), 4);
+  EXPECT_STREQ(read, value);
+}
+
+TEST_F(Saving, ReplacingKeepsTheOwnerAndGroupWherePermitted) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file away needs root";
+  ASSERT_EQ(chown(m_strPath.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(m_strPath.c_str(), 0640), 0);
+  ASSERT_TRUE(m_Xml.SaveAs(m_strWide.c_str()));
+  struct stat info;
+  ASSERT_EQ(stat(m_strPath.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, kNobody);
+  EXPECT_EQ(info.st_gid, kNobody);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+// A process that may not give the file back to its owner and group becomes
+// the owner; the group bits then reach another group, which gets no more
+// than everyone had.
+TEST_F(Saving, ReplacingAFileOfAnotherOwnerNeverWidensAccess) {
+  if (geteuid() != 0) GTEST_SKIP() << "a file of another owner needs root to set up";
+  ASSERT_EQ(chmod(m_Dir.Path().c_str(), 0777), 0);
+  const struct Case {
+    mode_t before;
+    mode_t after;
+  } cases[] = {{0640, 0600}, {0664, 0644}, {0660, 0600}, {0444, 0644}};
+  for (const Case &c : cases) {
+    WriteFile(m_strPath, kOldContent);
+    ASSERT_EQ(chown(m_strPath.c_str(), 0, 0), 0);
+    ASSERT_EQ(chmod(m_strPath.c_str(), c.before), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(4);
+      _exit(m_Xml.SaveAs(m_strWide.c_str()) ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    struct stat info;
+    ASSERT_EQ(stat(m_strPath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, kNobody);
+    EXPECT_EQ(info.st_gid, kNobody);
+    EXPECT_EQ(info.st_mode & 07777, c.after) << std::oct << c.before;
+  }
+}
+
+TEST_F(Saving, NamesUpToTheLengthLimitSave) {
+  for (const size_t length : {248u, 251u, 255u}) {
+    const std::string name = std::string(length - 4, 'n') + ".xml";
+    WriteFile(m_Dir.File(name), kOldContent);
+    EXPECT_TRUE(m_Xml.SaveAs(m_Dir.WideFile(name).c_str())) << length;
+    EXPECT_EQ(ReadFile(m_Dir.File(name)), "<?xml version=\"1.0\"?>\n<New>fresh</New>\n") << length;
+    EXPECT_EQ(DirectoryEntries(m_Dir.Path()), (std::vector<std::string>{"doc.xml", name}));
+    std::filesystem::remove(m_Dir.File(name));
+  }
 }
 
 TEST_F(Saving, FailuresKeepTheOldFileAndLeaveNoTemporaryFile) {
   struct Case {
     const char *what;
     std::string target;
+    std::string reason;  // the system's reason, when a system call refused
   } cases[] = {
-      {"missing directory", m_Dir.File("missing/doc.xml")},
-      {"target is a directory", m_Dir.Path()},
-      {"empty name", ""},
+      {"missing directory", m_Dir.File("missing/doc.xml"),
+       m_Dir.File("missing") + ": No such file or directory"},
+      {"target is a directory", m_Dir.Path(), m_Dir.Path() + ": Is a directory"},
+      {"empty name", "", ""},
   };
   for (const Case &c : cases) {
     LogCapture log;
     EXPECT_FALSE(m_Xml.SaveAs(Wide(c.target).c_str())) << c.what;
-    ASSERT_EQ(log.Entries().size(), 3u) << c.what;
-    EXPECT_EQ(log.Entries()[1], Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED")) << c.what;
+    std::vector<LogEntry> expected = {
+        Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = " + Wide(c.target) + u")"),
+        Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED")};
+    if (!c.reason.empty()) expected.push_back(Error(Wide(c.reason)));
+    expected.push_back(Exit(u"BOOL COrnXml::SaveAs(...)"));
+    EXPECT_EQ(log.Entries(), expected) << c.what;
     ExpectOldFileUntouched();
   }
 }
@@ -158,20 +250,58 @@ TEST_F(Saving, AFullDiskKeepsTheOldFile) {
   ExpectOldFileUntouched();
 }
 
-TEST_F(Saving, ADirectoryWithoutWritePermissionKeepsTheOldFile) {
+// A file-size limit just below the document's size cuts the last write
+// short: the save must notice, keep the old file and say why.
+TEST_F(Saving, AShortLastWriteFailsAndKeepsTheOldFile) {
+  std::u16string text = u"<Big>";
+  for (int i = 0; i < 2000; ++i) text += u"<i n=\"" + Wide(std::to_string(i)) + u"\">x</i>";
+  text += u"</Big>";
+  ASSERT_TRUE(m_Xml.ParseMemory(text.data(), static_cast<int>(text.size())));
+  ASSERT_TRUE(m_Xml.SaveAs(m_Dir.WideFile("reference.xml").c_str()));
+  const rlim_t size = ReadFile(m_Dir.File("reference.xml")).size();
+  std::filesystem::remove(m_Dir.File("reference.xml"));
+  for (const rlim_t shortBy : {1u, 100u, 3000u}) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{size - shortBy, size - shortBy};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      LogCapture log;
+      if (m_Xml.SaveAs(m_strWide.c_str())) _exit(0);
+      const LogEntry reason = Error(m_strWide + u": File too large");
+      const auto &entries = log.Entries();
+      _exit(std::find(entries.begin(), entries.end(), reason) != entries.end() ? 3 : 4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 3) << "short by " << shortBy
+                                      << ": 0 reported success, 4 gave no reason";
+    ExpectOldFileUntouched();
+  }
+}
+
+TEST_F(Saving, ADirectoryWithoutWritePermissionKeepsTheOldFileAndSaysWhy) {
   chmod(m_Dir.Path().c_str(), 0555);
   // Permissions do not bind root: the save then runs in a child without privileges.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(4);
-    _exit(m_Xml.SaveAs(m_strWide.c_str()) ? 0 : 3);
+    if (geteuid() == 0 && (setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(4);
+    LogCapture log;
+    if (m_Xml.SaveAs(m_strWide.c_str())) _exit(0);
+    const std::vector<LogEntry> expected = {
+        Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = " + m_strWide + u")"),
+        Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED"),
+        Error(Wide(m_Dir.Path() + ": Permission denied")), Exit(u"BOOL COrnXml::SaveAs(...)")};
+    _exit(log.Entries() == expected ? 3 : 5);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   chmod(m_Dir.Path().c_str(), 0755);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(WEXITSTATUS(status), 3) << "0 saved, 5 wrote other trace entries";
   ExpectOldFileUntouched();
 }
 

@@ -1,12 +1,20 @@
 // The ornxml tool, run as a user runs it: output, exit status, and files
 // left as they were when a command fails.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "TempDir.h"
@@ -154,7 +162,7 @@ TEST_F(Tool, FailuresSayWhyExitNonZeroAndChangeNothing) {
       {{"set-attr", m_strFile, "Config", "bad name", "v"}, 1, "invalid attribute name"},
       {{"rename-attr", m_strFile, "Config", "missing", "other"}, 1, "no attribute missing"},
       {{"set", m_strFile, "Config/Item", "x", "--output", m_Dir.File("no/dir/out.xml")}, 2,
-       "cannot write"},
+       "cannot write the file (" + m_Dir.File("no/dir") + ": No such file or directory)"},
       {{"get", m_strFile}, 2, "PATH is required"},
       {{"get", m_strFile, "Config/Item", "--index", "two"}, 2, "--index"},
       {{"frobnicate", m_strFile}, 2, "unknown command frobnicate"},
@@ -166,6 +174,94 @@ TEST_F(Tool, FailuresSayWhyExitNonZeroAndChangeNothing) {
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n') <= 2, true) << outcome.err;
     EXPECT_EQ(ReadFile(m_strFile), m_strOriginal) << Joined(c.arguments);
   }
+}
+
+// Runs the tool with the arguments in a child process that has no privileges
+// (nobody) when the test runs as root; standard error goes to errorFile.
+int RunToolUnprivileged(const std::vector<std::string> &arguments, const std::string &errorFile) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int err = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    const int null = open("/dev/null", O_WRONLY);
+    if (err < 0 || null < 0 || dup2(err, 2) < 0 || dup2(null, 1) < 0) _exit(100);
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+      _exit(101);
+    std::vector<char *> argv{const_cast<char *>(ORNXML_TOOL_PATH)};
+    for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    execv(ORNXML_TOOL_PATH, argv.data());
+    _exit(102);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+TEST_F(Tool, SavingInAFolderItCannotWriteSaysWhy) {
+  TempDir output;
+  ASSERT_EQ(chmod(m_Dir.Path().c_str(), 0555), 0);
+  ASSERT_EQ(chmod(m_strFile.c_str(), 0666), 0);  // the file itself is writable
+  const int status = RunToolUnprivileged({"set", m_strFile, "Config/Item", "x"}, output.File("err"));
+  chmod(m_Dir.Path().c_str(), 0755);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(ReadFile(output.File("err")), "ornxml set: " + m_strFile + ": cannot write the file (" +
+                                              m_Dir.Path() + ": Permission denied)\n");
+  EXPECT_EQ(ReadFile(m_strFile), m_strOriginal);
+}
+
+// SIGINT or SIGTERM during a save: the tool ends without a temporary file
+// left beside the target, which holds the old or the new document.
+TEST_F(Tool, InterruptedSavesLeaveNoTemporaryFile) {
+  TempDir dir;
+  const std::string target = dir.File("big.xml"), changed = m_Dir.File("changed.xml");
+  std::string old = "<Config>";
+  for (int i = 0; i < 20000; ++i)
+    old += "<Item n=\"" + std::to_string(i) + "\">text of item " + std::to_string(i) + "</Item>";
+  old += "</Config>\n";
+  WriteFile(target, old);
+  const std::vector<std::string> change = {"set", target, "Config/Item", "new text"};
+  std::vector<std::string> reference = change;
+  reference.insert(reference.end(), {"--output", changed});
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(Run(reference).status, 0);
+  const long roundMicroseconds = std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now() - start)
+                                     .count();
+  const std::string fresh = ReadFile(changed);
+  ASSERT_NE(fresh, old);
+
+  std::vector<char *> argv{const_cast<char *>(ORNXML_TOOL_PATH)};
+  for (const std::string &argument : change) argv.push_back(const_cast<char *>(argument.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  const unsigned seed = std::random_device{}();
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<long> delay(0, roundMicroseconds);
+  int heldUntilSaved = 0;
+  for (int attempt = 0; attempt < 60; ++attempt) {
+    WriteFile(target, old);
+    pid_t child;
+    ASSERT_EQ(posix_spawn(&child, ORNXML_TOOL_PATH, &quiet, nullptr, argv.data(), environ), 0);
+    std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+    const int signal = attempt % 2 == 0 ? SIGINT : SIGTERM;
+    kill(child, signal);
+    int status;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    const std::string content = ReadFile(target);
+    ASSERT_TRUE(content == old || content == fresh) << "attempt " << attempt << ": "
+                                                    << content.size() << " bytes of no document";
+    ASSERT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()),
+                            std::filesystem::directory_iterator()),
+              1)
+        << "attempt " << attempt << ": a temporary file was left";
+    if (WIFSIGNALED(status) && WTERMSIG(status) == signal && content == fresh) ++heldUntilSaved;
+  }
+  posix_spawn_file_actions_destroy(&quiet);
+  EXPECT_GT(heldUntilSaved, 0) << "no signal arrived during a save";
 }
 
 TEST_F(Tool, CreateWritesAnEmptyRootWithTheAttributes) {

@@ -1,0 +1,57 @@
+#include "DescriptorOutput.h"
+
+#include <libxml/encoding.h>
+#include <libxml/xmlIO.h>
+#include <libxml/xmlsave.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace {
+
+// What libxml2's output callbacks write to, and the first failure they met.
+struct DescriptorSink {
+  int fd;
+  int iError = 0;
+};
+
+// libxml2 counts any non-negative result as progress, so a short write would
+// silently lose the rest of the chunk: write it all or report failure.
+int WriteAll(void *pContext, const char *pBytes, int cbBytes) {
+  auto *pSink = static_cast<DescriptorSink *>(pContext);
+  int cbDone = 0;
+  while (cbDone < cbBytes) {
+    const ssize_t n = write(pSink->fd, pBytes + cbDone, static_cast<size_t>(cbBytes - cbDone));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      pSink->iError = n < 0 ? errno : EIO;
+      return -1;
+    }
+    cbDone += static_cast<int>(n);
+  }
+  return cbDone;
+}
+
+// The descriptor belongs to the caller.
+int LeaveOpen(void *) { return 0; }
+
+}  // namespace
+
+bool WriteDocumentToDescriptor(xmlDocPtr pDocument, int fd) {
+  const char *encoding = reinterpret_cast<const char *>(pDocument->encoding);
+  xmlCharEncodingHandlerPtr encoder = nullptr;
+  if (encoding != nullptr && (encoder = xmlFindCharEncodingHandler(encoding)) == nullptr) {
+    errno = 0;
+    return false;
+  }
+  DescriptorSink sink{fd};
+  xmlOutputBufferPtr output = xmlOutputBufferCreateIO(WriteAll, LeaveOpen, &sink, encoder);
+  if (output == nullptr) {
+    errno = 0;
+    return false;
+  }
+  // Frees the buffer; its result misses a failure of the last flush.
+  const bool bSerialised = xmlSaveFormatFileTo(output, pDocument, encoding, 0) >= 0;
+  errno = sink.iError;
+  return bSerialised && sink.iError == 0;
+}
