@@ -67,9 +67,10 @@ class Bridge : public COrnXmlSAXDefaultHandler {
   void CDataBlock(LPCTSTR strText, int iLength) override {
     m_handler.cdata(ViewOf(Counted(strText, static_cast<size_t>(iLength))));
   }
-  void Warning(LPCTSTR strMessage) override { m_handler.warning(DiagnosticFor(strMessage)); }
-  void Error(LPCTSTR strMessage) override { m_handler.warning(DiagnosticFor(strMessage)); }
-  void FatalError(LPCTSTR strMessage) override { m_fatalErrors.push_back(DiagnosticFor(strMessage)); }
+  void Warning(LPCTSTR strMessage) override { m_handler.warning(DiagnosticFor(strMessage).first); }
+  // libxml2 reports fatal errors through the error event as well.
+  void Error(LPCTSTR strMessage) override { Report(strMessage); }
+  void FatalError(LPCTSTR strMessage) override { Report(strMessage); }
 
   // Throws the ParseError of the parse: its fatal errors, or that it saw no document.
   void ThrowWhenFailed() const {
@@ -87,21 +88,27 @@ class Bridge : public COrnXmlSAXDefaultHandler {
     }
   }
 
-  // The event's message with its place: libxml2 keeps the error it is
-  // reporting as the thread's last error.
-  Diagnostic DiagnosticFor(LPCTSTR strMessage) const {
+  // A fatal error ends the parse with a ParseError; the others are warnings.
+  void Report(LPCTSTR strMessage) {
+    std::pair<Diagnostic, bool> diagnostic = DiagnosticFor(strMessage);
+    if (diagnostic.second)
+      m_fatalErrors.push_back(std::move(diagnostic.first));
+    else
+      m_handler.warning(diagnostic.first);
+  }
+
+  // The event's message with its place, and whether it is fatal: libxml2
+  // keeps the error it is reporting as the thread's last error.
+  std::pair<Diagnostic, bool> DiagnosticFor(LPCTSTR strMessage) const {
     Diagnostic diagnostic{m_file, 0, 0, to_text<std::string>(Whole(strMessage))};
     while (!diagnostic.message.empty() && diagnostic.message.back() == '\n')
       diagnostic.message.pop_back();
     const xmlError *pLast = xmlGetLastError();
-    if (pLast != nullptr) {
-      Diagnostic last = detail::DiagnosticOf(*pLast);
-      if (last.message == diagnostic.message) {
-        diagnostic.line = last.line;
-        diagnostic.column = last.column;
-      }
-    }
-    return diagnostic;
+    if (pLast == nullptr || detail::DiagnosticOf(*pLast).message != diagnostic.message)
+      return {diagnostic, false};
+    diagnostic.line = pLast->line;
+    diagnostic.column = pLast->int2;
+    return {diagnostic, pLast->level == XML_ERR_FATAL};
   }
 
   BasicHandler<S> &m_handler;
