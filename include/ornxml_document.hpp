@@ -55,7 +55,9 @@ class ORNXML_API Document {
   Document(Document &&other) noexcept;
   /// Ends this document and takes over other's tree.
   Document &operator=(Document &&other) noexcept;
+  /// Not copyable: a Document owns its tree alone.
   Document(const Document &) = delete;
+  /// Not copyable: a Document owns its tree alone.
   Document &operator=(const Document &) = delete;
   /// Ends the document object and frees the tree.
   ~Document();

@@ -33,6 +33,7 @@ class BasicHandler {
   /// The characters of one event's texts.
   using View = std::basic_string_view<typename S::value_type>;
 
+  /// Ends the handler.
   virtual ~BasicHandler() = default;
   /// The parse begins.
   virtual void start_document() {}

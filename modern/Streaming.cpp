@@ -6,6 +6,7 @@
 #include "FileNames.h"
 #include "OrnXml.h"
 #include "OrnXmlSAXDefaultHandler.h"
+#include "TextAssign.h"
 #include "ornxml_streaming.hpp"
 
 namespace ornxml {
@@ -51,10 +52,12 @@ class Bridge : public COrnXmlSAXDefaultHandler {
   void EndDocument() override { m_handler.end_document(); }
   void StartElement(LPCTSTR strElementName, AttributeList &List) override {
     const RecordRelease release(*this, List);
-    m_attributes.clear();
-    for (unsigned int i = 0; i < List.Size(); ++i)
-      m_attributes.push_back(BasicAttribute<S>{to_text<S>(Whole(List[i].strName)),
-                                               to_text<S>(Whole(List[i].strValue)), S()});
+    // The attributes' strings are kept from event to event, so they rarely allocate.
+    m_attributes.resize(List.Size());
+    for (unsigned int i = 0; i < List.Size(); ++i) {
+      detail::AssignText(m_attributes[i].name, Whole(List[i].strName));
+      detail::AssignText(m_attributes[i].value, Whole(List[i].strValue));
+    }
     m_handler.start_element(ViewOf(Whole(strElementName)), m_attributes);
   }
   void EndElement(LPCTSTR strElementName) override {
@@ -83,7 +86,7 @@ class Bridge : public COrnXmlSAXDefaultHandler {
     if constexpr (std::is_same_v<S, std::u16string>) {
       return text;
     } else {
-      m_scratch = to_text<std::string>(text);
+      detail::AssignUtf8(m_scratch, text);
       return m_scratch;
     }
   }

@@ -1,18 +1,29 @@
 // Text conversions of the modern layer, over the engine's UTF-8 <-> UTF-16
 // conversion.
 #include "OrnTextConversion.h"
+#include "TextAssign.h"
 #include "ornxml_text.hpp"
 
 namespace ornxml {
 
+// A UTF-16 unit never takes more than three bytes of UTF-8 (a surrogate pair
+// takes four for its two units), so one pass fills a buffer of that size.
+void detail::AssignUtf8(std::string &out, std::u16string_view text) {
+  if (text.empty() || text.size() > 0x7FFFFFFF / 3) {
+    out.clear();
+    return;
+  }
+  out.resize(text.size() * 3);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                       out.data(), static_cast<int>(out.size()), nullptr, nullptr);
+  out.resize(static_cast<size_t>(size));
+}
+
 namespace {
 
 std::string Utf8Of(std::u16string_view text) {
-  if (text.empty() || text.size() > 0x7FFFFFFF) return std::string();
-  const int cch = static_cast<int>(text.size());
-  const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), cch, nullptr, 0, nullptr, nullptr);
-  std::string result(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), cch, result.data(), size, nullptr, nullptr);
+  std::string result;
+  detail::AssignUtf8(result, text);
   return result;
 }
 
