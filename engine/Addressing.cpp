@@ -1,5 +1,7 @@
 // Node addressing: the root element, the slash-path lookup (FindNode) and the
 // XPath lookup (GetNode).
+#include <string>
+
 #include "OrnXml.h"
 #include "Trace.h"
 #include "TreeAccess.h"
@@ -30,6 +32,37 @@ COrnString XPathExpression(COrnString strPath, DWORD dwIndexElement) {
     strExpression = std::move(strPath);
   }
   return strExpression;
+}
+
+bool IsXPathBlank(TCHAR c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+// True when the character at text[at] follows a "/" that is not half of a
+// "//", with blanks at most between them.
+bool FollowsSingleSlash(const std::u16string &text, size_t at) {
+  while (at > 0 && IsXPathBlank(text[at - 1])) --at;
+  return at > 0 && text[at - 1] == u'/' && (at == 1 || text[at - 2] != u'/');
+}
+
+// libxml2 2.9 ends a location path at a "/" whose next character is not an
+// ASCII letter, "_", ".", "@" or "*", so "/Ρίζα[1]" does not compile. A step
+// whose name begins with another letter is written with its axis instead,
+// "/child::Ρίζα[1]", which selects the same nodes. Literals stay as they are.
+COrnString WithChildAxisBeforeNonAsciiSteps(COrnString strExpression) {
+  const LPCTSTR pText = strExpression;
+  std::u16string result;
+  TCHAR quote = 0;
+  for (size_t i = 0; pText[i] != 0; ++i) {
+    const TCHAR c = pText[i];
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == u'\'' || c == u'"') {
+      quote = c;
+    } else if (c >= 0x80 && FollowsSingleSlash(result, result.size())) {
+      result += u"child::";
+    }
+    result += c;
+  }
+  return COrnString(std::move(result));
 }
 
 }  // namespace
@@ -104,7 +137,8 @@ BOOL COrnXml::GetNode(COrnString strNodePath, DWORD dwIndexElement, xmlNodePtr &
     COrnLog::GetInstance()->AddError(u"COrnXml::GetNode m_bOpen = FALSE No XML Document open");
     return FALSE;
   }
-  const Utf8Text expression(XPathExpression(std::move(strNodePath), dwIndexElement));
+  const Utf8Text expression(
+      WithChildAxisBeforeNonAsciiSteps(XPathExpression(std::move(strNodePath), dwIndexElement)));
   xmlXPathInit();
   const XmlXPathContextHolder context(xmlXPathNewContext(m_Document));
   if (!context) return FALSE;
