@@ -74,7 +74,7 @@ void SaveTo(DocumentObject &object, const std::filesystem::path &file, bool ownF
   if (const std::optional<std::u16string> wide = detail::WideName(file))
     saved = ownFile ? object.Save() : object.SaveAs(wide->c_str());
   else
-    saved = WriteDocumentFile(object.Tree(), file.native());
+    saved = WriteDocumentFile(object.Tree(), file.native()).bWritten;
   if (!saved) ThrowWriteFailure(file, object, capture);
 }
 
