@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -316,6 +318,65 @@ TEST(Sax, AnObjectCopiedFromStillStreams) {
     EXPECT_TRUE(pDocument->OpenFile(Fixture("attributes.xml").c_str(), &recorder));
     EXPECT_EQ(recorder.Lines(), expected);
   }
+}
+
+// Ends a death test's child: 0 when sound, otherwise 1 after saying why.
+[[noreturn]] void ExitWith(bool bSound, const std::string &strWhy) {
+  if (!bSound) std::fprintf(stderr, "%s\n", strWhy.c_str());
+  std::exit(bSound ? 0 : 1);
+}
+
+std::string Listed(const Lines &lines) {
+  std::string listed;
+  for (const std::string &line : lines) listed += line + "; ";
+  return listed;
+}
+
+const Lines kOuterEvents{"StartDocument()", "StartElement(a)", "StartElement(b)",
+                         "EndElement(b)",   "EndElement(a)",   "EndDocument()"};
+
+// A streaming call from a handler of the same object is refused and leaves
+// the running parse alone: its handler, a local of the outer one, receives
+// nothing, the object stays marked as streaming, and the outer handler gets
+// every remaining event. Taking over the parse sent those events to the dead
+// local handler, so this runs in a child.
+[[noreturn]] void StreamFromTheHandlerInChild() {
+  ProbedXml document;
+  SaxRecorder outer;
+  std::u16string inner = u"<inner/>";
+  std::vector<BOOL> nestedResults;
+  Lines localLines;
+  bool bStillStreaming = true;
+  std::vector<LogEntry> nestedLog;
+  outer.OnEvent = [&](const SaxEvent &event) {
+    if (event.strKind != "StartElement" || event.Texts[0] != "a") return;
+    SaxRecorder local;
+    LogCapture log;
+    nestedResults.push_back(document.ParseMemory(inner.data(), 8, &local));
+    nestedResults.push_back(document.OpenFile(Fixture("attributes.xml").c_str(), &local));
+    bStillStreaming = document.m_bSaxParsing != FALSE;
+    localLines = local.Lines();
+    nestedLog = log.Entries();
+  };
+  std::u16string text = u"<a><b/></a>";
+  const BOOL bResult = document.ParseMemory(text.data(), 11, &outer);
+  const std::vector<LogEntry> expectedLog{
+      Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = " + AddressText(inner.data()) +
+            u", int iSize = 8, COrnXmlSAXHandler *pHandler)"),
+      Error(u"COrnXml::ParseMemory m_bSaxParsing = TRUE Streaming parse under way"),
+      Exit(u"BOOL COrnXml::ParseMemory(...)"),
+      Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFileName = " + Fixture("attributes.xml") +
+            u", COrnXmlSAXHandler *pHandler)"),
+      Error(u"COrnXml::OpenFile m_bSaxParsing = TRUE Streaming parse under way"),
+      Exit(u"BOOL COrnXml::OpenFile(...)")};
+  ExitWith(bResult && nestedResults == std::vector<BOOL>{FALSE, FALSE} && localLines.empty() &&
+               bStillStreaming && outer.Lines() == kOuterEvents && nestedLog == expectedLog,
+           "nested results " + std::to_string(nestedResults.size()) + ", local events " +
+               Listed(localLines) + "outer events " + Listed(outer.Lines()));
+}
+
+TEST(SaxDeathTest, AStreamingCallFromItsOwnHandlerIsRefused) {
+  EXPECT_EXIT(StreamFromTheHandlerInChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Sax, AnExceptionFromTheHandlerEndsTheParseCleanly) {
