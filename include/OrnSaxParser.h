@@ -16,10 +16,11 @@
 class OrnSaxParser {
  public:
   OrnSaxParser();
-  // Takes over the source's callback table; the source is left without one.
+  // An idle adapter with a callback table of its own and the source's
+  // handler; a parse of the source stays the source's.
   OrnSaxParser(OrnSaxParser &source);
-  // Frees this adapter's table (unless it is the source's) and takes the source's.
-  OrnSaxParser &operator=(OrnSaxParser &source);
+  // A parse may be running on either side, so parse state is never assigned.
+  OrnSaxParser &operator=(OrnSaxParser &source) = delete;
   virtual ~OrnSaxParser();
 
   // The handler that receives the events of the following parses; not owned.

@@ -379,6 +379,38 @@ TEST(SaxDeathTest, AStreamingCallFromItsOwnHandlerIsRefused) {
   EXPECT_EXIT(StreamFromTheHandlerInChild(), ::testing::ExitedWithCode(0), "");
 }
 
+// A copy made by a handler starts idle and streams on its own; assigning to
+// the parsing object keeps its parse. Both once handed the running parse's
+// context or callback table over, so this runs in a child.
+[[noreturn]] void CopyDuringAParseInChild() {
+  ProbedXml document;
+  SaxRecorder outer;
+  Lines copyLines;
+  BOOL bCopyResult = FALSE;
+  bool bCopyIdle = false;
+  outer.OnEvent = [&](const SaxEvent &event) {
+    if (event.strKind != "StartElement" || event.Texts[0] != "a") return;
+    ProbedXml copy(document);
+    bCopyIdle = copy.m_bSaxParsing == FALSE;
+    SaxRecorder inner;
+    bCopyResult = copy.OpenFile(Fixture("attributes.xml").c_str(), &inner);
+    copyLines = inner.Lines();
+    COrnXml blank;
+    static_cast<COrnXml &>(document) = blank;
+  };
+  std::u16string text = u"<a><b/></a>";
+  const BOOL bResult = document.ParseMemory(text.data(), 11, &outer);
+  const Lines expectedCopy{"StartDocument()", "StartElement(a, x, 1, y, 2)", "Characters(t, 1)",
+                           "EndElement(a)", "EndDocument()"};
+  ExitWith(bResult && bCopyIdle && bCopyResult && copyLines == expectedCopy &&
+               outer.Lines() == kOuterEvents && document.m_bSaxParsing == FALSE,
+           "copy events " + Listed(copyLines) + "outer events " + Listed(outer.Lines()));
+}
+
+TEST(SaxDeathTest, ACopyMadeDuringAParseStartsIdle) {
+  EXPECT_EXIT(CopyDuringAParseInChild(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(Sax, AnExceptionFromTheHandlerEndsTheParseCleanly) {
   ProbedXml document;
   SaxRecorder failing;
