@@ -1,6 +1,8 @@
 // The callback table of the adapter and the functions in it: each turns one
 // libxml2 event into wide text and hands it to the adapter, which forwards it
 // to the handler.
+#include <libxml/SAX2.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -83,6 +85,25 @@ void FillAttributeList(const xmlChar **ppAttributes, AttributeList &List) {
   }
 }
 
+// libxml2 looks entities up in the context's document, which a streaming
+// parse does not build. The declarations are kept in a document of the
+// context's own, freed with it and never shown to the handler, so that
+// references to parameter and external entities resolve; an external entity
+// is never loaded, as libxml2 loads none unless asked to substitute.
+void KeepDeclaration(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName, int iType,
+                     const xmlChar *pPublicID, const xmlChar *pSystemID, xmlChar *pContent) {
+  if (pParserCtxt == nullptr) return;
+  if (pParserCtxt->myDoc == nullptr) {
+    pParserCtxt->myDoc = xmlNewDoc(BAD_CAST "1.0");
+    if (pParserCtxt->myDoc == nullptr) return;
+    pParserCtxt->myDoc->properties = XML_DOC_INTERNAL;
+  }
+  if (pParserCtxt->myDoc->intSubset == nullptr &&
+      xmlCreateIntSubset(pParserCtxt->myDoc, BAD_CAST "declarations", nullptr, nullptr) == nullptr)
+    return;
+  xmlSAX2EntityDecl(pParserCtxt, pName, iType, pPublicID, pSystemID, pContent);
+}
+
 }  // namespace
 
 OrnSaxParser::SaxTable OrnSaxParser::NewSaxTable() {
@@ -100,6 +121,7 @@ OrnSaxParser::SaxTable OrnSaxParser::NewSaxTable() {
   pTable->error = OnError;
   pTable->fatalError = OnFatalError;
   pTable->cdataBlock = OnCDataBlock;
+  pTable->getParameterEntity = xmlSAX2GetParameterEntity;
   return pTable;
 }
 
@@ -130,6 +152,8 @@ void OrnSaxParser::OnInternalSubset(void *pContext, const xmlChar *pName,
 void OrnSaxParser::OnEntityDecl(void *pContext, const xmlChar *pName, int iType,
                                 const xmlChar *pPublicID, const xmlChar *pSystemID,
                                 xmlChar *pContent) {
+  KeepDeclaration(static_cast<xmlParserCtxtPtr>(pContext), pName, iType, pPublicID, pSystemID,
+                  pContent);
   Translate(pContext, [&](OrnSaxParser &parser) {
     const COrnString strName = WideText(pName);
     const COrnString strPublicID = WideText(pPublicID);

@@ -320,6 +320,52 @@ TEST(Sax, AnObjectCopiedFromStillStreams) {
   }
 }
 
+// Parameter and external entities that a well-formed document declares are
+// looked up, so that references to them raise no error, yet none is loaded:
+// each file beside the document holds a text that must not appear. The
+// events stay those of the document alone, in file and memory alike.
+TEST(Sax, DeclaredParameterAndExternalEntitiesStreamWithoutErrors) {
+  const std::string kTypes[] = {std::to_string(XML_INTERNAL_GENERAL_ENTITY),
+                                std::to_string(XML_EXTERNAL_GENERAL_PARSED_ENTITY),
+                                std::to_string(XML_INTERNAL_PARAMETER_ENTITY),
+                                std::to_string(XML_EXTERNAL_PARAMETER_ENTITY)};
+  struct Case {
+    const char *strWhat;
+    std::string strDocument;
+    Lines Expected;
+  };
+  const std::vector<Case> cases = {
+      {"declaration from a parameter entity",
+       "<!DOCTYPE a [<!ENTITY % pe \"<!ENTITY i 'in'>\"> %pe;]><a>&i;</a>",
+       {"StartDocument()", "InternalSubset(a, , )",
+        "EntityDecl(pe, , , <!ENTITY i 'in'>, " + kTypes[2] + ")",
+        "EntityDecl(i, , , in, " + kTypes[0] + ")", "StartElement(a)", "Characters(in, 2)",
+        "EndElement(a)", "EndDocument()"}},
+      {"external general entity",
+       "<!DOCTYPE a [<!ENTITY x SYSTEM \"ext.txt\">]><a>b&x;c</a>",
+       {"StartDocument()", "InternalSubset(a, , )",
+        "EntityDecl(x, , ext.txt, , " + kTypes[1] + ")", "StartElement(a)", "Characters(b, 1)",
+        "Characters(c, 1)", "EndElement(a)", "EndDocument()"}},
+      {"external parameter entity",
+       "<!DOCTYPE a [<!ENTITY % ext SYSTEM \"ext.dtd\"> %ext;]><a/>",
+       {"StartDocument()", "InternalSubset(a, , )",
+        "EntityDecl(ext, , ext.dtd, , " + kTypes[3] + ")", "StartElement(a)", "EndElement(a)",
+        "EndDocument()"}},
+  };
+  TempDir dir;
+  WriteFile(dir.File("ext.txt"), "loaded");
+  WriteFile(dir.File("ext.dtd"), "<!ENTITY x 'loaded'><!ELEMENT a ANY>");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.strWhat);
+    WriteFile(dir.File("doc.xml"), c.strDocument);
+    COrnXml document;
+    SaxRecorder fromFile;
+    EXPECT_TRUE(document.OpenFile(dir.WideFile("doc.xml").c_str(), &fromFile));
+    EXPECT_EQ(fromFile.Lines(), c.Expected);
+    EXPECT_EQ(StreamText(Wide(c.strDocument)), c.Expected);
+  }
+}
+
 // Ends a death test's child: 0 when sound, otherwise 1 after saying why.
 [[noreturn]] void ExitWith(bool bSound, const std::string &strWhy) {
   if (!bSound) std::fprintf(stderr, "%s\n", strWhy.c_str());
