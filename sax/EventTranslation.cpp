@@ -9,6 +9,7 @@
 #include <new>
 #include <string>
 
+#include "EntityExpansion.h"
 #include "OrnSaxParser.h"
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
@@ -104,6 +105,13 @@ void KeepDeclaration(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName, int iTy
   xmlSAX2EntityDecl(pParserCtxt, pName, iType, pPublicID, pSystemID, pContent);
 }
 
+size_t ConsumedBytes(xmlParserCtxtPtr pParserCtxt) {
+  const xmlParserInputPtr pInput = pParserCtxt->input;
+  const size_t cbRead =
+      pInput == nullptr ? 0 : pInput->consumed + static_cast<size_t>(pInput->cur - pInput->base);
+  return cbRead + pParserCtxt->sizeentities;
+}
+
 }  // namespace
 
 OrnSaxParser::SaxTable OrnSaxParser::NewSaxTable() {
@@ -121,6 +129,7 @@ OrnSaxParser::SaxTable OrnSaxParser::NewSaxTable() {
   pTable->error = OnError;
   pTable->fatalError = OnFatalError;
   pTable->cdataBlock = OnCDataBlock;
+  pTable->getEntity = OnGetEntity;
   pTable->getParameterEntity = xmlSAX2GetParameterEntity;
   return pTable;
 }
@@ -130,7 +139,7 @@ void OrnSaxParser::Translate(void *pContext, Deliver deliver) {
   xmlParserCtxtPtr pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
   if (pParserCtxt == nullptr) return;
   OrnSaxParser *pParser = static_cast<OrnSaxParser *>(pParserCtxt->_private);
-  if (pParser == nullptr || pParser->m_pStopReason) return;
+  if (pParser == nullptr || pParser->m_pStopReason || pParser->m_bExpansionRefused) return;
   try {
     deliver(*pParser);
   } catch (...) {
@@ -161,6 +170,36 @@ void OrnSaxParser::OnEntityDecl(void *pContext, const xmlChar *pName, int iType,
     const COrnString strContent = WideText(pContent);
     parser.EntityDecl(strName, iType, strPublicID, strSystemID, strContent);
   });
+}
+
+// Only references in content are counted: the stream hands attribute values
+// over with their references as written, and a reference within the
+// declarations copies nothing yet.
+xmlEntityPtr OrnSaxParser::OnGetEntity(void *pContext, const xmlChar *pName) {
+  xmlParserCtxtPtr pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
+  if (pParserCtxt == nullptr) return nullptr;
+  const xmlEntityPtr pEntity = xmlSAX2GetEntity(pParserCtxt, pName);
+  OrnSaxParser *pParser = static_cast<OrnSaxParser *>(pParserCtxt->_private);
+  if (pEntity == nullptr || pParser == nullptr || pParserCtxt->inSubset != 0 ||
+      pParserCtxt->instate == XML_PARSER_ATTRIBUTE_VALUE)
+    return pEntity;
+  return pParser->CopyWithinBound(pParserCtxt, pEntity) ? pEntity : nullptr;
+}
+
+// A copy costs the entity's length and five bytes, as libxml2 counts it.
+// libxml2 parses the text of an entity in a context of its own, so the
+// document's size is read from the adapter's context, and both are stopped.
+bool OrnSaxParser::CopyWithinBound(xmlParserCtxtPtr pParserCtxt, xmlEntityPtr pEntity) {
+  if (m_bExpansionRefused) return false;
+  m_cbEntityCopies += static_cast<size_t>(pEntity->length > 0 ? pEntity->length : 0) + 5;
+  if (!ExceedsExpansionBound(m_cbEntityCopies, ConsumedBytes(m_pParserCtxt))) return true;
+  Translate(pParserCtxt, [](OrnSaxParser &parser) {
+    parser.FatalError(u"Detected an entity reference loop\n");
+  });
+  m_bExpansionRefused = true;
+  xmlStopParser(pParserCtxt);
+  if (pParserCtxt != m_pParserCtxt) xmlStopParser(m_pParserCtxt);
+  return false;
 }
 
 void OrnSaxParser::OnStartDocument(void *pContext) {

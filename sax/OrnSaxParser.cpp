@@ -86,6 +86,8 @@ void OrnSaxParser::Parse() {
   if (m_pParserCtxt == nullptr) return;
   ContextRelease release(m_pParserCtxt);
   m_pStopReason = nullptr;
+  m_cbEntityCopies = 0;
+  m_bExpansionRefused = false;
   {
     TableLoan loan(m_pParserCtxt, m_pSaxTable.get(), this);
     m_pParserCtxt->linenumbers = 1;
