@@ -31,6 +31,7 @@ dpkg -i "$work/packages/"*.deb >"$work/dpkg.log" 2>&1 || fail "dpkg -i failed: $
 [ "$(ornxml --version)" = "ornxml $version" ] || fail "ornxml --version: $(ornxml --version 2>&1)"
 [ "$(ornxml root "$examples_dir/config.xml")" = "Config" ] || fail "ornxml root failed"
 test -f /usr/share/man/man1/ornxml.1 || fail "the manual page is not installed"
+if command -v man >/dev/null; then man -w ornxml >/dev/null || fail "man does not find the manual page"; fi
 test -f /usr/share/bash-completion/completions/ornxml || fail "the bash completion is not installed"
 
 cd "$work"

@@ -13,11 +13,10 @@ _ornxml() {
   case "$prev" in
     --dtd | --xsd | --output) _filedir; return ;;
     --index) return ;;
-    --attributes)
-      compopt -o nospace
-      local done_part=${cur%,*} last=${cur##*,}
-      [ "$done_part" = "$cur" ] && done_part="" || done_part+=","
-      COMPREPLY=($(compgen -P "$done_part" -S "," -W "readonly hidden system archive normal" -- "$last"))
+    --attributes)  # a comma-separated list: complete its last item
+      local done_part=""
+      [[ $cur == *,* ]] && done_part=${cur%,*},
+      COMPREPLY=($(compgen -P "$done_part" -W "readonly hidden system archive normal" -- "${cur##*,}"))
       return ;;
   esac
 
