@@ -1,6 +1,7 @@
 // ornxml: read, change, list, validate and stream XML documents from a shell,
 // through the OrnXml library.
 #include <CLI/CLI.hpp>
+#include <OrnXmlVersion.h>
 
 #include <algorithm>
 #include <iostream>
@@ -62,7 +63,7 @@ int main(int argc, char **argv) {
                "without \"/\" is the root); with --index N it is an XPath location path.\n"
                "Exit status: 0 done, 1 a negative answer, 2 could not run.",
                "ornxml"};
-  app.set_version_flag("--version", "ornxml " ORNXML_VERSION);
+  app.set_version_flag("--version", "ornxml " ORNXML_VERSION_STRING);
   app.require_subcommand(1, 1);
   bool bTrace = false;
   app.add_flag("--trace", bTrace, "Print the library's trace log to standard error");
