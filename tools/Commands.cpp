@@ -14,6 +14,7 @@
 #include "SaxPrinter.h"
 #include "ToolLog.h"
 
+namespace ornxml::tool {
 namespace {
 
 // Runs the plain form of an operation, or with --index its indexed form.
@@ -48,23 +49,24 @@ void RequireElement(iCOrnXml &xml, const CommandArguments &args) {
     throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
 }
 
+// The value of the element's attribute NAME; throws CommandFailure when the
+// element has none.
+std::string RequireAttribute(iCOrnXml &xml, const CommandArguments &args) {
+  const COrnString path = Wide(args.strPath), name = Wide(args.strName);
+  COrnString strValue;
+  if (!Addressed(
+          args, [&] { return xml.ReadAttribut(path, name, strValue); },
+          [&](DWORD i) { return xml.ReadAttribut(path, name, strValue, i); }))
+    throw CommandFailure{EXIT_NEGATIVE, "no attribute " + args.strName + " at " + Where(args)};
+  return strValue.ToUtf8();
+}
+
 std::string AttributesJson(const std::vector<std::pair<std::string, std::string>> &attributes) {
   std::string out = "[";
   for (size_t i = 0; i < attributes.size(); ++i)
     out += (i ? ", " : "") + std::string("{\"name\": ") + JsonString(attributes[i].first) +
            ", \"value\": " + JsonString(attributes[i].second) + "}";
   return out + "]";
-}
-
-// Opens the file, checks the element, makes the change and writes the result.
-int RunChange(const CommandArguments &args, const std::string &strRefusal,
-              const std::function<BOOL(iCOrnXml &, const COrnString &)> &change) {
-  ToolDocument document;
-  document.Open(args.strFile);
-  RequireElement(document.Xml(), args);
-  if (!change(document.Xml(), Wide(args.strPath))) throw CommandFailure{EXIT_NEGATIVE, strRefusal};
-  document.Write(args.output);
-  return EXIT_DONE;
 }
 
 bool IsReadableFile(const std::string &strFile) {
@@ -79,6 +81,12 @@ std::string DirectoryOf(const std::string &strFile) {
 }
 
 }  // namespace
+
+std::string CommandArguments::*OperandField(const std::string &operand) {
+  if (operand == "PATH") return &CommandArguments::strPath;
+  if (operand == "NAME" || operand == "OLD" || operand == "ROOT") return &CommandArguments::strName;
+  return &CommandArguments::strValue;  // TEXT, VALUE, NEWNAME, NEW
+}
 
 int RunRoot(const CommandArguments &args) {
   ToolDocument document;
@@ -106,15 +114,8 @@ int RunGet(const CommandArguments &args) {
 int RunAttr(const CommandArguments &args) {
   ToolDocument document;
   document.Open(args.strFile);
-  iCOrnXml &xml = document.Xml();
-  RequireElement(xml, args);
-  const COrnString path = Wide(args.strPath), name = Wide(args.strName);
-  COrnString strValue;
-  if (!Addressed(
-          args, [&] { return xml.ReadAttribut(path, name, strValue); },
-          [&](DWORD i) { return xml.ReadAttribut(path, name, strValue, i); }))
-    throw CommandFailure{EXIT_NEGATIVE, "no attribute " + args.strName + " at " + Where(args)};
-  std::cout << strValue.ToUtf8() << "\n";
+  RequireElement(document.Xml(), args);
+  std::cout << RequireAttribute(document.Xml(), args) << "\n";
   return EXIT_DONE;
 }
 
@@ -163,82 +164,19 @@ int RunAttrs(const CommandArguments &args) {
   return EXIT_DONE;
 }
 
-int RunSet(const CommandArguments &args) {
-  const COrnString text = Wide(args.strValue);
-  return RunChange(args, "the library refused the text", [&](iCOrnXml &xml, const COrnString &path) {
-    return Addressed(
-        args, [&] { return xml.SetElementText(path, text); },
-        [&](DWORD i) { return xml.SetElementText(path, text, i); });
-  });
-}
-
-int RunAdd(const CommandArguments &args) {
-  const COrnString name = Wide(args.strName);
-  return RunChange(args, "invalid element name: " + args.strName,
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.AddElement(path, name); },
-                         [&](DWORD i) { return xml.AddElement(path, name, i); });
-                   });
-}
-
-int RunRename(const CommandArguments &args) {
-  const COrnString name = Wide(args.strValue);
-  return RunChange(args, "invalid element name: " + args.strValue,
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.RenameElement(path, name); },
-                         [&](DWORD i) { return xml.RenameElement(path, name, i); });
-                   });
-}
-
-int RunDelete(const CommandArguments &args) {
-  return RunChange(args, "the library refused to delete the element",
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.DeleteElement(path); },
-                         [&](DWORD i) { return xml.DeleteElement(path, i); });
-                   });
-}
-
-int RunSetAttr(const CommandArguments &args) {
-  const COrnString name = Wide(args.strName), value = Wide(args.strValue);
-  return RunChange(args, "invalid attribute name or value: " + args.strName,
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.SetAttributeValue(path, name, value); },
-                         [&](DWORD i) { return xml.SetAttributeValue(path, name, value, i); });
-                   });
-}
-
-int RunAddAttr(const CommandArguments &args) {
-  const COrnString name = Wide(args.strName), value = Wide(args.strValue);
-  return RunChange(args, "invalid attribute name or value: " + args.strName,
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.AddAttribute(path, name, value); },
-                         [&](DWORD i) { return xml.AddAttribute(path, name, value, i); });
-                   });
-}
-
-int RunRenameAttr(const CommandArguments &args) {
-  const COrnString oldName = Wide(args.strName), newName = Wide(args.strValue);
-  return RunChange(args, "no attribute " + args.strName + ", or invalid name " + args.strValue,
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.RenameAttribute(path, oldName, newName); },
-                         [&](DWORD i) { return xml.RenameAttribute(path, oldName, newName, i); });
-                   });
-}
-
-int RunDeleteAttr(const CommandArguments &args) {
-  const COrnString name = Wide(args.strName);
-  return RunChange(args, "the library refused to delete the attribute",
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.DeleteAttribute(path, name); },
-                         [&](DWORD i) { return xml.DeleteAttribute(path, name, i); });
-                   });
+int RunChange(const CommandArguments &args, const ChangeCommand &command) {
+  ToolDocument document;
+  document.Open(args.strFile);
+  RequireElement(document.Xml(), args);
+  if (command.bNeedsAttribute) RequireAttribute(document.Xml(), args);
+  const Operands operands{Wide(args.strPath), Wide(args.strName), Wide(args.strValue), args.index};
+  if (!command.change(document.Xml(), operands)) {
+    std::string refusal = command.refusal;
+    if (command.refusedOperand != nullptr) refusal += ": " + args.*OperandField(command.refusedOperand);
+    throw CommandFailure{EXIT_NEGATIVE, refusal};
+  }
+  document.Write(args.output);
+  return EXIT_DONE;
 }
 
 int RunCreate(const CommandArguments &args) {
@@ -292,3 +230,5 @@ int RunSax(const CommandArguments &args) {
     throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": not a well-formed XML document"};
   return EXIT_DONE;
 }
+
+}  // namespace ornxml::tool
