@@ -14,6 +14,8 @@
 #include "HeldSignals.h"
 #include "ToolLog.h"
 
+namespace ornxml::tool {
+
 COrnString Wide(const std::string &strText) { return COrnString::FromUtf8(strText.c_str()); }
 
 std::string Utf8(LPCTSTR strText) { return COrnString(strText).ToUtf8(); }
@@ -68,3 +70,5 @@ void ToolDocument::Write(const OutputOptions &options) {
   if (!bSaved)
     throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason(strTarget + ": cannot write the file")};
 }
+
+}  // namespace ornxml::tool

@@ -6,6 +6,8 @@
 
 #include "OrnXml.h"
 
+namespace ornxml::tool {
+
 // Exit statuses, the same for every command.
 enum ExitStatus { EXIT_DONE = 0, EXIT_NEGATIVE = 1, EXIT_CANNOT_RUN = 2 };
 
@@ -51,3 +53,5 @@ std::string WithLibraryReason(const std::string &strMessage);
 // The wide form of a UTF-8 argument, and back.
 COrnString Wide(const std::string &strText);
 std::string Utf8(LPCTSTR strText);
+
+}  // namespace ornxml::tool

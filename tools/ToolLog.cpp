@@ -8,6 +8,8 @@
 #include "OrnLog.h"
 #include "OrnString.h"
 
+namespace ornxml::tool {
+
 namespace {
 
 bool g_bPrint = false;
@@ -42,3 +44,5 @@ const std::string &LibraryReason() { return g_strReason; }
 void QuietLibxml2Messages(bool bPrint) {
   if (!bPrint) xmlSetGenericErrorFunc(nullptr, DiscardLibxml2Message);
 }
+
+}  // namespace ornxml::tool

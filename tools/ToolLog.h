@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace ornxml::tool {
+
 // Installs the tool's sink; with bPrint the entries go to standard error,
 // indented by nesting depth.
 void InstallToolLog(bool bPrint);
@@ -23,3 +25,5 @@ const std::string &LibraryReason();
 // libxml2's own messages (parser errors, validity errors) go to standard error
 // only with --trace; otherwise a failing command writes its one line alone.
 void QuietLibxml2Messages(bool bPrint);
+
+}  // namespace ornxml::tool
