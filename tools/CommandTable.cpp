@@ -97,7 +97,7 @@ const std::vector<Command> &CommandTable() {
       {"rename-attr", "Rename an attribute", {"PATH", "OLD", "NEW"}, kAddressed | kChanges, nullptr,
        Changing({RenameAttribute, "invalid attribute name", "NEW", true})},
       {"delete-attr", "Delete an attribute", {"PATH", "NAME"}, kAddressed | kChanges, nullptr,
-       Changing({DeleteAttribute, "the library refused to delete the attribute", nullptr, false})},
+       Changing({DeleteAttribute, "the library refused to delete the attribute", nullptr, true})},
       {"create", "Create a file holding an empty root element", {"ROOT"}, 0, AddCreateOptions,
        RunCreate},
       {"validate", "Validate against a DTD or an XML Schema (0 valid, 1 invalid, 2 could not check)",

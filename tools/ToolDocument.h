@@ -4,18 +4,10 @@
 
 #include <string>
 
+#include "ExitStatus.h"
 #include "OrnXml.h"
 
 namespace ornxml::tool {
-
-// Exit statuses, the same for every command.
-enum ExitStatus { EXIT_DONE = 0, EXIT_NEGATIVE = 1, EXIT_CANNOT_RUN = 2 };
-
-// A failure that ends the command with one line on standard error.
-struct CommandFailure {
-  ExitStatus status;
-  std::string message;
-};
 
 // Where a changed document goes: the file itself (crash-safe Save), another
 // file (--output) or standard output (--dry-run).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <sstream>
 
 #include "CommandTable.h"
 #include "ToolLog.h"
@@ -38,40 +39,75 @@ bool IsCommand(const std::string &name) {
                      [&](const Command &command) { return name == command.name; });
 }
 
+// The command a command line names, for the prefix of its error lines:
+// "ornxml get:", or "ornxml:" when it names none.
+std::string ErrorPrefix(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i)
+    if (IsCommand(argv[i])) return std::string("ornxml ") + argv[i] + ": ";
+  return "ornxml: ";
+}
+
+// The text broken at blanks into lines of at most 80 columns, each line
+// after the first indented by indent blanks.
+std::string Wrapped(const std::string &text, size_t indent) {
+  std::string wrapped, word;
+  std::istringstream words(text);
+  size_t column = indent;
+  while (words >> word) {
+    if (column + 1 + word.size() > 80) {
+      wrapped += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (!wrapped.empty()) {
+      wrapped += ' ';
+      ++column;
+    }
+    wrapped += word;
+    column += word.size();
+  }
+  return wrapped;
+}
+
+std::string ExitStatusFooter() {
+  std::string footer = "Exit status, the same for every command:";
+  for (const ExitStatusMeaning &row : kExitStatuses)
+    footer += "\n  " + std::to_string(row.status) + "  " + Wrapped(row.meaning, 5);
+  return footer;
+}
+
 int Main(int argc, char **argv) {
   CLI::App app{"Read, change, list, validate and stream XML documents.\n"
                "Without --index a PATH is a slash path from the root (case ignored; a path\n"
-               "without \"/\" is the root); with --index N it is an XPath location path.\n"
-               "Exit status: 0 done, 1 a negative answer, 2 could not run.",
+               "without \"/\" is the root); with --index N it is an XPath location path.",
                "ornxml"};
+  app.footer(ExitStatusFooter());
   app.set_version_flag("--version", "ornxml " ORNXML_VERSION);
   app.require_subcommand(1, 1);
-  bool bTrace = false;
+  bool bTrace = false, bQuiet = false;
   app.add_flag("--trace", bTrace, "Print the library's trace log to standard error");
+  app.add_flag("-q,--quiet", bQuiet, "Print no error messages; the exit status tells");
   app.fallthrough();
 
   CommandArguments args;
   std::map<CLI::App *, const Command *> byApp;
   for (const Command &command : CommandTable()) byApp[AddCommand(app, command, args)] = &command;
 
-  if (argc > 1 && argv[1][0] != '-' && !IsCommand(argv[1])) {
-    std::cerr << "ornxml: unknown command " << argv[1] << " (see ornxml --help)\n";
-    return EXIT_CANNOT_RUN;
-  }
+  const std::string prefix = ErrorPrefix(argc, argv);
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError &error) {
-    const int status = app.exit(error);
-    return status == 0 ? EXIT_DONE : EXIT_CANNOT_RUN;
-  }
-
-  InstallToolLog(bTrace);
-  QuietLibxml2Messages(bTrace);
-  const Command *command = byApp.at(app.get_subcommands().front());
-  try {
-    return command->run(args);
+    if (argc > 1 && argv[1][0] != '-' && !IsCommand(argv[1]))
+      throw CommandFailure{EXIT_CANNOT_RUN,
+                           "unknown command " + std::string(argv[1]) + " (see ornxml --help)"};
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::Success &success) {
+      return app.exit(success);  // --help, --version
+    } catch (const CLI::ParseError &error) {
+      throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
+    }
+    InstallToolLog(bTrace);
+    QuietLibxml2Messages(bTrace);
+    return byApp.at(app.get_subcommands().front())->run(args);
   } catch (const CommandFailure &failure) {
-    std::cerr << "ornxml " << command->name << ": " << failure.message << "\n";
+    if (!bQuiet) std::cerr << prefix << failure.message << "\n";
     return failure.status;
   }
 }

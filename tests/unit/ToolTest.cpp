@@ -144,7 +144,10 @@ TEST_F(Tool, OutputAndDryRunLeaveTheFileUntouched) {
             3) << "no scratch file left behind";
 }
 
-TEST_F(Tool, FailuresSayWhyExitNonZeroAndChangeNothing) {
+// One row per way a command ends that is not done: the exit status of the
+// table in --help, one line on standard error that names the command, and the
+// file left as it was. With --quiet the status is the same and nothing is said.
+TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
   const std::string malformed = m_Dir.File("malformed.xml");
   WriteFile(malformed, "<Config><Item></Config>");
   struct Case {
@@ -152,27 +155,45 @@ TEST_F(Tool, FailuresSayWhyExitNonZeroAndChangeNothing) {
     int status;
     std::string message;
   } cases[] = {
-      {{"get", m_Dir.File("missing.xml"), "Config"}, 2, "No such file or directory"},
-      {{"get", malformed, "Config"}, 2, "not a well-formed XML document"},
+      // 1: a negative answer
       {{"get", m_strFile, "Config/Missing"}, 1, "no element at Config/Missing"},
-      {{"attr", m_strFile, "Config", "missing"}, 1, "no attribute missing"},
+      {{"attr", m_strFile, "Config", "missing"}, 1, "no attribute missing at Config"},
       {{"set", m_strFile, "Config/Missing", "x"}, 1, "no element at Config/Missing"},
       {{"add", m_strFile, "Config", "1bad"}, 1, "invalid element name: 1bad"},
-      {{"rename", m_strFile, "Config/Item", "has space"}, 1, "invalid element name"},
+      {{"rename", m_strFile, "Config/Item", "has space"}, 1, "invalid element name: has space"},
       {{"set-attr", m_strFile, "Config", "bad name", "v"}, 1, "invalid attribute name"},
-      {{"rename-attr", m_strFile, "Config", "missing", "other"}, 1, "no attribute missing"},
+      {{"rename-attr", m_strFile, "Config", "missing", "other"}, 1, "no attribute missing at Config"},
+      {{"delete-attr", m_strFile, "Config", "missing"}, 1, "no attribute missing at Config"},
+      {{"validate", kFixtures + "undeclared.xml", "--dtd", kFixtures + "config.dtd"}, 1, "not valid"},
+      // 2: could not run
+      {{"get", m_Dir.File("missing.xml"), "Config"}, 2, "No such file or directory"},
+      {{"get", m_Dir.Path(), "Config"}, 2, "is a directory"},
+      {{"get", malformed, "Config"}, 2, "malformed.xml"},
       {{"set", m_strFile, "Config/Item", "x", "--output", m_Dir.File("no/dir/out.xml")}, 2,
        "cannot write the file (" + m_Dir.File("no/dir") + ": No such file or directory)"},
+      {{"validate", m_strFile, "--dtd", m_Dir.File("missing.dtd")}, 2, "missing.dtd"},
       {{"get", m_strFile}, 2, "PATH is required"},
       {{"get", m_strFile, "Config/Item", "--index", "two"}, 2, "--index"},
+      {{"set", m_strFile, "Config/Item", "x", "--dry-run", "--output", "o.xml"}, 2, "excludes"},
+      {{"validate", m_strFile}, 2, "give either --dtd DTD or --xsd XSD"},
       {{"frobnicate", m_strFile}, 2, "unknown command frobnicate"},
+      {{}, 2, "A subcommand is required"},
   };
   for (const Case &c : cases) {
+    const std::string prefix =
+        c.arguments.empty() || c.arguments[0] == "frobnicate" ? "ornxml: " : "ornxml " + c.arguments[0] + ": ";
     const Outcome outcome = Run(c.arguments);
     EXPECT_EQ(outcome.status, c.status) << Joined(c.arguments) << ": " << outcome.err;
+    EXPECT_EQ(outcome.err.rfind(prefix, 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n') <= 2, true) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
     EXPECT_EQ(ReadFile(m_strFile), m_strOriginal) << Joined(c.arguments);
+
+    std::vector<std::string> quiet = c.arguments;
+    quiet.insert(quiet.begin(), "--quiet");
+    const Outcome silent = Run(quiet);
+    EXPECT_EQ(silent.status, c.status) << Joined(quiet);
+    EXPECT_EQ(silent.err, "") << Joined(quiet);
   }
 }
 
@@ -342,6 +363,8 @@ TEST_F(Tool, HelpAndVersion) {
   const Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("rename-attr"), std::string::npos);
+  for (const char *row : {"\n  0  done", "\n  1  a negative answer", "\n  2  could not run"})
+    EXPECT_NE(help.out.find(row), std::string::npos) << row;
   EXPECT_NE(Run({"set", "--help"}).out.find("--dry-run"), std::string::npos);
   EXPECT_EQ(Run({"--version"}).out, "ornxml " ORNXML_VERSION "\n");
 }
