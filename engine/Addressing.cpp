@@ -1,5 +1,7 @@
 // Node addressing: the root element, the slash-path lookup (FindNode) and the
 // XPath lookup (GetNode).
+#include <string>
+
 #include "OrnXml.h"
 #include "Trace.h"
 #include "TreeAccess.h"
@@ -30,6 +32,38 @@ COrnString XPathExpression(COrnString strPath, DWORD dwIndexElement) {
     strExpression = std::move(strPath);
   }
   return strExpression;
+}
+
+bool IsXPathBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+// True when the character at text[at] follows a "/" that is not half of a
+// "//", with blanks at most between them.
+bool FollowsSingleSlash(const std::string &text, size_t at) {
+  while (at > 0 && IsXPathBlank(text[at - 1])) --at;
+  return at > 0 && text[at - 1] == '/' && (at == 1 || text[at - 2] != '/');
+}
+
+// libxml2 2.9 ends a location path at a "/" whose next character is not an
+// ASCII letter, "_", ".", "@" or "*", so "/Ρίζα[1]" does not compile. A step
+// whose name begins with another letter is written with its axis instead,
+// "/child::Ρίζα[1]", which selects the same nodes. Literals stay as they are.
+// The expression is UTF-8: a byte from 0x80 on that follows "/" begins a
+// character.
+std::string WithChildAxisBeforeNonAsciiSteps(const std::string &strExpression) {
+  std::string result;
+  result.reserve(strExpression.size() + 16);
+  char quote = 0;
+  for (const char c : strExpression) {
+    if (quote != 0) {
+      if (c == quote) quote = 0;
+    } else if (c == '\'' || c == '"') {
+      quote = c;
+    } else if (static_cast<unsigned char>(c) >= 0x80 && FollowsSingleSlash(result, result.size())) {
+      result += "child::";
+    }
+    result += c;
+  }
+  return result;
 }
 
 }  // namespace
@@ -104,11 +138,19 @@ BOOL COrnXml::GetNode(COrnString strNodePath, DWORD dwIndexElement, xmlNodePtr &
     COrnLog::GetInstance()->AddError(u"COrnXml::GetNode m_bOpen = FALSE No XML Document open");
     return FALSE;
   }
-  const Utf8Text expression(XPathExpression(std::move(strNodePath), dwIndexElement));
+  const COrnString strExpression = XPathExpression(std::move(strNodePath), dwIndexElement);
+  const Utf8Text expression(strExpression);
+  // The UTF-8 form is as long as the wide one only when both are ASCII, which
+  // libxml2 compiles as it is.
+  const std::string rewritten =
+      static_cast<DWORD>(expression.Length()) == strExpression.GetLength()
+          ? std::string()
+          : WithChildAxisBeforeNonAsciiSteps(expression.Text());
+  const xmlChar *pExpression = rewritten.empty() ? expression.Xml() : XmlText(rewritten);
   xmlXPathInit();
   const XmlXPathContextHolder context(xmlXPathNewContext(m_Document));
   if (!context) return FALSE;
-  const XmlXPathObjectHolder result(xmlXPathEvalExpression(expression.Xml(), context.get()));
+  const XmlXPathObjectHolder result(xmlXPathEvalExpression(pExpression, context.get()));
   if (!result || result->type != XPATH_NODESET || result->nodesetval == nullptr) return FALSE;
   const xmlNodeSetPtr pNodes = result->nodesetval;
   for (int i = 0; i < pNodes->nodeNr; ++i) {

@@ -1,5 +1,10 @@
-// Attribute operations: read a value (names ignoring case), set, add, rename
-// and delete attributes (names matched exactly by libxml2).
+// Attribute operations: read a value, set, add, rename and delete attributes.
+// A name designates an attribute by one rule for all of them: "prefix:local"
+// the attribute with that local name in the namespace the prefix has on the
+// element, a name without prefix the attribute of that name in no namespace
+// (never one that has a prefix in the document). Changes match the local name
+// exactly; reading falls back to a local name that differs only in case.
+#include "NameBinding.h"
 #include "OrnXml.h"
 #include "Trace.h"
 #include "TreeAccess.h"
@@ -7,19 +12,38 @@
 
 namespace {
 
+using ornxml::BoundName;
+
+// The attribute that strName designates on pElement for reading: exactly so
+// named, else the first in the same namespace whose name differs only in case.
+xmlAttrPtr AttributeToRead(xmlNodePtr pElement, const COrnString &strName) {
+  const BoundName name = ornxml::BindExistingName(pElement, strName.ToUtf8());
+  for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next)
+    if (ornxml::AttributeHasName(pAttr, name)) return pAttr;
+  const COrnString strLocal = COrnString::FromUtf8(name.strLocal.c_str());
+  for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next)
+    if (ornxml::SameNamespace(pAttr->ns, name.pNamespace) &&
+        TreeAccess::NameMatches(pAttr->name, strLocal))
+      return pAttr;
+  return nullptr;
+}
+
 BOOL ReadAttributeValue(COrnXml &xml, const NodeAddress &address,
                         const COrnString &strAttributName, COrnString &strValue) {
   return TreeAccess::Read(xml, u"COrnXml::ReadAttribut m_bOpen = FALSE No XML Document open",
                           address, [&](xmlNodePtr pElement) {
-                            for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr;
-                                 pAttr = pAttr->next) {
-                              if (TreeAccess::NameMatches(pAttr->name, strAttributName)) {
-                                TreeAccess::AttributeValue(pAttr, strValue);
-                                return true;
-                              }
-                            }
-                            return false;
+                            const xmlAttrPtr pAttr = AttributeToRead(pElement, strAttributName);
+                            if (pAttr == nullptr) return false;
+                            TreeAccess::AttributeValue(pAttr, strValue);
+                            return true;
                           });
+}
+
+// Sets the value of the attribute the name designates, appending it when the
+// element has none; false for a prefix not declared on the element.
+bool SetNamedAttribute(xmlNodePtr pElement, const std::string &strName, const xmlChar *pValue) {
+  const std::optional<BoundName> name = ornxml::BindNewName(pElement, strName);
+  return name && xmlSetNsProp(pElement, name->pNamespace, XmlText(name->strLocal), pValue) != nullptr;
 }
 
 // SetAttributeValue and AddAttribute make the same change under their own texts.
@@ -28,34 +52,42 @@ BOOL StoreAttribute(COrnXml &xml, LPCTSTR strNotOpenError, const NodeAddress &ad
   return TreeAccess::Modify(xml, strNotOpenError, address,
                             {{strName, ArgumentKind::NewName}, {strValue, ArgumentKind::Content}},
                             bAutoSave, [](xmlNodePtr pElement, const ChangeTexts &texts) {
-                              return xmlSetProp(pElement, texts[0].Xml(), texts[1].Xml()) !=
-                                     nullptr;
+                              return SetNamedAttribute(pElement, texts[0].Text(), texts[1].Xml());
                             });
 }
 
+// The value is read as libxml2 reads it, a default from the document's DTD
+// included, so that renaming such an attribute makes it present.
 BOOL RenameAttributeAt(COrnXml &xml, const NodeAddress &address, LPCTSTR strOldName,
                        LPCTSTR strNewName, BOOL bAutoSave) {
   return TreeAccess::Modify(
       xml, u"COrnXml::RenameAttribute m_bOpen = FALSE No XML Document open", address,
       {{strOldName, ArgumentKind::Lookup}, {strNewName, ArgumentKind::NewName}}, bAutoSave,
       [](xmlNodePtr pElement, const ChangeTexts &texts) {
-        const XmlCharHolder value(xmlGetProp(pElement, texts[0].Xml()));
-        if (!value) return false;
-        if (texts[0].Text() == texts[1].Text()) return true;  // already so named
-        xmlSetProp(pElement, texts[1].Xml(), value.get());
-        xmlUnsetProp(pElement, texts[0].Xml());
+        const BoundName oldName = ornxml::BindExistingName(pElement, texts[0].Text());
+        const XmlCharHolder value(
+            xmlGetNsProp(pElement, XmlText(oldName.strLocal), ornxml::NamespaceName(oldName)));
+        const std::optional<BoundName> newName = ornxml::BindNewName(pElement, texts[1].Text());
+        if (!value || !newName) return false;
+        if (ornxml::SameNamespace(oldName.pNamespace, newName->pNamespace) &&
+            oldName.strLocal == newName->strLocal)
+          return true;  // already so named
+        xmlSetNsProp(pElement, newName->pNamespace, XmlText(newName->strLocal), value.get());
+        xmlUnsetNsProp(pElement, oldName.pNamespace, XmlText(oldName.strLocal));
         return true;
       });
 }
 
 BOOL RemoveAttribute(COrnXml &xml, const NodeAddress &address, LPCTSTR strName,
                      BOOL bAutoSave) {
-  return TreeAccess::Modify(xml, u"COrnXml::DeleteAttribute m_bOpen = FALSE No XML Document open",
-                            address, {{strName, ArgumentKind::Lookup}}, bAutoSave,
-                            [](xmlNodePtr pElement, const ChangeTexts &texts) {
-                              xmlUnsetProp(pElement, texts[0].Xml());
-                              return true;
-                            });
+  return TreeAccess::Modify(
+      xml, u"COrnXml::DeleteAttribute m_bOpen = FALSE No XML Document open", address,
+      {{strName, ArgumentKind::Lookup}}, bAutoSave,
+      [](xmlNodePtr pElement, const ChangeTexts &texts) {
+        const BoundName name = ornxml::BindExistingName(pElement, texts[0].Text());
+        xmlUnsetNsProp(pElement, name.pNamespace, XmlText(name.strLocal));
+        return true;
+      });
 }
 
 constexpr LPCTSTR kReadAttributExit = u"BOOL COrnXml::ReadAttribut(...)";

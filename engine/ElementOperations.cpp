@@ -2,29 +2,13 @@
 // delete elements. Each form adds its trace scope and addressing to one
 // function per operation, which names the change.
 #include "ElementContent.h"
+#include "NameBinding.h"
 #include "OrnXml.h"
 #include "Trace.h"
 #include "TreeAccess.h"
 #include "XmlHolders.h"
 
 namespace {
-
-// A prefixed name whose prefix is declared where the element stands: its
-// namespace and local name, so that the element reads the same once saved and
-// read again. nullptr for an unprefixed name or an undeclared prefix.
-xmlNsPtr DeclaredNamespaceOf(xmlNodePtr pScope, const std::string &strName, std::string &strLocal) {
-  const size_t colon = strName.find(':');
-  if (colon == std::string::npos) return nullptr;
-  const std::string prefix = strName.substr(0, colon);
-  xmlNsPtr pNamespace =
-      xmlSearchNs(pScope->doc, pScope, reinterpret_cast<const xmlChar *>(prefix.c_str()));
-  if (pNamespace != nullptr) strLocal = strName.substr(colon + 1);
-  return pNamespace;
-}
-
-const xmlChar *Xml(const std::string &strText) {
-  return reinterpret_cast<const xmlChar *>(strText.c_str());
-}
 
 BOOL ReadElementText(COrnXml &xml, const NodeAddress &address, COrnString &strText) {
   return TreeAccess::Read(
@@ -59,10 +43,10 @@ BOOL AppendElement(COrnXml &xml, const NodeAddress &address, LPCTSTR strElementN
       xml, u"COrnXml::AddElement m_bOpen = FALSE No XML Document open", address,
       {{strElementName, ArgumentKind::NewName}}, bAutoSave,
       [](xmlNodePtr pElement, const ChangeTexts &texts) {
-        std::string local;
-        xmlNsPtr pNamespace = DeclaredNamespaceOf(pElement, texts[0].Text(), local);
-        XmlNodeHolder child(pNamespace != nullptr ? xmlNewNode(pNamespace, Xml(local))
-                                                  : xmlNewNode(nullptr, texts[0].Xml()));
+        const std::optional<ornxml::BoundName> name =
+            ornxml::BindNewName(pElement, texts[0].Text());
+        if (!name) return false;
+        XmlNodeHolder child(xmlNewNode(name->pNamespace, XmlText(name->strLocal)));
         if (!child || xmlAddChild(pElement, child.get()) == nullptr) return false;
         child.release();  // the document owns it now
         return true;
@@ -75,17 +59,12 @@ BOOL RenameElementAt(COrnXml &xml, const NodeAddress &address, LPCTSTR strNewEle
       xml, u"COrnXml::RenameElement m_bOpen = FALSE No XML Document open", address,
       {{strNewElementName, ArgumentKind::NewName}}, bAutoSave,
       [](xmlNodePtr pElement, const ChangeTexts &texts) {
-        std::string local;
-        if (xmlNsPtr pNamespace = DeclaredNamespaceOf(pElement, texts[0].Text(), local)) {
-          xmlSetNs(pElement, pNamespace);
-          xmlNodeSetName(pElement, Xml(local));
-          return true;
-        }
-        // An element written with a prefix keeps it: an undeclared prefix in
-        // the new name would give it two.
-        const bool bPrefixed = pElement->ns != nullptr && pElement->ns->prefix != nullptr;
-        if (bPrefixed && texts[0].Text().find(':') != std::string::npos) return false;
-        xmlNodeSetName(pElement, texts[0].Xml());
+        const std::optional<ornxml::BoundName> name =
+            ornxml::BindNewName(pElement, texts[0].Text());
+        if (!name) return false;
+        // A name without prefix keeps the element's namespace, prefix and all.
+        if (name->pNamespace != nullptr) xmlSetNs(pElement, name->pNamespace);
+        xmlNodeSetName(pElement, XmlText(name->strLocal));
         return true;
       });
 }

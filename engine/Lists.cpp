@@ -32,13 +32,14 @@ struct ElementRecordDeleter {
   void operator()(_element *pRecord) const { DeleteElementRecord(pRecord); }
 };
 
-// Appends a record for each attribute of pElement, in document order. A
-// record that cannot be allocated is left out.
+// Appends a record for each attribute of pElement, in document order, named
+// with its prefix as the attribute operations take it. A record that cannot
+// be allocated is left out.
 void AddAttributeRecords(xmlNodePtr pElement, AttributeList &List) {
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next) {
     std::unique_ptr<_attr> record(new (std::nothrow) _attr);
     if (!record) continue;
-    TreeAccess::Text(pAttr->name, record->strName);
+    TreeAccess::AttributeName(pAttr, record->strName);
     TreeAccess::AttributeValue(pAttr, record->strValue);
     List.Add(record.get());
     record.release();

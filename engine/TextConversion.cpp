@@ -1,6 +1,7 @@
 // The two text conversions of the engine: a caller's wide text to UTF-8 for
 // libxml2, and libxml2's UTF-8 back to wide text.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -21,17 +22,39 @@ Utf8Text::Utf8Text(const TCHAR *pText, size_t cchLength) {
   WideCharToMultiByte(CP_UTF8, 0, pText, cch, m_strText.data(), size, nullptr, nullptr);
 }
 
+namespace {
+
+#if defined(__SSE2__)
+// The first 16-byte aligned block at or after p, before end, that holds a NUL
+// character, or the point from which fewer than eight characters remain. p
+// must be 16-byte aligned. An aligned block never crosses a page, so the
+// characters it loads past the terminator lie in memory the terminator's own
+// page makes readable; the address sanitizer would still count them as an
+// overflow of a buffer that ends there.
+__attribute__((no_sanitize_address)) const TCHAR *AlignedBlockWithNul(const TCHAR *p,
+                                                                     const TCHAR *end) {
+  for (const __m128i zero = _mm_setzero_si128(); end - p >= 8; p += 8) {
+    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i *>(p));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)) != 0) break;
+  }
+  return p;
+}
+#endif
+
+}  // namespace
+
 size_t CountedLength(const TCHAR *pBuffer, int iSize) {
   if (pBuffer == nullptr || iSize < 1) return 0;
   const TCHAR *p = pBuffer;
   const TCHAR *end = pBuffer + iSize;
 #if defined(__SSE2__)
-  // A whole document is searched: eight characters at a time up to the block
-  // that holds the terminator.
-  for (const __m128i zero = _mm_setzero_si128(); end - p >= 8; p += 8) {
-    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)) != 0) break;
-  }
+  // A whole document is searched eight characters at a time, in aligned
+  // blocks, after the characters before the first block one by one. A buffer
+  // that is not even 2-byte aligned never reaches a block and is searched
+  // character by character.
+  for (; p != end && reinterpret_cast<uintptr_t>(p) % 16 != 0; ++p)
+    if (*p == u'\0') return static_cast<size_t>(p - pBuffer);
+  p = AlignedBlockWithNul(p, end);
 #endif
   return static_cast<size_t>(std::find(p, end, u'\0') - pBuffer);
 }

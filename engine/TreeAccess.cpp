@@ -1,5 +1,6 @@
 #include "TreeAccess.h"
 
+#include <string>
 #include <vector>
 
 #include "XmlHolders.h"
@@ -70,6 +71,17 @@ bool TreeAccess::NameMatches(const xmlChar *pName, const COrnString &strName) {
   COrnString strCandidate;
   COrnXml::xmlCharToString(pName, strCandidate);
   return strCandidate.CompareNoCase(strName) == 0;
+}
+
+void TreeAccess::AttributeName(xmlAttrPtr pAttribute, COrnString &strName) {
+  const xmlNsPtr pNamespace = pAttribute->ns;
+  if (pNamespace == nullptr || pNamespace->prefix == nullptr) {
+    COrnXml::xmlCharToString(pAttribute->name, strName);
+    return;
+  }
+  const std::string qualified = std::string(reinterpret_cast<const char *>(pNamespace->prefix)) +
+                                ":" + reinterpret_cast<const char *>(pAttribute->name);
+  COrnXml::xmlCharToString(reinterpret_cast<const xmlChar *>(qualified.c_str()), strName);
 }
 
 void TreeAccess::AttributeValue(xmlAttrPtr pAttribute, COrnString &strValue) {

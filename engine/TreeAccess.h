@@ -62,6 +62,10 @@ class TreeAccess {
     COrnXml::xmlCharToString(pText, strText);
   }
 
+  // The attribute's name as the document writes it: "prefix:local" for an
+  // attribute in a namespace, else its name alone.
+  static void AttributeName(xmlAttrPtr pAttribute, COrnString &strName);
+
   // The attribute's whole value, all its child nodes joined ("" for none).
   static void AttributeValue(xmlAttrPtr pAttribute, COrnString &strValue);
 

@@ -12,6 +12,11 @@
 // (none for NULL or an iSize below 1); never reads past them.
 size_t CountedLength(const TCHAR *pBuffer, int iSize);
 
+// The UTF-8 text as libxml2 takes it; valid while strText is.
+inline const xmlChar *XmlText(const std::string &strText) {
+  return reinterpret_cast<const xmlChar *>(strText.c_str());
+}
+
 class Utf8Text {
  public:
   // Converts the NUL-terminated text; NULL gives the empty text.

@@ -319,4 +319,50 @@ TEST(AddressingRoot, DocumentWithoutRootFailsWithItsError) {
                                                   kError, Exit(u"BOOL COrnXml::GetRoot(...)")}));
 }
 
+struct ScriptNames {
+  const char16_t *root;
+  const char16_t *child;
+};
+
+// Greek, Cyrillic, CJK and mixed with ASCII, in either step. (libxml2's XPath
+// names follow the letters of XML 1.0's fourth edition, which end at U+FFFF.)
+const ScriptNames kScriptNames[] = {
+    {u"Ρίζα", u"Στοιχείο"}, {u"Корень", u"Элемент"}, {u"根", u"要素"},
+    {u"ルート", u"項目"},     {u"Config", u"Элемент"},  {u"Ρίζα", u"Item"},
+};
+
+// Every indexed operation reaches its element whatever letter the names of the
+// path begin with; a literal holding "/" before such a letter is left as it is.
+TEST(AddressingNames, IndexedOperationsReachElementsWithNonAsciiNames) {
+  for (const ScriptNames &names : kScriptNames) {
+    const std::u16string root = names.root;
+    const std::u16string child = names.child;
+    SCOPED_TRACE(Narrow(names.root) + "/" + Narrow(names.child));
+    TreeProbe xml;
+    ASSERT_TRUE(xml.Parse(u"<" + root + u"><" + child + u" k=\"/" + root + u"\">one</" + child +
+                          u"><" + child + u" k=\"2\">two</" + child + u"></" + root + u">"));
+    const std::u16string path = root + u"/" + child;
+    COrnString strText;
+    EXPECT_TRUE(xml.GetElementText(path.c_str(), strText, 2u));
+    EXPECT_EQ(strText, COrnString(u"two"));
+    EXPECT_TRUE(xml.GetElementText((u"/" + path + u"[XPATH_INDEX]").c_str(), strText, 1u));
+    EXPECT_EQ(strText, COrnString(u"one"));
+    EXPECT_TRUE(xml.GetElementText((path + u"[@k='/" + root + u"']").c_str(), strText, 1u));
+    EXPECT_EQ(strText, COrnString(u"one"));
+    EXPECT_TRUE(xml.SetElementText(path.c_str(), u"zwei", 2u));
+    EXPECT_TRUE(xml.GetElementText(path.c_str(), strText, 2u));
+    EXPECT_EQ(strText, COrnString(u"zwei"));
+    COrnString strValue;
+    EXPECT_TRUE(xml.ReadAttribut(path.c_str(), u"k", strValue, 2u));
+    EXPECT_EQ(strValue, COrnString(u"2"));
+    ElementList list;
+    EXPECT_TRUE(xml.ReadElementList(root.c_str(), list, 1u));
+    EXPECT_EQ(list.Size(), 2u);
+    xml.ReleaseList(list);
+    EXPECT_TRUE(xml.AddElement(root.c_str(), child.c_str(), 1u));
+    EXPECT_TRUE(xml.DeleteElement(path.c_str(), 3u));
+    EXPECT_FALSE(xml.GetElementText(path.c_str(), strText, 3u));
+  }
+}
+
 }  // namespace

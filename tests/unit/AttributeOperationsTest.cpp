@@ -2,11 +2,13 @@
 // adding, renaming and deleting attributes by exact name.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "LogCapture.h"
+#include "QuietLibxmlErrors.h"
 #include "TreeFixture.h"
 
 namespace {
@@ -34,10 +36,12 @@ class AttributeTest : public ::testing::Test {
   TreeProbe xml;
 };
 
-TEST_F(AttributeTest, ReadAttributMatchesNamesIgnoringCaseAndWithoutPrefix) {
+// A prefixed name reads the attribute of its namespace, a name without prefix
+// only an attribute without namespace.
+TEST_F(AttributeTest, ReadAttributMatchesNamesIgnoringCaseWithinTheirNamespace) {
   const std::vector<std::pair<const char16_t *, const char16_t *>> cases = {
-      {u"id", u"big"}, {u"A", u"1"}, {u"n", u"pv"}, {u"empty", u""}, {u"p:n", nullptr},
-      {u"missing", nullptr}};
+      {u"id", u"big"}, {u"A", u"1"},      {u"n", nullptr},      {u"empty", u""},
+      {u"p:n", u"pv"}, {u"p:N", u"pv"},   {u"P:n", nullptr},    {u"missing", nullptr}};
   for (const auto &[name, expected] : cases) {
     COrnString strValue(u"kept");
     const LPCTSTR path = std::u16string(name) == u"id" ? u"r" : u"r/e";
@@ -65,7 +69,7 @@ TEST_F(AttributeTest, AddAttributeOnAnExistingNameReplacesItsValueInPlace) {
   EXPECT_TRUE(xml.AddAttribute(u"r/e", u"z", u"new", 1u));
   EXPECT_EQ(AttributesAt(xml, u"r/e"), (Attributes{{u"a", u"one"},
                                                    {u"c", u"3"},
-                                                   {u"n", u"pv"},
+                                                   {u"p:n", u"pv"},
                                                    {u"empty", u""},
                                                    {u"z", u"new"}}));
 }
@@ -73,9 +77,10 @@ TEST_F(AttributeTest, AddAttributeOnAnExistingNameReplacesItsValueInPlace) {
 TEST_F(AttributeTest, RenamedAttributeMovesToTheEndOrTakesAnExistingPlace) {
   EXPECT_TRUE(xml.RenameAttribute(u"r/e", u"a", u"b"));
   EXPECT_EQ(AttributesAt(xml, u"r/e"),
-            (Attributes{{u"c", u"3"}, {u"n", u"pv"}, {u"empty", u""}, {u"b", u"1"}}));
+            (Attributes{{u"c", u"3"}, {u"p:n", u"pv"}, {u"empty", u""}, {u"b", u"1"}}));
   EXPECT_TRUE(xml.RenameAttribute(u"r/e", u"b", u"c"));
-  EXPECT_EQ(AttributesAt(xml, u"r/e"), (Attributes{{u"c", u"1"}, {u"n", u"pv"}, {u"empty", u""}}));
+  EXPECT_EQ(AttributesAt(xml, u"r/e"),
+            (Attributes{{u"c", u"1"}, {u"p:n", u"pv"}, {u"empty", u""}}));
 }
 
 TEST_F(AttributeTest, RenameToTheSameNameKeepsTheAttributeAsItWas) {
@@ -145,6 +150,122 @@ TEST(AttributeTrace, ReadAttributByPathNestsTheLookup) {
                 Exit(u"BOOL COrnXml::GetRoot(...)"),
                 Exit(u"BOOL COrnXml::FindNode(...)"),
                 Exit(u"BOOL COrnXml::ReadAttribut(...)")}));
+}
+
+// One attribute in a namespace that two prefixes declare, one in the XML
+// namespace.
+constexpr const char16_t *kPrefixedDocument =
+    u"<a xmlns:p=\"urn:p\" xmlns:same=\"urn:p\" p:x=\"1\" xml:lang=\"en\"/>";
+
+struct NameRuleCase {
+  const char *label;
+  std::function<BOOL(iCOrnXml &)> change;
+  BOOL expected;
+  Attributes after;
+};
+
+const NameRuleCase kNameRuleCases[] = {
+    {"set without prefix adds an attribute without namespace",
+     [](iCOrnXml &xml) { return xml.SetAttributeValue(u"a", u"x", u"2"); }, TRUE,
+     {{u"p:x", u"1"}, {u"xml:lang", u"en"}, {u"x", u"2"}}},
+    {"set with the prefix", [](iCOrnXml &xml) { return xml.SetAttributeValue(u"a", u"p:x", u"2"); },
+     TRUE, {{u"p:x", u"2"}, {u"xml:lang", u"en"}}},
+    {"set with another prefix of the same namespace, which it then shows",
+     [](iCOrnXml &xml) { return xml.AddAttribute(u"a", u"same:x", u"3", 1u); }, TRUE,
+     {{u"same:x", u"3"}, {u"xml:lang", u"en"}}},
+    {"set xml:lang", [](iCOrnXml &xml) { return xml.SetAttributeValue(u"a", u"xml:lang", u"de"); },
+     TRUE, {{u"p:x", u"1"}, {u"xml:lang", u"de"}}},
+    {"add xml:space", [](iCOrnXml &xml) { return xml.AddAttribute(u"a", u"xml:space", u"preserve"); },
+     TRUE, {{u"p:x", u"1"}, {u"xml:lang", u"en"}, {u"xml:space", u"preserve"}}},
+    {"delete with the prefix", [](iCOrnXml &xml) { return xml.DeleteAttribute(u"a", u"p:x"); },
+     TRUE, {{u"xml:lang", u"en"}}},
+    {"delete xml:lang", [](iCOrnXml &xml) { return xml.DeleteAttribute(u"a", u"xml:lang", 1u); },
+     TRUE, {{u"p:x", u"1"}}},
+    {"delete without prefix removes no namespaced attribute",
+     [](iCOrnXml &xml) { return xml.DeleteAttribute(u"a", u"x"); }, TRUE,
+     {{u"p:x", u"1"}, {u"xml:lang", u"en"}}},
+    {"rename out of the namespace",
+     [](iCOrnXml &xml) { return xml.RenameAttribute(u"a", u"p:x", u"y"); }, TRUE,
+     {{u"xml:lang", u"en"}, {u"y", u"1"}}},
+    {"rename within the namespace",
+     [](iCOrnXml &xml) { return xml.RenameAttribute(u"a", u"p:x", u"p:y", 1u); }, TRUE,
+     {{u"xml:lang", u"en"}, {u"p:y", u"1"}}},
+    {"rename to the same name under another prefix",
+     [](iCOrnXml &xml) { return xml.RenameAttribute(u"a", u"p:x", u"same:x"); }, TRUE,
+     {{u"p:x", u"1"}, {u"xml:lang", u"en"}}},
+    {"rename xml:lang", [](iCOrnXml &xml) { return xml.RenameAttribute(u"a", u"xml:lang", u"lang"); },
+     TRUE, {{u"p:x", u"1"}, {u"lang", u"en"}}},
+    {"rename without prefix finds no namespaced attribute",
+     [](iCOrnXml &xml) { return xml.RenameAttribute(u"a", u"x", u"y"); }, FALSE,
+     {{u"p:x", u"1"}, {u"xml:lang", u"en"}}},
+};
+
+// Reading, setting, deleting and renaming agree on which attribute a name
+// designates: the list afterwards holds what the change made, and each name
+// it lists reads back its own value.
+TEST(AttributeNames, EveryOperationDesignatesTheSameAttribute) {
+  for (const NameRuleCase &c : kNameRuleCases) {
+    SCOPED_TRACE(c.label);
+    TreeProbe xml;
+    ASSERT_TRUE(xml.Parse(kPrefixedDocument));
+    EXPECT_EQ(c.change(xml), c.expected);
+    EXPECT_EQ(AttributesAt(xml, u"a"), c.after);
+    for (const auto &[name, value] : c.after) {
+      COrnString strValue;
+      EXPECT_TRUE(xml.ReadAttribut(u"a", name.c_str(), strValue)) << Narrow(name);
+      EXPECT_EQ(strValue, COrnString(value.c_str())) << Narrow(name);
+    }
+  }
+}
+
+TEST(AttributeNames, NamesThatDesignateNoAttributeReadNothing) {
+  TreeProbe xml;
+  ASSERT_TRUE(xml.Parse(kPrefixedDocument));
+  for (const char16_t *name : {u"x", u"lang", u"q:x", u"xmlns:p", u"p:lang"}) {
+    COrnString strValue(u"kept");
+    EXPECT_FALSE(xml.ReadAttribut(u"a", name, strValue)) << Narrow(name);
+    EXPECT_EQ(strValue, COrnString(u"kept"));
+  }
+}
+
+// A change may not create a name whose prefix is undeclared on the element:
+// the saved file could not be read again. A declared prefix binds the
+// namespace, which the saved file keeps.
+TEST(AttributeNames, AnUndeclaredPrefixIsRefusedAndADeclaredOneBinds) {
+  TreeProbe xml;
+  ASSERT_TRUE(xml.Parse(u"<r xmlns:p=\"urn:p\" k=\"v\"><c xmlns:q=\"urn:q\"/></r>"));
+  const std::string before = xml.Dump();
+  EXPECT_FALSE(xml.SetAttributeValue(u"r", u"q:a", u"v"));  // q is declared below r only
+  EXPECT_FALSE(xml.AddAttribute(u"r", u"z:a", u"v", 1u));
+  EXPECT_FALSE(xml.RenameAttribute(u"r", u"k", u"q:k"));
+  EXPECT_EQ(xml.Dump(), before);
+
+  EXPECT_TRUE(xml.SetAttributeValue(u"r/c", u"q:a", u"1"));
+  EXPECT_TRUE(xml.RenameAttribute(u"r", u"k", u"p:k"));
+  const TempDir dir;
+  ASSERT_TRUE(xml.SaveAs(dir.WideFile("saved.xml").c_str()));
+  TreeProbe reopened;
+  ASSERT_TRUE(reopened.OpenFile(dir.WideFile("saved.xml").c_str()));
+  EXPECT_EQ(AttributesAt(reopened, u"r"), (Attributes{{u"p:k", u"v"}}));
+  EXPECT_EQ(AttributesAt(reopened, u"r/c"), (Attributes{{u"q:a", u"1"}}));
+  const xmlNodePtr pRoot = xmlDocGetRootElement(reopened.Document());
+  ASSERT_NE(pRoot->properties->ns, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char *>(pRoot->properties->ns->href), "urn:p");
+}
+
+// libxml2 reads a document with an undeclared prefix despite its namespace
+// error and keeps such an attribute under its whole name: it is read and
+// deleted by that name, but not set, which would write the prefix anew.
+TEST(AttributeNames, AnAttributeReadWithAnUndeclaredPrefixGoesByItsWholeName) {
+  const QuietLibxmlErrors quiet;
+  TreeProbe xml;
+  ASSERT_TRUE(xml.Parse(u"<a q:x=\"1\"/>"));
+  COrnString strValue;
+  EXPECT_TRUE(xml.ReadAttribut(u"a", u"q:x", strValue));
+  EXPECT_EQ(strValue, COrnString(u"1"));
+  EXPECT_FALSE(xml.SetAttributeValue(u"a", u"q:x", u"2"));
+  EXPECT_TRUE(xml.DeleteAttribute(u"a", u"q:x"));
+  EXPECT_EQ(AttributesAt(xml, u"a"), Attributes{});
 }
 
 }  // namespace

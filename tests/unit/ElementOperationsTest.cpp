@@ -164,8 +164,8 @@ TEST(RenameElement, ChangesOnlyTheNameAndAPrefixedElementKeepsItsPrefix) {
   TreeProbe xml;
   ASSERT_TRUE(xml.Parse(u"<r xmlns:p=\"urn:p\"><p:a k=\"v\"><b/></p:a><c/></r>"));
   EXPECT_TRUE(xml.RenameElement(u"r/a", u"z"));
-  EXPECT_TRUE(xml.RenameElement(u"r/c", u"q:d"));
-  EXPECT_NE(xml.Dump().find("<p:z k=\"v\"><b/></p:z><q:d/>"), std::string::npos) << xml.Dump();
+  EXPECT_FALSE(xml.RenameElement(u"r/c", u"q:d"));  // q is not declared
+  EXPECT_NE(xml.Dump().find("<p:z k=\"v\"><b/></p:z><c/>"), std::string::npos) << xml.Dump();
   const std::string before = xml.Dump();
   EXPECT_FALSE(xml.RenameElement(u"r/z", u"q:y"));  // would be p:q:y
   EXPECT_EQ(xml.Dump(), before);
@@ -205,9 +205,34 @@ TEST(ElementNames, MalformedNamesAreRefusedAndChangeNothing) {
     EXPECT_FALSE(xml.RenameElement(u"Config/Item", name, 1u)) << Narrow(name);
     EXPECT_EQ(xml.Dump(), before) << Narrow(name);
   }
-  const char16_t *const kAccepted[] = {u"p:item", u"_x", u"a-b.c9", u"Ελληνικά", u"項目",
-                                       u"𐌰x"};
+  const char16_t *const kAccepted[] = {u"_x", u"a-b.c9", u"Ελληνικά", u"項目", u"𐌰x"};
   for (const char16_t *name : kAccepted) EXPECT_TRUE(xml.AddElement(u"Config", name)) << Narrow(name);
+}
+
+// A prefix must be declared where the element stands, on it or above it;
+// otherwise the saved file could not be read again.
+TEST(ElementNames, AnUndeclaredPrefixIsRefusedWhereTheElementStands) {
+  TreeProbe xml;
+  ASSERT_TRUE(xml.Parse(u"<r><c xmlns:q=\"urn:q\"/></r>"));
+  const std::string before = xml.Dump();
+  EXPECT_FALSE(xml.AddElement(u"r", u"q:e"));  // q is declared below r only
+  EXPECT_FALSE(xml.AddElement(u"r", u"p:e", 1u));
+  EXPECT_FALSE(xml.RenameElement(u"r", u"q:r"));
+  EXPECT_FALSE(xml.RenameElement(u"r/c", u"p:c", 1u));
+  EXPECT_EQ(xml.Dump(), before);
+
+  EXPECT_TRUE(xml.AddElement(u"r/c", u"q:e"));
+  EXPECT_TRUE(xml.RenameElement(u"r/c", u"q:c"));
+  const TempDir dir;
+  ASSERT_TRUE(xml.SaveAs(dir.WideFile("saved.xml").c_str()));
+  TreeProbe reopened;
+  ASSERT_TRUE(reopened.OpenFile(dir.WideFile("saved.xml").c_str()));
+  xmlNodePtr pNode = nullptr;
+  ASSERT_TRUE(reopened.FindNode(u"r/c/e", pNode));
+  ASSERT_NE(pNode->ns, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char *>(pNode->ns->href), "urn:q");
+  ASSERT_NE(pNode->parent->ns, nullptr);
+  EXPECT_STREQ(reinterpret_cast<const char *>(pNode->parent->ns->href), "urn:q");
 }
 
 }  // namespace

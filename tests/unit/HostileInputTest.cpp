@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <netinet/in.h>
 #include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -20,6 +21,7 @@
 #include "LogCapture.h"
 #include "OrnXml.h"
 #include "QuietLibxmlErrors.h"
+#include "SaxRecorder.h"
 #include "TempDir.h"
 
 namespace {
@@ -342,6 +344,71 @@ TEST_F(HostileInput, BadTextsFailInParseMemoryWithTheErrorEntry) {
                     Exit(u"BOOL COrnXml::ParseMemory(...)")}));
     }
     ExpectStillWorks(*xml);
+  }
+}
+
+// A text whose last character is the last one of a readable page, followed
+// by a page that cannot be read at all.
+class TextAtPageEnd {
+ public:
+  explicit TextAtPageEnd(const std::u16string &text) {
+    m_cbPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void *pPages = mmap(nullptr, 2 * m_cbPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                        -1, 0);
+    if (pPages == MAP_FAILED) return;
+    m_pPages = static_cast<char *>(pPages);
+    mprotect(m_pPages + m_cbPage, m_cbPage, PROT_NONE);
+    m_pText = reinterpret_cast<TCHAR *>(m_pPages + m_cbPage) - text.size();
+    text.copy(m_pText, text.size());
+  }
+  ~TextAtPageEnd() {
+    if (m_pPages != nullptr) munmap(m_pPages, 2 * m_cbPage);
+  }
+  TextAtPageEnd(const TextAtPageEnd &) = delete;
+  TextAtPageEnd &operator=(const TextAtPageEnd &) = delete;
+
+  TCHAR *Text() const { return m_pText; }
+
+ private:
+  size_t m_cbPage = 0;
+  char *m_pPages = nullptr;
+  TCHAR *m_pText = nullptr;
+};
+
+// Both ParseMemory forms, and the entry line that shows the text, in a child:
+// true when the document parsed, streamed and was shown whole.
+bool ParsesAtPageEnd(const std::u16string &document, const std::u16string &stored, int iSize) {
+  const TextAtPageEnd text(stored);
+  if (text.Text() == nullptr) return false;
+  XmlObject xml = NewObject();
+  LogCapture log;
+  const BOOL bTree = xml->ParseMemory(text.Text(), iSize);
+  const bool bShown = !log.Entries().empty() &&
+                      log.Entries()[0] == Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = " +
+                                                document + u", int iSize = " +
+                                                Wide(std::to_string(iSize)) + u")");
+  SaxRecorder handler;
+  const BOOL bStreamed = xml->ParseMemory(text.Text(), iSize, &handler);
+  const std::vector<std::string> expected = {"StartDocument()", "StartElement(r)",
+                                             "EndElement(r)", "EndDocument()"};
+  return bTree && bShown && bStreamed && handler.Lines() == expected;
+}
+
+// Whatever the text's alignment, ParseMemory reads no character after the
+// terminator (with iSize larger than the text) or after iSize characters (a
+// text without terminator): here the next one is on a page that cannot be read.
+TEST_F(HostileInput, ParseMemoryReadsNothingAfterTheTerminatorOrISize) {
+  for (size_t cPadding = 0; cPadding < 8; ++cPadding) {
+    const std::u16string document = u"<r/>" + std::u16string(cPadding, u' ');
+    const int iLength = static_cast<int>(document.size());
+    SCOPED_TRACE("padding " + std::to_string(cPadding));
+    const std::u16string terminated = document + u'\0';
+    const ChildRun past = RunInChild([&] { return ParsesAtPageEnd(document, terminated, iLength + 100); });
+    EXPECT_TRUE(past.bExited);
+    EXPECT_TRUE(past.bResult);
+    const ChildRun counted = RunInChild([&] { return ParsesAtPageEnd(document, document, iLength); });
+    EXPECT_TRUE(counted.bExited);
+    EXPECT_TRUE(counted.bResult);
   }
 }
 

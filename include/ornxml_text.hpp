@@ -1,0 +1,107 @@
+/// @file ornxml_text.hpp
+/// Text in and out of the modern layer: UTF-8 or UTF-16, as the caller likes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <variant>
+
+/// Marks a declaration of the layer as exported from libOrnXml.
+#define ORNXML_API __attribute__((visibility("default")))
+
+namespace ornxml {
+
+/// True for the string types a result can be asked for: std::string (UTF-8)
+/// and std::u16string (UTF-16).
+template <typename S>
+inline constexpr bool is_text_type_v =
+    std::is_same_v<S, std::string> || std::is_same_v<S, std::u16string>;
+
+/// A borrowed text argument, UTF-8 or UTF-16. It converts implicitly from
+/// string literals, std::string, std::u16string and their views; it refers to
+/// the caller's characters, so it lives no longer than the call it is passed to.
+class ORNXML_API TextView {
+ public:
+  /// A UTF-8 text.
+  TextView(std::string_view text) noexcept : m_text(text) {}
+  /// A NUL-terminated UTF-8 text.
+  TextView(const char *text) noexcept : m_text(std::string_view(text)) {}
+  /// A UTF-8 text.
+  TextView(const std::string &text) noexcept : m_text(std::string_view(text)) {}
+  /// A UTF-16 text.
+  TextView(std::u16string_view text) noexcept : m_text(text) {}
+  /// A NUL-terminated UTF-16 text.
+  TextView(const char16_t *text) noexcept : m_text(std::u16string_view(text)) {}
+  /// A UTF-16 text.
+  TextView(const std::u16string &text) noexcept : m_text(std::u16string_view(text)) {}
+
+  /// The text as UTF-16 (converted when it was given as UTF-8; invalid bytes
+  /// become U+FFFD).
+  std::u16string utf16() const;
+  /// The text as UTF-8 (converted when it was given as UTF-16; lone
+  /// surrogates become U+FFFD).
+  std::string utf8() const;
+
+ private:
+  std::variant<std::string_view, std::u16string_view> m_text;
+};
+
+/// Converts UTF-16 text to the result type S: a copy for std::u16string, the
+/// UTF-8 form for std::string.
+template <typename S>
+ORNXML_API S to_text(std::u16string_view text);
+
+/// Converts UTF-8 text to the result type S: a copy for std::string, the
+/// UTF-16 form for std::u16string (invalid bytes become U+FFFD).
+template <typename S>
+ORNXML_API S from_utf8(std::string_view text);
+
+/// @cond
+extern template std::string to_text<std::string>(std::u16string_view);
+extern template std::u16string to_text<std::u16string>(std::u16string_view);
+extern template std::string from_utf8<std::string>(std::string_view);
+extern template std::u16string from_utf8<std::u16string>(std::string_view);
+/// @endcond
+
+/// Where an operation finds its element. A plain text is a slash path from the
+/// root ("Config/Item": every step the first child element of that name, case
+/// ignored; a text without "/" is the root). at() gives the indexed form.
+class ORNXML_API Address {
+ public:
+  /// A slash path.
+  Address(TextView slash_path) : m_path(slash_path.utf16()), m_index(0), m_indexed(false) {}
+  /// A slash path (a string literal).
+  Address(const char *slash_path) : Address(TextView(slash_path)) {}
+  /// A slash path (a wide string literal).
+  Address(const char16_t *slash_path) : Address(TextView(slash_path)) {}
+
+  /// The XPath location path with an element index counted from 1: the index
+  /// replaces the placeholder "XPATH_INDEX" or, without one, becomes a
+  /// predicate behind the path ("/Config/Item", 2 is "/Config/Item[2]").
+  static Address at(TextView xpath, std::uint32_t index) {
+    Address address(xpath);
+    address.m_index = index;
+    address.m_indexed = true;
+    return address;
+  }
+
+  /// The path as the document interface takes it, NUL-terminated.
+  const char16_t *path() const noexcept { return m_path.c_str(); }
+  /// The element index of the indexed form (0 for a slash path).
+  std::uint32_t index() const noexcept { return m_index; }
+  /// True for the indexed (XPath) form.
+  bool indexed() const noexcept { return m_indexed; }
+
+ private:
+  std::u16string m_path;
+  std::uint32_t m_index;
+  bool m_indexed;
+};
+
+/// The indexed form of an address: the XPath location path xpath and the
+/// element index counted from 1 (see Address::at).
+inline Address at(TextView xpath, std::uint32_t index) { return Address::at(xpath, index); }
+
+}  // namespace ornxml

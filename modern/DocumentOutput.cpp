@@ -1,0 +1,33 @@
+// ornxml::Document written to memory, in any encoding libxml2 writes.
+#include <libxml/encoding.h>
+
+#include "DocumentObject.h"
+#include "XmlHolders.h"
+#include "ornxml_document.hpp"
+
+namespace ornxml {
+
+namespace {
+
+bool CanWrite(const std::string &encoding) {
+  xmlCharEncodingHandlerPtr pHandler = xmlFindCharEncodingHandler(encoding.c_str());
+  if (pHandler == nullptr) return false;
+  xmlCharEncCloseFunc(pHandler);
+  return true;
+}
+
+}  // namespace
+
+std::string Document::to_bytes(std::string_view encoding, bool indent) const {
+  const xmlDocPtr pTree = object().Tree();
+  const std::string name(encoding);
+  if (!CanWrite(name)) throw UsageError("libxml2 cannot write the encoding " + name);
+  xmlChar *pBytes = nullptr;
+  int size = 0;
+  xmlDocDumpFormatMemoryEnc(pTree, &pBytes, &size, name.c_str(), indent ? 1 : 0);
+  const XmlCharHolder bytes(pBytes);
+  if (!bytes || size < 0) throw UsageError("the document could not be written as " + name);
+  return std::string(reinterpret_cast<const char *>(bytes.get()), static_cast<size_t>(size));
+}
+
+}  // namespace ornxml

@@ -1,0 +1,46 @@
+// Collects libxml2's messages for one call on the calling thread: libxml2's
+// error handlers are per thread, so documents on other threads keep theirs.
+#pragma once
+
+#include <libxml/xmlerror.h>
+
+#include <string>
+#include <vector>
+
+#include "ornxml_errors.hpp"
+
+namespace ornxml::detail {
+
+class ErrorCapture {
+ public:
+  // Installs the capturing handlers on this thread and has trees keep their
+  // line numbers; the destructor puts back what was there.
+  ErrorCapture();
+  ErrorCapture(const ErrorCapture &) = delete;
+  ErrorCapture &operator=(const ErrorCapture &) = delete;
+  ~ErrorCapture();
+
+  // The errors (not the warnings) so far, in order.
+  const std::vector<Diagnostic> &Errors();
+  // True when every error came from that libxml2 domain (XML_FROM_*).
+  bool OnlyFrom(int iDomain);
+
+ private:
+  static void OnStructured(void *pContext, xmlErrorPtr pError);
+  static void OnGeneric(void *pContext, const char *pFormat, ...);
+  void FlushGeneric();
+
+  xmlStructuredErrorFunc m_pSavedStructured;
+  void *m_pSavedStructuredContext;
+  xmlGenericErrorFunc m_pSavedGeneric;
+  void *m_pSavedGenericContext;
+  int m_iSavedLineNumbers;
+  std::vector<Diagnostic> m_errors;
+  std::vector<int> m_domains;
+  std::string m_strPendingGeneric;
+};
+
+// The diagnostic of a libxml2 error record, its message without line breaks.
+Diagnostic DiagnosticOf(const xmlError &error);
+
+}  // namespace ornxml::detail

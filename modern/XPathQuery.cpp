@@ -1,0 +1,116 @@
+// XPath 1.0 queries over a document's tree, and their results.
+#include <libxml/xpath.h>
+#include <libxml/xpathInternals.h>
+
+#include "DocumentObject.h"
+#include "ErrorCapture.h"
+#include "XmlHolders.h"
+#include "ornxml_document.hpp"
+
+namespace ornxml {
+
+namespace {
+
+std::string_view Utf8View(const xmlChar *pText) {
+  return pText == nullptr ? std::string_view() : reinterpret_cast<const char *>(pText);
+}
+
+const xmlChar *Xml(const std::string &text) { return reinterpret_cast<const xmlChar *>(text.c_str()); }
+
+}  // namespace
+
+XPathResult XPathResult::evaluate(detail::DocumentObject &object, xmlNodePtr pContextNode,
+                          TextView expression, const Namespaces &namespaces) {
+  const std::string text = expression.utf8();
+  detail::ErrorCapture capture;
+  const XmlXPathContextHolder context(xmlXPathNewContext(object.Tree()));
+  if (!context) throw XPathError(text, "no XPath context could be made");
+  for (const auto &[prefix, uri] : namespaces)
+    if (xmlXPathRegisterNs(context.get(), Xml(prefix), Xml(uri)) != 0)
+      throw XPathError(text, "the prefix \"" + prefix + "\" cannot be bound");
+  if (pContextNode != nullptr) context->node = pContextNode;
+  xmlXPathObjectPtr pResult = xmlXPathEvalExpression(Xml(text), context.get());
+  if (pResult == nullptr) {
+    const std::vector<Diagnostic> &errors = capture.Errors();
+    throw XPathError(text, errors.empty() ? "evaluation failed" : errors.front().message);
+  }
+  return XPathResult(&object, pResult);
+}
+
+XPathResult Document::query(TextView expression, const Namespaces &namespaces) const {
+  return XPathResult::evaluate(object(), nullptr, expression, namespaces);
+}
+
+std::vector<Element> Document::select(TextView expression, const Namespaces &namespaces) const {
+  return query(expression, namespaces).elements();
+}
+
+Namespaces Document::root_default_namespace(const std::string &prefix) const {
+  const xmlNodePtr pRoot = xmlDocGetRootElement(object().Tree());
+  if (pRoot == nullptr) return {};
+  const xmlNsPtr pDefault = xmlSearchNs(pRoot->doc, pRoot, nullptr);
+  if (pDefault == nullptr || pDefault->href == nullptr) return {};
+  return Namespaces{{prefix, std::string(Utf8View(pDefault->href))}};
+}
+
+XPathResult Element::query(TextView expression, const Namespaces &namespaces) const {
+  return XPathResult::evaluate(*m_object, m_node, expression, namespaces);
+}
+
+void XPathResult::Free::operator()(_xmlXPathObject *result) const noexcept {
+  xmlXPathFreeObject(result);
+}
+
+XPathResult::Kind XPathResult::kind() const noexcept {
+  switch (m_result->type) {
+    case XPATH_BOOLEAN:
+      return Kind::Boolean;
+    case XPATH_NUMBER:
+      return Kind::Number;
+    case XPATH_STRING:
+      return Kind::String;
+    default:
+      return Kind::NodeSet;
+  }
+}
+
+std::vector<Element> XPathResult::elements() const {
+  std::vector<Element> elements;
+  const xmlNodeSetPtr pNodes = m_result->type == XPATH_NODESET ? m_result->nodesetval : nullptr;
+  if (pNodes == nullptr) return elements;
+  elements.reserve(static_cast<size_t>(pNodes->nodeNr));
+  for (int i = 0; i < pNodes->nodeNr; ++i)
+    if (pNodes->nodeTab[i]->type == XML_ELEMENT_NODE)
+      elements.push_back(Element(m_object, pNodes->nodeTab[i]));
+  return elements;
+}
+
+template <typename S>
+std::vector<S> XPathResult::strings() const {
+  std::vector<S> strings;
+  const xmlNodeSetPtr pNodes = m_result->type == XPATH_NODESET ? m_result->nodesetval : nullptr;
+  if (pNodes == nullptr) return strings;
+  strings.reserve(static_cast<size_t>(pNodes->nodeNr));
+  for (int i = 0; i < pNodes->nodeNr; ++i) {
+    const XmlCharHolder value(xmlXPathCastNodeToString(pNodes->nodeTab[i]));
+    strings.push_back(from_utf8<S>(Utf8View(value.get())));
+  }
+  return strings;
+}
+
+template <typename S>
+S XPathResult::string() const {
+  const XmlCharHolder value(xmlXPathCastToString(m_result.get()));
+  return from_utf8<S>(Utf8View(value.get()));
+}
+
+double XPathResult::number() const { return xmlXPathCastToNumber(m_result.get()); }
+
+bool XPathResult::boolean() const { return xmlXPathCastToBoolean(m_result.get()) != 0; }
+
+template std::vector<std::string> XPathResult::strings<std::string>() const;
+template std::vector<std::u16string> XPathResult::strings<std::u16string>() const;
+template std::string XPathResult::string<std::string>() const;
+template std::u16string XPathResult::string<std::u16string>() const;
+
+}  // namespace ornxml

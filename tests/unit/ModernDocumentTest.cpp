@@ -1,0 +1,211 @@
+// ornxml::Document: ownership, addressed reads and changes in UTF-8 and
+// UTF-16, writing to memory and to files under any name the system allows,
+// and that each call is the document interface's own call underneath.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "LogCapture.h"
+#include "OrnXml.h"
+#include "TempDir.h"
+#include "ornxml.hpp"
+
+namespace {
+
+const std::string kConfig =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Config version=\"2\">\n"
+    "  <Item name=\"greeting\">Grüß Gott</Item>\n"
+    "  <Item name=\"city\">Zürich</Item>\n"
+    "  <Group id=\"net\"><Item name=\"host\">example.org</Item><Item name=\"port\">8080</Item></Group>\n"
+    "</Config>\n";
+
+struct ReadCase {
+  const char *label;
+  ornxml::Address address;
+  std::optional<std::string> text;
+};
+
+void PrintTo(const ReadCase &c, std::ostream *os) { *os << c.label; }
+
+class ModernRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(ModernRead, AnswersTheElementsTextOrNothing) {
+  const ReadCase &c = GetParam();
+  const ornxml::Document document = ornxml::Document::parse(kConfig);
+  EXPECT_EQ(document.text(c.address), c.text);
+  const std::optional<std::u16string> wide = document.text<std::u16string>(c.address);
+  ASSERT_EQ(wide.has_value(), c.text.has_value());
+  if (wide) {
+    EXPECT_EQ(ornxml::to_text<std::string>(*wide), *c.text);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, ModernRead,
+    ::testing::Values(
+        ReadCase{"slash path, first of its name", "Config/Item", "Grüß Gott"},
+        ReadCase{"slash path, case ignored", "config/GROUP/item", "example.org"},
+        ReadCase{"wide slash path", u"Config/Group/Item", "example.org"},
+        ReadCase{"indexed XPath path", ornxml::at("/Config/Item", 2), "Zürich"},
+        ReadCase{"placeholder index", ornxml::at("/Config/Group/Item[XPATH_INDEX]", 2), "8080"},
+        ReadCase{"missing element", "Config/Nothing", std::nullopt},
+        ReadCase{"index past the end", ornxml::at("/Config/Item", 3), std::nullopt}));
+
+TEST(ModernDocument, ReadsAttributesAndChildrenAsValues) {
+  const ornxml::Document document = ornxml::Document::parse(kConfig);
+  EXPECT_EQ(document.root_name(), "Config");
+  EXPECT_EQ(document.attribute("Config/Group", "ID"), "net");  // case ignored
+  EXPECT_EQ(document.attribute("Config/Group", "missing"), std::nullopt);
+  EXPECT_EQ(document.attribute<std::u16string>(ornxml::at("/Config/Item", 2), u"name"), u"city");
+
+  const auto attributes = document.attributes("Config");
+  ASSERT_TRUE(attributes.has_value());
+  ASSERT_EQ(attributes->size(), 1u);
+  EXPECT_EQ((*attributes)[0].name, "version");
+  EXPECT_EQ((*attributes)[0].value, "2");
+
+  const auto children = document.children<std::u16string>("Config/Group");
+  ASSERT_TRUE(children.has_value());
+  ASSERT_EQ(children->size(), 2u);
+  EXPECT_EQ((*children)[1].name, u"Item");
+  ASSERT_EQ((*children)[1].attributes.size(), 1u);
+  EXPECT_EQ((*children)[1].attributes[0].value, u"port");
+  EXPECT_EQ(document.children("Config/Nothing"), std::nullopt);
+}
+
+TEST(ModernDocument, ChangesSayWhetherTheyFoundAndChangedTheirElement) {
+  ornxml::Document document = ornxml::Document::parse(kConfig);
+  EXPECT_TRUE(document.set_text("Config/Item", u"Grüezi"));
+  EXPECT_TRUE(document.add_element("Config/Group", "Proxy"));
+  EXPECT_TRUE(document.set_attribute(ornxml::at("/Config/Group/Item", 2), "name", "p"));
+  EXPECT_TRUE(document.rename_attribute("Config", "version", "release"));
+  EXPECT_TRUE(document.remove_attribute("Config/Group", "id"));
+  EXPECT_TRUE(document.rename_element(ornxml::at("/Config/Item", 2), "Town"));
+  EXPECT_TRUE(document.remove_element("Config/Group/Item"));
+
+  EXPECT_FALSE(document.set_text("Config/Nothing", "x"));
+  EXPECT_FALSE(document.add_element("Config", "not a name"));
+  EXPECT_FALSE(document.remove_element(ornxml::at("/Config/Item", 9)));
+
+  EXPECT_EQ(document.to_string(false),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<Config release=\"2\">\n"
+            "  <Item name=\"greeting\">Grüezi</Item>\n"
+            "  <Town name=\"city\">Zürich</Town>\n"
+            "  <Group><Item name=\"p\">8080</Item><Proxy/></Group>\n"
+            "</Config>\n");
+}
+
+TEST(ModernDocument, WritesToMemoryInAnyEncodingLibxml2Writes) {
+  const ornxml::Document document = ornxml::Document::parse(u"<a>\u00FC\u20AC</a>");
+  EXPECT_EQ(document.to_bytes("ISO-8859-1", false),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>\xFC&#8364;</a>\n");
+  const std::string utf16 = document.to_bytes("UTF-16LE", false);
+  const std::u16string expected = u"<?xml version=\"1.0\" encoding=\"UTF-16LE\"?>\n<a>\u00FC\u20AC</a>\n";
+  ASSERT_EQ(utf16.size(), expected.size() * 2);
+  EXPECT_EQ(0, memcmp(utf16.data(), expected.data(), utf16.size()));
+  EXPECT_THROW(document.to_bytes("NO-SUCH-ENCODING"), ornxml::UsageError);
+}
+
+TEST(ModernDocument, MovingHandsOverTheTreeAndLeavesNoneBehind) {
+  ornxml::Document first = ornxml::Document::parse("<a><b>x</b></a>");
+  const ornxml::Element b = *first.element("a/b");
+  ornxml::Document second = std::move(first);
+  EXPECT_FALSE(first.is_open());
+  EXPECT_THROW(first.text("a/b"), ornxml::UsageError);
+  EXPECT_EQ(b.text(), "x");  // handles follow the tree
+  second = ornxml::Document::parse("<c/>");
+  EXPECT_EQ(second.root_name(), "c");
+  EXPECT_THROW(ornxml::Document().root(), ornxml::UsageError);
+}
+
+TEST(ModernDocument, CreatesADocumentInMemoryOnlyForAnXmlName) {
+  const ornxml::Document document = ornxml::Document::create(u"Einstellungen");
+  EXPECT_EQ(document.to_string(false), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Einstellungen/>\n");
+  EXPECT_THROW(ornxml::Document::create("a x='1'"), ornxml::UsageError);
+}
+
+// The same calls as a classic caller's, with the same trace entries.
+TEST(ModernDocument, EachCallIsTheDocumentInterfacesCallWithItsTraceEntries) {
+  COrnXml classic;
+  std::u16string text = ornxml::TextView(kConfig).utf16();
+  ASSERT_TRUE(classic.ParseMemory(text.data(), static_cast<int>(text.size())));
+  const ornxml::Document modern = ornxml::Document::parse(kConfig);
+  std::vector<LogEntry> classicEntries;
+  {
+    LogCapture log;
+    COrnString value;
+    classic.GetElementText(u"/Config/Item", value, 2);
+    classic.ReadAttribut(COrnString(u"Config/Group"), COrnString(u"id"), value);
+    classicEntries = log.Entries();
+  }
+  LogCapture log;
+  modern.text(ornxml::at("/Config/Item", 2));
+  modern.attribute("Config/Group", "id");
+  EXPECT_EQ(log.Entries(), classicEntries);
+}
+
+class ModernFiles : public ::testing::Test {
+ protected:
+  std::filesystem::path Write(const std::string &name, const std::string &content) {
+    const std::filesystem::path path = std::filesystem::path(dir.Path()) / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+  static std::string Read(const std::filesystem::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  TempDir dir;
+};
+
+// Unicode names, and names whose bytes are not UTF-8, which wide text
+// cannot carry.
+TEST_F(ModernFiles, OpensChangesAndSavesUnderAnyName) {
+  for (const std::string name : {"Grüße 日本.xml", "caf\xE9.xml", "\xFF\xFE.xml"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = Write(name, "<a><b>old</b></a>");
+    ornxml::Document document = ornxml::Document::open(path);
+    EXPECT_EQ(document.file(), path);
+    EXPECT_EQ(document.text("a/b"), "old");
+    ASSERT_TRUE(document.set_text("a/b", "new"));
+    document.save();
+    EXPECT_EQ(Read(path), "<?xml version=\"1.0\"?>\n<a><b>new</b></a>\n");
+    const std::filesystem::path copy = std::filesystem::path(dir.Path()) / ("copy-" + name);
+    document.save_as(copy);
+    EXPECT_EQ(ornxml::Document::open(copy).text("a/b"), "new");
+  }
+}
+
+TEST_F(ModernFiles, OpensWithAnEncodingAndParserOptions) {
+  const std::filesystem::path path = Write("latin1.xml", "<a>gr\xFC\xDF</a>");
+  const ornxml::Document document = ornxml::Document::open(path, {"ISO-8859-1", 0});
+  EXPECT_EQ(document.text("a"), "grüß");
+}
+
+TEST_F(ModernFiles, AFailedSaveSaysWhyAndLeavesTheFileAsItWas) {
+  const std::filesystem::path path = Write("keep.xml", "<a/>");
+  ornxml::Document document = ornxml::Document::open(path);
+  const std::filesystem::path missing = std::filesystem::path(dir.Path()) / "no-folder" / "x.xml";
+  try {
+    document.save_as(missing);
+    FAIL() << "saved into a missing folder";
+  } catch (const ornxml::IoError &error) {
+    EXPECT_EQ(error.path(), missing);
+    EXPECT_EQ(error.reason(), "No such file or directory");
+    EXPECT_EQ(std::string(error.what()), missing.string() + ": No such file or directory");
+  }
+  EXPECT_THROW(document.save_as(dir.Path()), ornxml::IoError);  // a folder
+  ASSERT_TRUE(document.remove_element("a"));
+  try {
+    document.save();
+    FAIL() << "saved a document without a root element";
+  } catch (const ornxml::IoError &error) {
+    EXPECT_EQ(error.reason(), "the document has no root element");
+  }
+  EXPECT_EQ(Read(path), "<a/>");
+  EXPECT_THROW(ornxml::Document::parse("<a/>").save(), ornxml::UsageError);
+}
+
+}  // namespace

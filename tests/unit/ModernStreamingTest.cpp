@@ -1,0 +1,166 @@
+// Streaming through the modern handlers and callbacks, and the classic
+// handler base with empty events.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "OrnXml.h"
+#include "OrnXmlSAXDefaultHandler.h"
+#include "SaxRecorder.h"
+#include "TempDir.h"
+#include "ornxml.hpp"
+
+namespace {
+
+const std::string kDocument =
+    "<?xml version=\"1.0\"?>\n"
+    "<!-- list -->\n"
+    "<list xml:lang=\"de\"><item n=\"1\">Grüße</item><item n=\"2\"><![CDATA[<b>]]></item></list>";
+
+// Records each event as a line in the form the classic recorder writes.
+template <typename S>
+class Recorder : public ornxml::BasicHandler<S> {
+ public:
+  using View = typename ornxml::BasicHandler<S>::View;
+  std::vector<std::string> lines;
+  int stopAfterElements = -1;
+
+  void start_document() override { lines.push_back("StartDocument()"); }
+  void end_document() override { lines.push_back("EndDocument()"); }
+  void start_element(View name, const std::vector<ornxml::BasicAttribute<S>> &attributes) override {
+    std::string line = "StartElement(" + Utf8(name);
+    for (const auto &attribute : attributes) line += ", " + Utf8(attribute.name) + ", " + Utf8(attribute.value);
+    lines.push_back(line + ")");
+    if (--stopAfterElements == 0) ornxml::stop_parsing();
+  }
+  void end_element(View name) override { lines.push_back("EndElement(" + Utf8(name) + ")"); }
+  void characters(View text) override {
+    // the classic event counts UTF-16 units
+    const size_t units = ornxml::TextView(Utf8(text)).utf16().size();
+    lines.push_back("Characters(" + Utf8(text) + ", " + std::to_string(units) + ")");
+  }
+  void comment(View text) override { lines.push_back("Comment(" + Utf8(text) + ")"); }
+  void cdata(View text) override {
+    lines.push_back("CDataBlock(" + Utf8(text) + ", " + std::to_string(text.size()) + ")");
+  }
+
+ private:
+  static std::string Utf8(View text) {
+    if constexpr (std::is_same_v<S, std::string>)
+      return std::string(text);
+    else
+      return ornxml::to_text<std::string>(text);
+  }
+};
+
+std::vector<std::string> ClassicEvents(const std::string &document) {
+  std::u16string text = ornxml::TextView(document).utf16();
+  SaxRecorder recorder;
+  COrnXml xml;
+  xml.ParseMemory(text.data(), static_cast<int>(text.size()), &recorder);
+  return recorder.Lines();
+}
+
+TEST(ModernStreaming, HandlersGetTheClassicEventsInEitherTextForm) {
+  const std::vector<std::string> classic = ClassicEvents(kDocument);
+  ASSERT_EQ(classic.size(), 12u) << ::testing::PrintToString(classic);
+  Recorder<std::string> utf8;
+  ornxml::parse_text(kDocument, utf8);
+  EXPECT_EQ(utf8.lines, classic);
+  Recorder<std::u16string> utf16;
+  ornxml::parse_text(ornxml::TextView(kDocument).utf16(), utf16);
+  EXPECT_EQ(utf16.lines, classic);
+}
+
+TEST(ModernStreaming, StopParsingEndsTheParseWithoutAnError) {
+  Recorder<std::string> recorder;
+  recorder.stopAfterElements = 2;
+  ornxml::parse_text(kDocument, recorder);
+  EXPECT_EQ(recorder.lines, (std::vector<std::string>{"StartDocument()", "Comment( list )",
+                                                      "StartElement(list, xml:lang, de)",
+                                                      "StartElement(item, n, 1)"}));
+}
+
+TEST(ModernStreaming, AMalformedDocumentStreamsUpToItsErrorAndThenThrows) {
+  Recorder<std::string> recorder;
+  try {
+    ornxml::parse_text("<a>\n<b></a>", recorder);
+    FAIL() << "no error";
+  } catch (const ornxml::ParseError &error) {
+    EXPECT_EQ(error.line(), 2);
+    EXPECT_EQ(error.column(), 8);
+    EXPECT_EQ(error.message(), "Opening and ending tag mismatch: b line 0 and a");
+  }
+  EXPECT_EQ(recorder.lines,
+            (std::vector<std::string>{"StartDocument()", "StartElement(a)", "Characters(\n, 1)",
+                                      "StartElement(b)", "EndDocument()"}));
+  EXPECT_THROW(ornxml::parse_text("", recorder), ornxml::ParseError);
+}
+
+TEST(ModernStreaming, AHandlersOwnExceptionLeavesTheCall) {
+  struct Throwing : ornxml::Handler {
+    void end_element(View) override { throw std::out_of_range("enough"); }
+  } handler;
+  EXPECT_THROW(ornxml::parse_text("<a><b/></a>", handler), std::out_of_range);
+}
+
+TEST(ModernStreaming, CallbacksAndFilesUnderAnyName) {
+  TempDir dir;
+  for (const std::string name : {"liste.xml", "caf\xE9.xml"}) {
+    const std::filesystem::path path = std::filesystem::path(dir.Path()) / name;
+    std::ofstream(path) << "<list><item/><item>x</item><other/></list>";
+    int items = 0;
+    std::string text;
+    ornxml::Callbacks callbacks;
+    callbacks.start_element = [&items](std::string_view element, const std::vector<ornxml::Attribute> &) {
+      items += element == "item";
+    };
+    callbacks.characters = [&text](std::string_view chunk) { text += chunk; };
+    ornxml::parse_file(path, callbacks);
+    EXPECT_EQ(items, 2) << name;
+    EXPECT_EQ(text, "x") << name;
+  }
+  try {
+    ornxml::parse_file(std::filesystem::path(dir.Path()) / "missing.xml", ornxml::Callbacks());
+    FAIL() << "streamed a missing file";
+  } catch (const ornxml::IoError &error) {
+    EXPECT_EQ(error.reason(), "No such file or directory");
+  }
+}
+
+TEST(ModernStreaming, AFileErrorNamesTheFile) {
+  TempDir dir;
+  const std::filesystem::path path = std::filesystem::path(dir.Path()) / "caf\xE9.xml";
+  std::ofstream(path) << "<a>\n\n<b></a>";
+  try {
+    ornxml::parse_file(path, ornxml::Callbacks());
+    FAIL() << "no error";
+  } catch (const ornxml::ParseError &error) {
+    EXPECT_EQ(error.file(), path.string());
+    EXPECT_EQ(error.line(), 3);
+  }
+}
+
+// A classic handler that overrides one event; the default one frees the
+// attribute records (the memory checkers see any that it would not).
+TEST(ClassicDefaultHandler, AHandlerOverridesOnlyTheEventsItUses) {
+  struct EndCounter : COrnXmlSAXDefaultHandler {
+    int ends = 0;
+    void EndElement(LPCTSTR) override { ++ends; }
+  } counter;
+  struct FirstAttribute : COrnXmlSAXDefaultHandler {
+    std::u16string first;
+    void StartElement(LPCTSTR strName, AttributeList &List) override {
+      if (first.empty() && List.Size() > 0) first = static_cast<LPCTSTR>(List[0].strValue);
+      COrnXmlSAXDefaultHandler::StartElement(strName, List);
+    }
+  } attribute;
+  std::u16string text = ornxml::TextView(kDocument).utf16();
+  COrnXml xml;
+  ASSERT_TRUE(xml.ParseMemory(text.data(), static_cast<int>(text.size()), &counter));
+  ASSERT_TRUE(xml.ParseMemory(text.data(), static_cast<int>(text.size()), &attribute));
+  EXPECT_EQ(counter.ends, 3);
+  EXPECT_EQ(attribute.first, u"de");
+}
+
+}  // namespace
