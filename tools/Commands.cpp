@@ -220,11 +220,10 @@ int RunValidate(const CommandArguments &args) {
 }
 
 int RunSax(const CommandArguments &args) {
-  if (!IsReadableFile(args.strFile))
-    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": cannot read the file"};
+  const InputFile input(args.strFile);
   ToolDocument document;
   SaxPrinter printer(std::cout);
-  document.Xml().OpenFile(Wide(args.strFile), &printer);
+  document.Xml().OpenFile(Wide(input.Path()), &printer);
   std::cout << std::flush;
   if (printer.Errors() > 0)
     throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": not a well-formed XML document"};

@@ -2,15 +2,19 @@
 // back as the command's output options ask.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ExitStatus.h"
 #include "OrnXml.h"
+#include "StandardStreams.h"
 
 namespace ornxml::tool {
 
 // Where a changed document goes: the file itself (crash-safe Save), another
-// file (--output) or standard output (--dry-run).
+// file or with "-" standard output (--output), or standard output (--dry-run).
+// A document read from standard input goes to standard output unless
+// --output names a file.
 struct OutputOptions {
   std::string strOutput;
   bool bDryRun = false;
@@ -23,7 +27,8 @@ class ToolDocument {
   ToolDocument(const ToolDocument &) = delete;
   ToolDocument &operator=(const ToolDocument &) = delete;
 
-  // Opens the file; throws CommandFailure (could not run) naming why it cannot.
+  // Opens the file ("-": standard input); throws CommandFailure (could not
+  // run) naming why it cannot.
   void Open(const std::string &strFile);
   // Writes the changed document as the options ask; throws CommandFailure.
   void Write(const OutputOptions &options);
@@ -35,7 +40,7 @@ class ToolDocument {
   std::string SavedText();
 
   iCOrnXml *m_pXml;
-  std::string m_strFile;
+  std::optional<InputFile> m_Input;
 };
 
 // The message, followed by the system's reason in parentheses when the

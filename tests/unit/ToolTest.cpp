@@ -197,6 +197,37 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
   }
 }
 
+// "-" is standard input as FILE and standard output as --output; a pipe or
+// character device as --output is written straight through.
+TEST_F(Tool, DashAndPipesStandForTheStandardStreams) {
+  const std::string tool = Quoted(ORNXML_TOOL_PATH), file = Quoted(m_strFile);
+  const std::string changed = "<Item name=\"first\">new</Item>";
+  struct Case {
+    std::string command;
+    std::string expected;  // standard output holds it
+  } cases[] = {
+      {"cat " + file + " | " + tool + " get - Config/Item", "one\n"},
+      {tool + " attrs - Config < " + file, "version=2\n"},
+      {"cat " + file + " | " + tool + " set - Config/Item new", changed},
+      {tool + " set " + file + " Config/Item new --output -", changed},
+      {tool + " set " + file + " Config/Item new --output /dev/stdout | cat", changed},
+      {tool + " set " + file + " Config/Item new --output - | " + tool + " get - Config/Item", "new\n"},
+      {tool + " sax - < " + file, "SAX.startElement(Config, version='2')\n"},
+  };
+  for (const Case &c : cases) {
+    const Outcome outcome = RunShell(m_Dir, c.command);
+    EXPECT_EQ(outcome.status, 0) << c.command << ": " << outcome.err;
+    EXPECT_NE(outcome.out.find(c.expected), std::string::npos) << c.command << ": " << outcome.out;
+    EXPECT_EQ(ReadFile(m_strFile), m_strOriginal) << c.command;
+  }
+  EXPECT_FALSE(FileExists(m_Dir.File("-")));
+  EXPECT_FALSE(FileExists("-"));
+
+  const Outcome empty = RunShell(m_Dir, tool + " get - Config < /dev/null");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err.rfind("ornxml get: -:", 0), 0u) << empty.err;
+}
+
 // Runs the tool with the arguments in a child process that has no privileges
 // (nobody) when the test runs as root; standard error goes to errorFile.
 int RunToolUnprivileged(const std::vector<std::string> &arguments, const std::string &errorFile) {
