@@ -27,6 +27,17 @@ std::string Where(const CommandArguments &args) {
   return args.index ? args.strPath + " (index " + std::to_string(*args.index) + ")" : args.strPath;
 }
 
+// Opens FILE for a command that addresses an element. A slash path of one
+// word must be the root's name (case ignored), as every step of a longer
+// path must name its element; the library would take any word for the root.
+void OpenAddressed(ToolDocument &document, const CommandArguments &args) {
+  document.Open(args.strFile);
+  if (args.index || args.strPath.find('/') != std::string::npos) return;
+  COrnString strRoot;
+  if (!document.Xml().GetRoot(strRoot) || strRoot.CompareNoCase(Wide(args.strPath)) != 0)
+    throw CommandFailure{EXIT_NEGATIVE, "no element at " + args.strPath};
+}
+
 // Reads the element's attributes; FALSE when the path finds no element.
 BOOL ReadAttributes(iCOrnXml &xml, const CommandArguments &args,
                     std::vector<std::pair<std::string, std::string>> &attributes) {
@@ -100,7 +111,7 @@ int RunRoot(const CommandArguments &args) {
 
 int RunGet(const CommandArguments &args) {
   ToolDocument document;
-  document.Open(args.strFile);
+  OpenAddressed(document, args);
   iCOrnXml &xml = document.Xml();
   COrnString strText;
   if (!Addressed(
@@ -113,7 +124,7 @@ int RunGet(const CommandArguments &args) {
 
 int RunAttr(const CommandArguments &args) {
   ToolDocument document;
-  document.Open(args.strFile);
+  OpenAddressed(document, args);
   RequireElement(document.Xml(), args);
   std::cout << RequireAttribute(document.Xml(), args) << "\n";
   return EXIT_DONE;
@@ -121,7 +132,7 @@ int RunAttr(const CommandArguments &args) {
 
 int RunList(const CommandArguments &args) {
   ToolDocument document;
-  document.Open(args.strFile);
+  OpenAddressed(document, args);
   iCOrnXml &xml = document.Xml();
   ElementList list;
   const COrnString path = Wide(args.strPath);
@@ -152,7 +163,7 @@ int RunList(const CommandArguments &args) {
 
 int RunAttrs(const CommandArguments &args) {
   ToolDocument document;
-  document.Open(args.strFile);
+  OpenAddressed(document, args);
   std::vector<std::pair<std::string, std::string>> attributes;
   if (!ReadAttributes(document.Xml(), args, attributes))
     throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
@@ -166,7 +177,7 @@ int RunAttrs(const CommandArguments &args) {
 
 int RunChange(const CommandArguments &args, const ChangeCommand &command) {
   ToolDocument document;
-  document.Open(args.strFile);
+  OpenAddressed(document, args);
   RequireElement(document.Xml(), args);
   if (command.bNeedsAttribute) RequireAttribute(document.Xml(), args);
   const Operands operands{Wide(args.strPath), Wide(args.strName), Wide(args.strValue), args.index};

@@ -89,6 +89,7 @@ TEST_F(Tool, ReadingCommandsPrintWhatTheLibraryReads) {
       {{"attr", m_strFile, "Config/Group", "ID"}, "net\n"},
       {{"attr", m_strFile, "Config/Item", "name", "--index", "2"}, "second\n"},
       {{"attrs", m_strFile, "Config"}, "version=2\n"},
+      {{"attrs", m_strFile, "cONFIG"}, "version=2\n"},
       {{"attrs", m_strFile, "Config/Item", "--json"}, "[{\"name\": \"name\", \"value\": \"first\"}]\n"},
       {{"list", m_strFile, "Config"}, "Item name=\"first\"\nItem name=\"second\"\nGroup id=\"net\"\n"},
       {{"list", m_strFile, "Config/Group", "--json"},
@@ -159,6 +160,8 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
       {{"get", m_strFile, "Config/Missing"}, 1, "no element at Config/Missing"},
       {{"attr", m_strFile, "Config", "missing"}, 1, "no attribute missing at Config"},
       {{"set", m_strFile, "Config/Missing", "x"}, 1, "no element at Config/Missing"},
+      {{"get", m_strFile, "Foo"}, 1, "no element at Foo"},  // a one-word path is the root's name
+      {{"set", m_strFile, "Foo", "x"}, 1, "no element at Foo"},
       {{"add", m_strFile, "Config", "1bad"}, 1, "invalid element name: 1bad"},
       {{"rename", m_strFile, "Config/Item", "has space"}, 1, "invalid element name: has space"},
       {{"set-attr", m_strFile, "Config", "bad name", "v"}, 1, "invalid attribute name"},
