@@ -27,6 +27,11 @@ void AddCreateOptions(CLI::App &command, CommandArguments &args) {
           "File attributes: readonly, hidden, system, archive, normal")
       ->delimiter(',')
       ->check(CLI::IsMember(FileAttributeNames()));
+  command.add_flag("--force", args.bForce, "Replace an existing file");
+  command
+      .add_option("--encoding", args.strEncoding,
+                  "UTF-8 (the default), or UTF-16 for the library's own template")
+      ->transform(CLI::IsMember({"UTF-8", "UTF-16"}, CLI::ignore_case));
 }
 
 void AddValidateOptions(CLI::App &command, CommandArguments &args) {

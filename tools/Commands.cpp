@@ -11,6 +11,7 @@
 
 #include "HeldSignals.h"
 #include "Json.h"
+#include "OrnFileSystem.h"
 #include "SaxPrinter.h"
 #include "ToolLog.h"
 
@@ -89,6 +90,17 @@ bool IsReadableFile(const std::string &strFile) {
 std::string DirectoryOf(const std::string &strFile) {
   const size_t slash = strFile.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : strFile.substr(0, slash);
+}
+
+// Creates the file as the library's CreateXMLFile does, from the same
+// template declared as UTF-8, which the library's own writes in UTF-16.
+BOOL CreateUtf8File(iCOrnXml &xml, const CommandArguments &args) {
+  const std::u16string root = Wide(args.strName).operator LPCTSTR();
+  std::u16string text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + u">\n</" + root + u">";
+  if (!xml.ParseMemory(text.data(), static_cast<int>(text.size())) || !xml.SaveAs(Wide(args.strFile)))
+    return FALSE;
+  SetFileAttributesW(Wide(args.strFile), args.dwFileAttributes);
+  return TRUE;
 }
 
 }  // namespace
@@ -194,13 +206,18 @@ int RunCreate(const CommandArguments &args) {
   const std::string directory = DirectoryOf(args.strFile);
   if (access(directory.c_str(), W_OK) != 0)
     throw CommandFailure{EXIT_CANNOT_RUN, directory + ": " + strerror(errno)};
+  struct stat info;
+  if (!args.bForce && lstat(args.strFile.c_str(), &info) == 0)
+    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": exists (--force replaces it)"};
   ToolDocument document;
   ClearLibraryReason();
   BOOL bCreated;
   {
     const HeldSignals held;  // an interrupted save would leave its temporary file
-    bCreated = document.Xml().CreateXMLFile(Wide(args.strFile), args.dwFileAttributes,
-                                            Wide(args.strName));
+    iCOrnXml &xml = document.Xml();
+    bCreated = args.strEncoding == "UTF-16"
+                   ? xml.CreateXMLFile(Wide(args.strFile), args.dwFileAttributes, Wide(args.strName))
+                   : CreateUtf8File(xml, args);
   }
   if (!bCreated && !LibraryReason().empty())
     throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason(args.strFile + ": not created")};

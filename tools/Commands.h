@@ -22,6 +22,8 @@ struct CommandArguments {
   std::string strDtd;
   std::string strXsd;
   uint32_t dwFileAttributes = 0;
+  bool bForce = false;                // create: replace an existing file
+  std::string strEncoding = "UTF-8";  // create: UTF-8 or UTF-16
 };
 
 // The field of CommandArguments that receives the positional argument of

@@ -327,7 +327,29 @@ TEST_F(Tool, CreateWritesAnEmptyRootWithTheAttributes) {
   ASSERT_EQ(stat(created.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0222, 0u);
   EXPECT_EQ(Run({"create", m_Dir.File("bad.xml"), "1bad"}).status, 1);
-  EXPECT_EQ(Run({"create", created, "X", "--attributes", "purple"}).status, 2);
+  EXPECT_EQ(Run({"create", m_Dir.File("x.xml"), "X", "--attributes", "purple"}).status, 2);
+}
+
+// UTF-8 unless asked for the library's own UTF-16 template; an existing
+// file, even a read-only one, is replaced only with --force.
+TEST_F(Tool, CreateWritesUtf8AndKeepsAnExistingFileUnlessForced) {
+  const std::string created = m_Dir.File("created.xml");
+  ASSERT_EQ(Run({"create", created, "Settings"}).status, 0);
+  EXPECT_EQ(ReadFile(created), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n</Settings>\n");
+
+  ASSERT_EQ(chmod(m_strFile.c_str(), 0444), 0);
+  const Outcome refused = Run({"create", m_strFile, "Other"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "ornxml create: " + m_strFile + ": exists (--force replaces it)\n");
+  EXPECT_EQ(ReadFile(m_strFile), m_strOriginal);
+
+  ASSERT_EQ(Run({"create", m_strFile, "Other", "--force", "--encoding", "utf-16"}).status, 0);
+  const std::string utf16 = ReadFile(m_strFile);
+  ASSERT_GE(utf16.size(), 2u);
+  EXPECT_TRUE(utf16.compare(0, 2, "\xff\xfe") == 0 || utf16.compare(0, 2, "\xfe\xff") == 0)
+      << "no UTF-16 byte order mark";
+  EXPECT_EQ(Run({"root", m_strFile}).out, "Other\n");
+  EXPECT_EQ(Run({"create", created, "X", "--encoding", "latin1"}).status, 2);
 }
 
 TEST_F(Tool, ValidationAgreesWithXmllint) {
