@@ -78,9 +78,10 @@ BOOL DeleteAttribute(iCOrnXml &x, const Operands &o) {
 
 const std::vector<Command> &CommandTable() {
   static const std::vector<Command> table = {
-      {"root", "Print the root element's name", {}, 0, nullptr, RunRoot},
-      {"get", "Print the element's text", {"PATH"}, kAddressed, nullptr, RunGet},
-      {"attr", "Print the attribute's value", {"PATH", "NAME"}, kAddressed, nullptr, RunAttr},
+      {"root", "Print the root element's name", {}, kJson, nullptr, RunRoot},
+      {"get", "Print the element's text", {"PATH"}, kAddressed | kJson, nullptr, RunGet},
+      {"attr", "Print the attribute's value", {"PATH", "NAME"}, kAddressed | kJson, nullptr,
+       RunAttr},
       {"list", "List the child elements with their attributes", {"PATH"}, kAddressed | kJson,
        nullptr, RunList},
       {"attrs", "List the element's attributes, one name=value a line", {"PATH"},

@@ -12,6 +12,7 @@
 #include "HeldSignals.h"
 #include "Json.h"
 #include "OrnFileSystem.h"
+#include "PlainText.h"
 #include "SaxPrinter.h"
 #include "ToolLog.h"
 
@@ -26,6 +27,11 @@ BOOL Addressed(const CommandArguments &args, const std::function<BOOL()> &plain,
 
 std::string Where(const CommandArguments &args) {
   return args.index ? args.strPath + " (index " + std::to_string(*args.index) + ")" : args.strPath;
+}
+
+// Prints one value on its own line: escaped, or with --json as a JSON string.
+void PrintValue(const CommandArguments &args, const std::string &value) {
+  std::cout << (args.bJson ? JsonString(value) : Escaped(value)) << "\n";
 }
 
 // Opens FILE for a command that addresses an element. A slash path of one
@@ -117,7 +123,7 @@ int RunRoot(const CommandArguments &args) {
   COrnString strRoot;
   if (!document.Xml().GetRoot(strRoot))
     throw CommandFailure{EXIT_NEGATIVE, args.strFile + ": the document has no root element"};
-  std::cout << strRoot.ToUtf8() << "\n";
+  PrintValue(args, strRoot.ToUtf8());
   return EXIT_DONE;
 }
 
@@ -130,7 +136,7 @@ int RunGet(const CommandArguments &args) {
           args, [&] { return xml.GetElementText(Wide(args.strPath), strText); },
           [&](DWORD i) { return xml.GetElementText(Wide(args.strPath), strText, i); }))
     throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
-  std::cout << strText.ToUtf8() << "\n";
+  PrintValue(args, strText.ToUtf8());
   return EXIT_DONE;
 }
 
@@ -138,7 +144,7 @@ int RunAttr(const CommandArguments &args) {
   ToolDocument document;
   OpenAddressed(document, args);
   RequireElement(document.Xml(), args);
-  std::cout << RequireAttribute(document.Xml(), args) << "\n";
+  PrintValue(args, RequireAttribute(document.Xml(), args));
   return EXIT_DONE;
 }
 
@@ -165,7 +171,7 @@ int RunList(const CommandArguments &args) {
       continue;
     }
     std::cout << element.strName.ToUtf8();
-    for (const auto &[name, value] : attributes) std::cout << " " << name << "=\"" << value << "\"";
+    for (const auto &[name, value] : attributes) std::cout << " " << name << "=" << QuotedValue(value);
     std::cout << "\n";
   }
   if (args.bJson) std::cout << "]\n";
@@ -183,7 +189,7 @@ int RunAttrs(const CommandArguments &args) {
     std::cout << AttributesJson(attributes) << "\n";
     return EXIT_DONE;
   }
-  for (const auto &[name, value] : attributes) std::cout << name << "=" << value << "\n";
+  for (const auto &[name, value] : attributes) std::cout << name << "=" << Escaped(value) << "\n";
   return EXIT_DONE;
 }
 

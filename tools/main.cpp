@@ -21,7 +21,8 @@ CLI::App *AddCommand(CLI::App &app, const Command &command, CommandArguments &ar
     sub->add_option(operand, args.*OperandField(operand))->required();
   if (command.options & kAddressed)
     sub->add_option("--index", args.index, "Address PATH as an XPath location path with this element index");
-  if (command.options & kJson) sub->add_flag("--json", args.bJson, "Print JSON");
+  if (command.options & kJson)
+    sub->add_flag("--json", args.bJson, "Print JSON (see the man page for the shape)");
   if (command.options & kChanges) {
     auto *output = sub->add_option("--output", args.output.strOutput,
                                    "Write the changed document to this file; FILE stays untouched");

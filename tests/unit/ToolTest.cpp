@@ -102,6 +102,35 @@ TEST_F(Tool, ReadingCommandsPrintWhatTheLibraryReads) {
   }
 }
 
+// Plain output keeps one value on one line by escaping \, line breaks and
+// tabs (and " inside list's quoted values); --json gives each reading
+// command's documented shape.
+TEST_F(Tool, PlainOutputIsEscapedAndJsonHasOneShapePerCommand) {
+  const std::string notes = kFixtures + "escapes.xml";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+  } cases[] = {
+      {{"get", notes, "Notes/Note"}, "first line\\nsecond\\\\line\\ttab\n"},
+      {{"attr", notes, "Notes/Note", "lines"}, "one\\ntwo\n"},
+      {{"attrs", notes, "Notes/Note"}, "title=say \"hi\"\nlines=one\\ntwo\n"},
+      {{"list", notes, "Notes"}, "Note title=\"say \\\"hi\\\"\" lines=\"one\\ntwo\"\n"},
+      {{"root", notes, "--json"}, "\"Notes\"\n"},
+      {{"get", notes, "Notes/Note", "--json"}, "\"first line\\nsecond\\\\line\\ttab\"\n"},
+      {{"attr", notes, "Notes/Note", "title", "--json"}, "\"say \\\"hi\\\"\"\n"},
+      {{"attrs", notes, "Notes/Note", "--json"},
+       "[{\"name\": \"title\", \"value\": \"say \\\"hi\\\"\"}, {\"name\": \"lines\", \"value\": \"one\\ntwo\"}]\n"},
+      {{"list", notes, "Notes", "--json"},
+       "[{\"name\": \"Note\", \"attributes\": [{\"name\": \"title\", \"value\": \"say \\\"hi\\\"\"}, "
+       "{\"name\": \"lines\", \"value\": \"one\\ntwo\"}]}]\n"},
+  };
+  for (const Case &c : cases) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, 0) << Joined(c.arguments) << ": " << outcome.err;
+    EXPECT_EQ(outcome.out, c.out) << Joined(c.arguments);
+  }
+}
+
 TEST_F(Tool, ChangingCommandsSaveTheFile) {
   struct Case {
     std::vector<std::string> change;
@@ -377,6 +406,14 @@ TEST_F(Tool, ValidationAgreesWithXmllint) {
   EXPECT_EQ(Run({"validate", m_strFile}).status, 2);
 }
 
+// The text as the tool prints a value holding line feeds and no other
+// character it escapes.
+std::string WithEscapedLineFeeds(const std::string &text) {
+  std::string escaped;
+  for (const char c : text) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return escaped;
+}
+
 TEST_F(Tool, GetAgreesWithXmlstarletOnXPathValues) {
   if (!HasCommand("xmlstarlet")) GTEST_SKIP() << "xmlstarlet is not installed";
   const std::string paths[] = {"/Config/Item[1]", "/Config/Item[2]", "/Config/Group/Item[1]",
@@ -386,7 +423,7 @@ TEST_F(Tool, GetAgreesWithXmlstarletOnXPathValues) {
     const std::string unindexed = path.substr(0, path.rfind('['));
     const std::string index = path.substr(path.rfind('[') + 1, path.size() - path.rfind('[') - 2);
     const Outcome tool = Run({"get", m_strFile, unindexed, "--index", index});
-    EXPECT_EQ(tool.out, starlet.out + "\n") << path;
+    EXPECT_EQ(tool.out, WithEscapedLineFeeds(starlet.out) + "\n") << path;
   }
 }
 
