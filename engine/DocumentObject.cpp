@@ -9,11 +9,12 @@ COrnXml::COrnXml() : m_bOpen(FALSE), m_bSaxParsing(FALSE), m_Document(nullptr) {
   PrepareLibxml2();
 }
 
-// A copy owns a deep copy of the source's tree, so no tree is ever freed twice.
+// A copy owns a deep copy of the source's tree, so no tree is ever freed twice,
+// and starts idle: a streaming parse of the source stays the source's.
 COrnXml::COrnXml(COrnXml &source)
     : iCOrnXml(source),
       m_bOpen(source.m_bOpen),
-      m_bSaxParsing(source.m_bSaxParsing),
+      m_bSaxParsing(FALSE),
       m_strDocumentName(source.m_strDocumentName),
       m_Document(source.m_Document != nullptr ? xmlCopyDoc(source.m_Document, 1) : nullptr),
       m_SaxParser(source.m_SaxParser) {
@@ -23,15 +24,14 @@ COrnXml::COrnXml(COrnXml &source)
   }
 }
 
+// The target's streaming state stays its own, as a parse of it may be running.
 COrnXml &COrnXml::operator=(COrnXml &source) {
   if (this == &source) return *this;
   xmlDocPtr copy = source.m_Document != nullptr ? xmlCopyDoc(source.m_Document, 1) : nullptr;
   if (m_Document != nullptr) xmlFreeDoc(m_Document);
   m_Document = copy;
   m_bOpen = copy != nullptr ? source.m_bOpen : FALSE;
-  m_bSaxParsing = source.m_bSaxParsing;
   m_strDocumentName = copy != nullptr ? source.m_strDocumentName : COrnString();
-  m_SaxParser = source.m_SaxParser;
   return *this;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "EntityExpansion.h"
 #include "OrnFileSystem.h"
 #include "OrnXml.h"
 #include "Trace.h"
@@ -63,6 +64,15 @@ xmlDocPtr ReadFileInEncoding(LPCTSTR strFilename, LPCTSTR strEncoding, int iOpti
   return xmlReadFile(Utf8Text(strFilename).Chars(), encoding.Chars(), iOptions);
 }
 
+// A document whose entity references read as far more text than it holds is
+// refused, as libxml2 refuses it when asked to substitute entities; the
+// caller's XML_PARSE_HUGE lifts the bound, as it lifts libxml2's.
+xmlDocPtr WithinExpansionBound(xmlDocPtr pDocument, int iOptions = 0) {
+  if ((iOptions & XML_PARSE_HUGE) != 0 || ExpansionWithinBound(pDocument)) return pDocument;
+  xmlFreeDoc(pDocument);
+  return nullptr;
+}
+
 }  // namespace
 
 void COrnXml::HoldDocument(xmlDocPtr pDocument, LPCTSTR strName) {
@@ -77,7 +87,7 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename) {
                    u"COrnXml::OpenFile(LPCTSTR strFilename = %s)", strFilename);
   if (strFilename != nullptr) {
     if (m_bOpen) Close();
-    HoldDocument(xmlParseFile(Utf8Text(strFilename).Chars()), strFilename);
+    HoldDocument(WithinExpansionBound(xmlParseFile(Utf8Text(strFilename).Chars())), strFilename);
   }
   if (strFilename == nullptr || !m_bOpen) {
     COrnLog::GetInstance()->AddError(u"COrnXml::OpenFile(LPCTSTR strFilename = %s) FAILED",
@@ -95,7 +105,9 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
                    strFilename, strEncoding, iOptions);
   if (strFilename != nullptr) {
     Close();
-    HoldDocument(ReadFileInEncoding(strFilename, strEncoding, iOptions), strFilename);
+    HoldDocument(
+        WithinExpansionBound(ReadFileInEncoding(strFilename, strEncoding, iOptions), iOptions),
+        strFilename);
   }
   if (strFilename == nullptr || !m_bOpen) {
     COrnLog::GetInstance()->AddError(
@@ -117,7 +129,7 @@ BOOL COrnXml::ParseMemory(TCHAR *pBuffer, int iSize) {
   if (pBuffer != nullptr) {
     Close();
     const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
-    HoldDocument(text.Length() > 0 ? ParseUtf8Document(text) : nullptr, u"");
+    HoldDocument(text.Length() > 0 ? WithinExpansionBound(ParseUtf8Document(text)) : nullptr, u"");
   }
   if (pBuffer == nullptr || !m_bOpen) {
     COrnLog::GetInstance()->AddError(

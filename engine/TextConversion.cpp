@@ -12,12 +12,18 @@
 #include "OrnXml.h"
 #include "Utf8Text.h"
 
-Utf8Text::Utf8Text(LPCTSTR strText) : m_strText(WideToUtf8(strText)) {}
+Utf8Text::Utf8Text(LPCTSTR strText)
+    : m_strText(WideToUtf8(strText)),
+      m_bRefused(m_strText.empty() && strText != nullptr && strText[0] != 0) {}
 
 Utf8Text::Utf8Text(const TCHAR *pText, size_t cchLength) {
-  if (pText == nullptr || cchLength == 0 || cchLength > 0x7FFFFFFF) return;
+  if (pText == nullptr || cchLength == 0) return;
+  m_bRefused = cchLength > 0x7FFFFFFF;
+  if (m_bRefused) return;
   const int cch = static_cast<int>(cchLength);
   const int size = WideCharToMultiByte(CP_UTF8, 0, pText, cch, nullptr, 0, nullptr, nullptr);
+  m_bRefused = size == 0;
+  if (m_bRefused) return;
   m_strText.resize(static_cast<size_t>(size));
   WideCharToMultiByte(CP_UTF8, 0, pText, cch, m_strText.data(), size, nullptr, nullptr);
 }

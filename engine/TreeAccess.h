@@ -83,7 +83,8 @@ class TreeAccess {
   // error text, the arguments' check, addressing, the UTF-8 conversion of the
   // arguments, the change, and Save through the object's virtual table when
   // bAutoSave is set and the change counts as done. A refused argument gives
-  // FALSE before anything is looked up.
+  // FALSE before anything is looked up; one too long to convert, before
+  // anything is changed.
   template <typename Change>
   static BOOL Modify(COrnXml &xml, LPCTSTR strNotOpenError, const NodeAddress &address,
                      std::initializer_list<ChangeArgument> arguments, BOOL bAutoSave,
@@ -92,7 +93,8 @@ class TreeAccess {
     if (!Reach(xml, strNotOpenError, address, arguments, pElement)) return FALSE;
     ChangeTexts texts;
     texts.reserve(arguments.size());
-    for (const ChangeArgument &argument : arguments) texts.emplace_back(argument.strText);
+    for (const ChangeArgument &argument : arguments)
+      if (texts.emplace_back(argument.strText).Refused()) return FALSE;
     const bool bDone = change(pElement, texts);
     if (bDone && bAutoSave) xml.Save();
     return bDone ? TRUE : FALSE;

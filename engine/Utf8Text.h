@@ -24,6 +24,10 @@ class Utf8Text {
   // Converts the first cchLength characters of pText.
   Utf8Text(const TCHAR *pText, size_t cchLength);
 
+  // True when the text was not empty but its UTF-8 form is too long for the
+  // conversion's int counts (2^31-1 bytes); the converted text is empty then.
+  bool Refused() const { return m_bRefused; }
+
   const char *Chars() const { return m_strText.c_str(); }
   const xmlChar *Xml() const { return reinterpret_cast<const xmlChar *>(m_strText.c_str()); }
   // Length in bytes, the terminator excluded.
@@ -36,4 +40,5 @@ class Utf8Text {
 
  private:
   std::string m_strText;
+  bool m_bRefused = false;
 };

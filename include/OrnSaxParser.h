@@ -16,10 +16,11 @@
 class OrnSaxParser {
  public:
   OrnSaxParser();
-  // Takes over the source's callback table; the source is left without one.
+  // An idle adapter with a callback table of its own and the source's
+  // handler; a parse of the source stays the source's.
   OrnSaxParser(OrnSaxParser &source);
-  // Frees this adapter's table (unless it is the source's) and takes the source's.
-  OrnSaxParser &operator=(OrnSaxParser &source);
+  // A parse may be running on either side, so parse state is never assigned.
+  OrnSaxParser &operator=(OrnSaxParser &source) = delete;
   virtual ~OrnSaxParser();
 
   // The handler that receives the events of the following parses; not owned.
@@ -76,6 +77,12 @@ class OrnSaxParser {
   static void OnError(void *pContext, const char *pFormat, ...);
   static void OnFatalError(void *pContext, const char *pFormat, ...);
   static void OnCDataBlock(void *pContext, const xmlChar *pData, int iBytes);
+  // libxml2's lookup of a general entity, with each copy of its text counted.
+  static xmlEntityPtr OnGetEntity(void *pContext, const xmlChar *pName);
+
+  // Counts one copy of the entity's text. Past the bound on expansion it
+  // reports a fatal error to the handler, stops the parse and answers false.
+  bool CopyWithinBound(xmlParserCtxtPtr pParserCtxt, xmlEntityPtr pEntity);
 
   // Calls deliver with the context's adapter unless there is none or the parse
   // is being stopped; an exception it raises is kept and stops the parse.
@@ -89,6 +96,10 @@ class OrnSaxParser {
   COrnXmlSAXHandler *m_pHandler;
   // What stopped the parse under way, raised again once its context is freed.
   std::exception_ptr m_pStopReason;
+  // The bytes of entity text that the parse under way has copied, and whether
+  // it was stopped for copying too many.
+  size_t m_cbEntityCopies = 0;
+  bool m_bExpansionRefused = false;
   // Reused for the texts of the frequent events, so that they allocate nothing
   // once it has grown; one per adapter, as a handler may parse on another object.
   std::u16string m_strScratch;

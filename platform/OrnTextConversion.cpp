@@ -224,6 +224,7 @@ int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int
 std::string WideToUtf8(LPCTSTR strText) {
   if (strText == nullptr || strText[0] == 0) return std::string();
   const int size = WideCharToMultiByte(CP_UTF8, 0, strText, -1, nullptr, 0, nullptr, nullptr);
+  if (size == 0) return std::string();  // longer than an int counts: refused
   std::string text(static_cast<size_t>(size), '\0');
   WideCharToMultiByte(CP_UTF8, 0, strText, -1, text.data(), size, nullptr, nullptr);
   text.pop_back();  // the converted terminator

@@ -21,7 +21,9 @@ int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int
                         char *pDestination, int cbDestination, const char *pDefaultChar,
                         BOOL *pUsedDefaultChar);
 
-// The UTF-8 form of a NUL-terminated wide text; empty for NULL.
+// The UTF-8 form of a NUL-terminated wide text; empty for NULL and for a text
+// whose UTF-8 form, terminator included, exceeds 2^31-1 bytes, which the
+// conversion refuses.
 std::string WideToUtf8(LPCTSTR strText);
 
 // The UTF-16 form of a UTF-8 text of the given length in bytes.

@@ -1,12 +1,15 @@
 // The callback table of the adapter and the functions in it: each turns one
 // libxml2 event into wide text and hands it to the adapter, which forwards it
 // to the handler.
+#include <libxml/SAX2.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string>
 
+#include "EntityExpansion.h"
 #include "OrnSaxParser.h"
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
@@ -83,6 +86,32 @@ void FillAttributeList(const xmlChar **ppAttributes, AttributeList &List) {
   }
 }
 
+// libxml2 looks entities up in the context's document, which a streaming
+// parse does not build. The declarations are kept in a document of the
+// context's own, freed with it and never shown to the handler, so that
+// references to parameter and external entities resolve; an external entity
+// is never loaded, as libxml2 loads none unless asked to substitute.
+void KeepDeclaration(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName, int iType,
+                     const xmlChar *pPublicID, const xmlChar *pSystemID, xmlChar *pContent) {
+  if (pParserCtxt == nullptr) return;
+  if (pParserCtxt->myDoc == nullptr) {
+    pParserCtxt->myDoc = xmlNewDoc(BAD_CAST "1.0");
+    if (pParserCtxt->myDoc == nullptr) return;
+    pParserCtxt->myDoc->properties = XML_DOC_INTERNAL;
+  }
+  if (pParserCtxt->myDoc->intSubset == nullptr &&
+      xmlCreateIntSubset(pParserCtxt->myDoc, BAD_CAST "declarations", nullptr, nullptr) == nullptr)
+    return;
+  xmlSAX2EntityDecl(pParserCtxt, pName, iType, pPublicID, pSystemID, pContent);
+}
+
+size_t ConsumedBytes(xmlParserCtxtPtr pParserCtxt) {
+  const xmlParserInputPtr pInput = pParserCtxt->input;
+  const size_t cbRead =
+      pInput == nullptr ? 0 : pInput->consumed + static_cast<size_t>(pInput->cur - pInput->base);
+  return cbRead + pParserCtxt->sizeentities;
+}
+
 }  // namespace
 
 OrnSaxParser::SaxTable OrnSaxParser::NewSaxTable() {
@@ -100,6 +129,8 @@ OrnSaxParser::SaxTable OrnSaxParser::NewSaxTable() {
   pTable->error = OnError;
   pTable->fatalError = OnFatalError;
   pTable->cdataBlock = OnCDataBlock;
+  pTable->getEntity = OnGetEntity;
+  pTable->getParameterEntity = xmlSAX2GetParameterEntity;
   return pTable;
 }
 
@@ -108,7 +139,7 @@ void OrnSaxParser::Translate(void *pContext, Deliver deliver) {
   xmlParserCtxtPtr pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
   if (pParserCtxt == nullptr) return;
   OrnSaxParser *pParser = static_cast<OrnSaxParser *>(pParserCtxt->_private);
-  if (pParser == nullptr || pParser->m_pStopReason) return;
+  if (pParser == nullptr || pParser->m_pStopReason || pParser->m_bExpansionRefused) return;
   try {
     deliver(*pParser);
   } catch (...) {
@@ -130,6 +161,8 @@ void OrnSaxParser::OnInternalSubset(void *pContext, const xmlChar *pName,
 void OrnSaxParser::OnEntityDecl(void *pContext, const xmlChar *pName, int iType,
                                 const xmlChar *pPublicID, const xmlChar *pSystemID,
                                 xmlChar *pContent) {
+  KeepDeclaration(static_cast<xmlParserCtxtPtr>(pContext), pName, iType, pPublicID, pSystemID,
+                  pContent);
   Translate(pContext, [&](OrnSaxParser &parser) {
     const COrnString strName = WideText(pName);
     const COrnString strPublicID = WideText(pPublicID);
@@ -137,6 +170,36 @@ void OrnSaxParser::OnEntityDecl(void *pContext, const xmlChar *pName, int iType,
     const COrnString strContent = WideText(pContent);
     parser.EntityDecl(strName, iType, strPublicID, strSystemID, strContent);
   });
+}
+
+// Only references in content are counted: the stream hands attribute values
+// over with their references as written, and a reference within the
+// declarations copies nothing yet.
+xmlEntityPtr OrnSaxParser::OnGetEntity(void *pContext, const xmlChar *pName) {
+  xmlParserCtxtPtr pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
+  if (pParserCtxt == nullptr) return nullptr;
+  const xmlEntityPtr pEntity = xmlSAX2GetEntity(pParserCtxt, pName);
+  OrnSaxParser *pParser = static_cast<OrnSaxParser *>(pParserCtxt->_private);
+  if (pEntity == nullptr || pParser == nullptr || pParserCtxt->inSubset != 0 ||
+      pParserCtxt->instate == XML_PARSER_ATTRIBUTE_VALUE)
+    return pEntity;
+  return pParser->CopyWithinBound(pParserCtxt, pEntity) ? pEntity : nullptr;
+}
+
+// A copy costs the entity's length and five bytes, as libxml2 counts it.
+// libxml2 parses the text of an entity in a context of its own, so the
+// document's size is read from the adapter's context, and both are stopped.
+bool OrnSaxParser::CopyWithinBound(xmlParserCtxtPtr pParserCtxt, xmlEntityPtr pEntity) {
+  if (m_bExpansionRefused) return false;
+  m_cbEntityCopies += static_cast<size_t>(pEntity->length > 0 ? pEntity->length : 0) + 5;
+  if (!ExceedsExpansionBound(m_cbEntityCopies, ConsumedBytes(m_pParserCtxt))) return true;
+  Translate(pParserCtxt, [](OrnSaxParser &parser) {
+    parser.FatalError(u"Detected an entity reference loop\n");
+  });
+  m_bExpansionRefused = true;
+  xmlStopParser(pParserCtxt);
+  if (pParserCtxt != m_pParserCtxt) xmlStopParser(m_pParserCtxt);
+  return false;
 }
 
 void OrnSaxParser::OnStartDocument(void *pContext) {

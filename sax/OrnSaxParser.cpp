@@ -58,18 +58,7 @@ OrnSaxParser::OrnSaxParser()
     : m_pSaxTable(NewSaxTable()), m_pParserCtxt(nullptr), m_pHandler(nullptr) {}
 
 OrnSaxParser::OrnSaxParser(OrnSaxParser &source)
-    : m_pSaxTable(std::move(source.m_pSaxTable)),
-      m_pParserCtxt(source.m_pParserCtxt),
-      m_pHandler(source.m_pHandler) {}
-
-OrnSaxParser &OrnSaxParser::operator=(OrnSaxParser &source) {
-  if (this != &source) {
-    m_pSaxTable = std::move(source.m_pSaxTable);
-    m_pParserCtxt = source.m_pParserCtxt;
-    m_pHandler = source.m_pHandler;
-  }
-  return *this;
-}
+    : m_pSaxTable(NewSaxTable()), m_pParserCtxt(nullptr), m_pHandler(source.m_pHandler) {}
 
 OrnSaxParser::~OrnSaxParser() = default;
 
@@ -96,8 +85,9 @@ void OrnSaxParser::ParseMemory(TCHAR *pBuffer, int iSize) {
 void OrnSaxParser::Parse() {
   if (m_pParserCtxt == nullptr) return;
   ContextRelease release(m_pParserCtxt);
-  if (!m_pSaxTable) m_pSaxTable = NewSaxTable();
   m_pStopReason = nullptr;
+  m_cbEntityCopies = 0;
+  m_bExpansionRefused = false;
   {
     TableLoan loan(m_pParserCtxt, m_pSaxTable.get(), this);
     m_pParserCtxt->linenumbers = 1;

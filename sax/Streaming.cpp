@@ -22,13 +22,21 @@ class StreamingFlag {
   BOOL &m_bSaxParsing;
 };
 
-// The steps both streaming calls share. Without a handler nothing is parsed
-// and the object is left as it was.
+// The texts of a streaming call's refusals.
+struct Refusals {
+  LPCTSTR strNoHandler;
+  LPCTSTR strAlreadyStreaming;
+};
+
+// The steps both streaming calls share. Without a handler, or from a handler
+// of this object's own parse, nothing is parsed and the object (with the
+// running parse) is left as it was.
 template <typename Parse>
 BOOL Stream(iCOrnXml &document, BOOL &bSaxParsing, OrnSaxParser &parser,
-            COrnXmlSAXHandler *pHandler, LPCTSTR strNoHandlerError, Parse parse) {
-  if (pHandler == nullptr) {
-    COrnLog::GetInstance()->AddError(strNoHandlerError);
+            COrnXmlSAXHandler *pHandler, const Refusals &refusals, Parse parse) {
+  if (pHandler == nullptr || bSaxParsing) {
+    COrnLog::GetInstance()->AddError(pHandler == nullptr ? refusals.strNoHandler
+                                                         : refusals.strAlreadyStreaming);
     return FALSE;
   }
   document.Close();
@@ -50,7 +58,9 @@ BOOL COrnXml::OpenFile(LPCTSTR strFileName, COrnXmlSAXHandler *pHandler) {
       u"BOOL COrnXml::OpenFile(...)",
       u"BOOL COrnXml::OpenFile(LPCTSTR strFileName = %s, COrnXmlSAXHandler *pHandler)",
       strFileName);
-  return Stream(*this, m_bSaxParsing, m_SaxParser, pHandler, u"COrnXml::OpenFile pHandler = NULL",
+  return Stream(*this, m_bSaxParsing, m_SaxParser, pHandler,
+                {u"COrnXml::OpenFile pHandler = NULL",
+                 u"COrnXml::OpenFile m_bSaxParsing = TRUE Streaming parse under way"},
                 [strFileName](OrnSaxParser &parser) { parser.ParseFile(strFileName); });
 }
 
@@ -60,6 +70,7 @@ BOOL COrnXml::ParseMemory(TCHAR *pBuffer, int iSize, COrnXmlSAXHandler *pHandler
                    u"COrnXmlSAXHandler *pHandler)",
                    AddressForTrace(pBuffer), iSize);
   return Stream(*this, m_bSaxParsing, m_SaxParser, pHandler,
-                u"COrnXml::ParseMemory pHandler = NULL",
+                {u"COrnXml::ParseMemory pHandler = NULL",
+                 u"COrnXml::ParseMemory m_bSaxParsing = TRUE Streaming parse under way"},
                 [pBuffer, iSize](OrnSaxParser &parser) { parser.ParseMemory(pBuffer, iSize); });
 }

@@ -1,6 +1,7 @@
 // ornxml: read, change, list, validate and stream XML documents from a shell,
 // through the OrnXml library.
 #include <CLI/CLI.hpp>
+#include <OrnXmlVersion.h>
 
 #include <algorithm>
 #include <iostream>
@@ -81,7 +82,7 @@ int Main(int argc, char **argv) {
                "without \"/\" is the root); with --index N it is an XPath location path.",
                "ornxml"};
   app.footer(ExitStatusFooter());
-  app.set_version_flag("--version", "ornxml " ORNXML_VERSION);
+  app.set_version_flag("--version", "ornxml " ORNXML_VERSION_STRING);
   app.require_subcommand(1, 1);
   bool bTrace = false, bQuiet = false;
   app.add_flag("--trace", bTrace, "Print the library's trace log to standard error");

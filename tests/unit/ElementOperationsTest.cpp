@@ -2,9 +2,11 @@
 // deleting elements.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "HugeWideText.h"
 #include "LogCapture.h"
 #include "TreeFixture.h"
 
@@ -85,6 +87,27 @@ TEST(SetElementText, RefusesCharactersThatXmlForbidsAndChangesNothing) {
     EXPECT_FALSE(xml.SetElementText(u"doc/name", text, 1u)) << Narrow(text);
     EXPECT_EQ(xml.Dump(), before) << Narrow(text);
   }
+}
+
+// A text whose UTF-8 form passes 2^31-1 bytes cannot reach libxml2: the
+// change is refused and the element keeps its text. Its conversion once ended
+// in undefined behaviour, so this runs in a child.
+[[noreturn]] void SetHugeTextInChild() {
+  const HugeWideText huge;
+  COrnXml xml;
+  std::u16string document = u"<r a=\"1\">kept</r>";
+  COrnString strText, strValue;
+  const bool bSound = huge.Text() != nullptr &&
+                      xml.ParseMemory(document.data(), static_cast<int>(document.size())) &&
+                      !xml.SetElementText(u"r", huge.Text()) &&
+                      !xml.SetAttributeValue(u"r", u"a", huge.Text()) &&
+                      xml.GetElementText(u"r", strText) && strText == COrnString(u"kept") &&
+                      xml.ReadAttribut(u"r", u"a", strValue) && strValue == COrnString(u"1");
+  std::exit(bSound ? 0 : 1);
+}
+
+TEST(SetElementTextDeathTest, RefusesATextTooLongToConvert) {
+  EXPECT_EXIT(SetHugeTextInChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(SetElementText, ReplacesChildElementsAndEmptyTextEmptiesTheElement) {

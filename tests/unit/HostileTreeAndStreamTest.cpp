@@ -2,6 +2,7 @@
 // external entities are never fetched, entity expansion and oversized
 // documents are refused or bounded, and nothing crashes.
 #include <gtest/gtest.h>
+#include <libxml/parserInternals.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/resource.h>
@@ -276,6 +277,7 @@ class CountingHandler : public COrnXmlSAXHandler {
   long lElements = 0, lEndElements = 0, lAttributes = 0, lErrors = 0;
   size_t cchLongestName = 0, cchLongestValue = 0, cchCharacters = 0;
   std::string strFirstError;
+  std::string strFatalError;  // the last one
 
   std::string Summary() const {
     return "elements " + std::to_string(lElements) + " ends " + std::to_string(lEndElements) +
@@ -305,7 +307,10 @@ class CountingHandler : public COrnXmlSAXHandler {
   void Warning(LPCTSTR) override {}
   // libxml2 reports the errors that end a parse through Error as well.
   void Error(LPCTSTR strMessage) override { NoteError(strMessage); }
-  void FatalError(LPCTSTR strMessage) override { NoteError(strMessage); }
+  void FatalError(LPCTSTR strMessage) override {
+    strFatalError = Narrow(strMessage);
+    NoteError(strMessage);
+  }
   void CDataBlock(LPCTSTR, int) override {}
   void InternalSubset(LPCTSTR, LPCTSTR, LPCTSTR) override {}
   void EntityDecl(LPCTSTR, int, LPCTSTR, LPCTSTR, LPCTSTR) override {}
@@ -391,6 +396,63 @@ TEST(BillionLaughs, IsRefusedOrBoundedEverywhere) {
       EXPECT_EQ(outcome.strReport.find("out of memory"), std::string::npos)
           << what << ", " << how;
       std::printf("%s, %s: %s, %ld MB\n", what, how, outcome.strReport.c_str(), outcome.lGrowthMb);
+    }
+  }
+}
+
+// One long entity referenced many times: 2000 references to 20000 characters
+// read as 40 MB from a document of 26 kB, past libxml2's bound (10 MB, and ten
+// times the document). Every tree read refuses it unless the caller passes
+// XML_PARSE_HUGE; the stream reports a fatal error and delivers nothing more.
+// The stream hands attribute values over with their references as written,
+// so only the tree expands those. Below the bound all is read whole.
+TEST(EntityExpansion, RepeatedReferencesAreBoundedAsLibxml2BoundsThem) {
+  struct Case {
+    const char *strWhat;
+    size_t cchEntity, cReferences;
+    bool bInAttribute, bBeyondBound;
+  };
+  const std::vector<Case> cases = {
+      {"in content", 20000, 2000, false, true},
+      {"in an attribute value", 20000, 2000, true, true},
+      {"below the bound", 1000, 1000, false, false},
+  };
+  TempDir dir;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.strWhat);
+    std::string references;
+    for (size_t i = 0; i < c.cReferences; ++i) references += "&e;";
+    const std::string document =
+        "<!DOCTYPE r [<!ENTITY e \"" + std::string(c.cchEntity, 'x') + "\">]>" +
+        (c.bInAttribute ? "<r a=\"" + references + "\"/>" : "<r>" + references + "</r>");
+    const std::string path = dir.File("repeated.xml");
+    WriteFile(path, document);
+    const std::u16string wide = Wide(path);
+    std::u16string text = Wide(document);
+    const size_t cchExpanded = c.cchEntity * c.cReferences;
+
+    COrnXml xml;
+    EXPECT_NE(xml.OpenFile(wide.c_str()), c.bBeyondBound);
+    EXPECT_NE(xml.OpenFile(wide.c_str(), nullptr, 0), c.bBeyondBound);
+    EXPECT_NE(xml.ParseMemory(text.data(), static_cast<int>(text.size())), c.bBeyondBound);
+    if (!c.bBeyondBound) {
+      COrnString strText;
+      EXPECT_TRUE(xml.GetElementText(u"r", strText));
+      EXPECT_EQ(static_cast<size_t>(strText.GetLength()), cchExpanded);
+    }
+    EXPECT_TRUE(xml.OpenFile(wide.c_str(), nullptr, XML_PARSE_HUGE));
+
+    CountingHandler handler;
+    EXPECT_TRUE(xml.ParseMemory(text.data(), static_cast<int>(text.size()), &handler));
+    if (c.bBeyondBound && !c.bInAttribute) {
+      EXPECT_EQ(handler.strFatalError, "Detected an entity reference loop\n");
+      EXPECT_EQ(handler.lErrors, 1);
+      EXPECT_LE(handler.cchCharacters, static_cast<size_t>(XML_MAX_TEXT_LENGTH));
+      EXPECT_EQ(handler.lEndElements, 0);
+    } else {
+      EXPECT_EQ(handler.lErrors, 0) << handler.strFirstError;
+      EXPECT_EQ(handler.lEndElements, 1);
+      EXPECT_EQ(handler.cchCharacters, c.bInAttribute ? 0 : cchExpanded);
     }
   }
 }

@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
+#include "HugeWideText.h"
 #include "OrnFileSystem.h"
 #include "OrnTextConversion.h"
 #include "TempDir.h"
@@ -125,6 +127,22 @@ TEST(TextConversion, TerminatedInputCountsTheTerminator) {
   TCHAR wide[4] = {1, 1, 1, 1};
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "ab", -1, wide, 4), 3);
   EXPECT_EQ(std::u16string(wide), u"ab");
+}
+
+// A text whose UTF-8 form does not fit the conversion's int counts is refused
+// as a whole: empty, never cut. Once the refusal was followed by removing a
+// terminator from the empty result, undefined behaviour, so this runs in a child.
+[[noreturn]] void ConvertHugeTextInChild() {
+  const HugeWideText huge;
+  const bool bMapped = huge.Text() != nullptr;
+  const bool bRefused =
+      bMapped && WideCharToMultiByte(CP_UTF8, 0, huge.Text(), -1, nullptr, 0, nullptr, nullptr) == 0;
+  const std::string converted = bMapped ? WideToUtf8(huge.Text()) : std::string("unmapped");
+  std::exit(bRefused && converted.empty() ? 0 : 1);
+}
+
+TEST(TextConversionDeathTest, TextTooLongForIntCountsIsRefused) {
+  EXPECT_EXIT(ConvertHugeTextInChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(TextConversion, RefusesSmallBuffersAndBadArguments) {

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -316,6 +318,143 @@ TEST(Sax, AnObjectCopiedFromStillStreams) {
     EXPECT_TRUE(pDocument->OpenFile(Fixture("attributes.xml").c_str(), &recorder));
     EXPECT_EQ(recorder.Lines(), expected);
   }
+}
+
+// Parameter and external entities that a well-formed document declares are
+// looked up, so that references to them raise no error, yet none is loaded:
+// each file beside the document holds a text that must not appear. The
+// events stay those of the document alone, in file and memory alike.
+TEST(Sax, DeclaredParameterAndExternalEntitiesStreamWithoutErrors) {
+  const std::string kTypes[] = {std::to_string(XML_INTERNAL_GENERAL_ENTITY),
+                                std::to_string(XML_EXTERNAL_GENERAL_PARSED_ENTITY),
+                                std::to_string(XML_INTERNAL_PARAMETER_ENTITY),
+                                std::to_string(XML_EXTERNAL_PARAMETER_ENTITY)};
+  struct Case {
+    const char *strWhat;
+    std::string strDocument;
+    Lines Expected;
+  };
+  const std::vector<Case> cases = {
+      {"declaration from a parameter entity",
+       "<!DOCTYPE a [<!ENTITY % pe \"<!ENTITY i 'in'>\"> %pe;]><a>&i;</a>",
+       {"StartDocument()", "InternalSubset(a, , )",
+        "EntityDecl(pe, , , <!ENTITY i 'in'>, " + kTypes[2] + ")",
+        "EntityDecl(i, , , in, " + kTypes[0] + ")", "StartElement(a)", "Characters(in, 2)",
+        "EndElement(a)", "EndDocument()"}},
+      {"external general entity",
+       "<!DOCTYPE a [<!ENTITY x SYSTEM \"ext.txt\">]><a>b&x;c</a>",
+       {"StartDocument()", "InternalSubset(a, , )",
+        "EntityDecl(x, , ext.txt, , " + kTypes[1] + ")", "StartElement(a)", "Characters(b, 1)",
+        "Characters(c, 1)", "EndElement(a)", "EndDocument()"}},
+      {"external parameter entity",
+       "<!DOCTYPE a [<!ENTITY % ext SYSTEM \"ext.dtd\"> %ext;]><a/>",
+       {"StartDocument()", "InternalSubset(a, , )",
+        "EntityDecl(ext, , ext.dtd, , " + kTypes[3] + ")", "StartElement(a)", "EndElement(a)",
+        "EndDocument()"}},
+  };
+  TempDir dir;
+  WriteFile(dir.File("ext.txt"), "loaded");
+  WriteFile(dir.File("ext.dtd"), "<!ENTITY x 'loaded'><!ELEMENT a ANY>");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.strWhat);
+    WriteFile(dir.File("doc.xml"), c.strDocument);
+    COrnXml document;
+    SaxRecorder fromFile;
+    EXPECT_TRUE(document.OpenFile(dir.WideFile("doc.xml").c_str(), &fromFile));
+    EXPECT_EQ(fromFile.Lines(), c.Expected);
+    EXPECT_EQ(StreamText(Wide(c.strDocument)), c.Expected);
+  }
+}
+
+// Ends a death test's child: 0 when sound, otherwise 1 after saying why.
+[[noreturn]] void ExitWith(bool bSound, const std::string &strWhy) {
+  if (!bSound) std::fprintf(stderr, "%s\n", strWhy.c_str());
+  std::exit(bSound ? 0 : 1);
+}
+
+std::string Listed(const Lines &lines) {
+  std::string listed;
+  for (const std::string &line : lines) listed += line + "; ";
+  return listed;
+}
+
+const Lines kOuterEvents{"StartDocument()", "StartElement(a)", "StartElement(b)",
+                         "EndElement(b)",   "EndElement(a)",   "EndDocument()"};
+
+// A streaming call from a handler of the same object is refused and leaves
+// the running parse alone: its handler, a local of the outer one, receives
+// nothing, the object stays marked as streaming, and the outer handler gets
+// every remaining event. Taking over the parse sent those events to the dead
+// local handler, so this runs in a child.
+[[noreturn]] void StreamFromTheHandlerInChild() {
+  ProbedXml document;
+  SaxRecorder outer;
+  std::u16string inner = u"<inner/>";
+  std::vector<BOOL> nestedResults;
+  Lines localLines;
+  bool bStillStreaming = true;
+  std::vector<LogEntry> nestedLog;
+  outer.OnEvent = [&](const SaxEvent &event) {
+    if (event.strKind != "StartElement" || event.Texts[0] != "a") return;
+    SaxRecorder local;
+    LogCapture log;
+    nestedResults.push_back(document.ParseMemory(inner.data(), 8, &local));
+    nestedResults.push_back(document.OpenFile(Fixture("attributes.xml").c_str(), &local));
+    bStillStreaming = document.m_bSaxParsing != FALSE;
+    localLines = local.Lines();
+    nestedLog = log.Entries();
+  };
+  std::u16string text = u"<a><b/></a>";
+  const BOOL bResult = document.ParseMemory(text.data(), 11, &outer);
+  const std::vector<LogEntry> expectedLog{
+      Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = " + AddressText(inner.data()) +
+            u", int iSize = 8, COrnXmlSAXHandler *pHandler)"),
+      Error(u"COrnXml::ParseMemory m_bSaxParsing = TRUE Streaming parse under way"),
+      Exit(u"BOOL COrnXml::ParseMemory(...)"),
+      Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFileName = " + Fixture("attributes.xml") +
+            u", COrnXmlSAXHandler *pHandler)"),
+      Error(u"COrnXml::OpenFile m_bSaxParsing = TRUE Streaming parse under way"),
+      Exit(u"BOOL COrnXml::OpenFile(...)")};
+  ExitWith(bResult && nestedResults == std::vector<BOOL>{FALSE, FALSE} && localLines.empty() &&
+               bStillStreaming && outer.Lines() == kOuterEvents && nestedLog == expectedLog,
+           "nested results " + std::to_string(nestedResults.size()) + ", local events " +
+               Listed(localLines) + "outer events " + Listed(outer.Lines()));
+}
+
+TEST(SaxDeathTest, AStreamingCallFromItsOwnHandlerIsRefused) {
+  EXPECT_EXIT(StreamFromTheHandlerInChild(), ::testing::ExitedWithCode(0), "");
+}
+
+// A copy made by a handler starts idle and streams on its own; assigning to
+// the parsing object keeps its parse. Both once handed the running parse's
+// context or callback table over, so this runs in a child.
+[[noreturn]] void CopyDuringAParseInChild() {
+  ProbedXml document;
+  SaxRecorder outer;
+  Lines copyLines;
+  BOOL bCopyResult = FALSE;
+  bool bCopyIdle = false;
+  outer.OnEvent = [&](const SaxEvent &event) {
+    if (event.strKind != "StartElement" || event.Texts[0] != "a") return;
+    ProbedXml copy(document);
+    bCopyIdle = copy.m_bSaxParsing == FALSE;
+    SaxRecorder inner;
+    bCopyResult = copy.OpenFile(Fixture("attributes.xml").c_str(), &inner);
+    copyLines = inner.Lines();
+    COrnXml blank;
+    static_cast<COrnXml &>(document) = blank;
+  };
+  std::u16string text = u"<a><b/></a>";
+  const BOOL bResult = document.ParseMemory(text.data(), 11, &outer);
+  const Lines expectedCopy{"StartDocument()", "StartElement(a, x, 1, y, 2)", "Characters(t, 1)",
+                           "EndElement(a)", "EndDocument()"};
+  ExitWith(bResult && bCopyIdle && bCopyResult && copyLines == expectedCopy &&
+               outer.Lines() == kOuterEvents && document.m_bSaxParsing == FALSE,
+           "copy events " + Listed(copyLines) + "outer events " + Listed(outer.Lines()));
+}
+
+TEST(SaxDeathTest, ACopyMadeDuringAParseStartsIdle) {
+  EXPECT_EXIT(CopyDuringAParseInChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Sax, AnExceptionFromTheHandlerEndsTheParseCleanly) {

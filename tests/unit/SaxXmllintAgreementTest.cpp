@@ -132,20 +132,27 @@ Records OurRecords(const std::string &path) {
   return records;
 }
 
-// xmllint's own entity lookup ignores the entities a document declares, so it
-// stops with "Entity 'x' not defined" at the first reference to one, where
-// the stream goes on with the entity's text. Both are compared up to there.
+// The name that an "undefined" message of xmllint's names, when the record is
+// one: the text after prefix up to the closing character.
+std::string UndefinedName(const std::string &record, const std::string &prefix, char close) {
+  if (record.rfind(prefix, 0) != 0) return std::string();
+  return record.substr(prefix.size(), record.find(close, prefix.size()) - prefix.size());
+}
+
+// xmllint's own entity lookups ignore the entities a document declares, so it
+// stops with "Entity 'x' not defined" or "PEReference: %x; not found" at the
+// first reference to one, where the stream goes on with the entity's text.
+// Both are compared up to there.
 size_t AgreedLength(const Records &expected) {
   std::set<std::string> declared;
   for (size_t i = 0; i < expected.size(); ++i) {
     const std::string &record = expected[i];
     if (record.rfind("SAX.entityDecl(", 0) == 0)
       declared.insert(record.substr(15, record.find(", ") - 15));
-    const std::string undefined = "SAX.error: Entity '";
-    if (record.rfind(undefined, 0) == 0 &&
-        declared.count(record.substr(undefined.size(), record.find('\'', undefined.size()) -
-                                                           undefined.size())) > 0)
-      return i;
+    for (const std::string &name : {UndefinedName(record, "SAX.error: Entity '", '\''),
+                                    UndefinedName(record, "SAX.error: PEReference: %", ';'),
+                                    UndefinedName(record, "SAX.warning: PEReference: %", ';')})
+      if (!name.empty() && declared.count(name) > 0) return i;
   }
   return expected.size();
 }
