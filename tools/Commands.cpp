@@ -87,12 +87,6 @@ std::string AttributesJson(const std::vector<std::pair<std::string, std::string>
   return out + "]";
 }
 
-bool IsReadableFile(const std::string &strFile) {
-  struct stat info;
-  return stat(strFile.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         access(strFile.c_str(), R_OK) == 0;
-}
-
 std::string DirectoryOf(const std::string &strFile) {
   const size_t slash = strFile.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : strFile.substr(0, slash);
@@ -215,7 +209,7 @@ int RunCreate(const CommandArguments &args) {
   struct stat info;
   if (!args.bForce && lstat(args.strFile.c_str(), &info) == 0)
     throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": exists (--force replaces it)"};
-  ToolDocument document;
+  ClassicObject document;
   ClearLibraryReason();
   BOOL bCreated;
   {
@@ -238,24 +232,30 @@ int RunValidate(const CommandArguments &args) {
     throw CommandFailure{EXIT_CANNOT_RUN, "give either --dtd DTD or --xsd XSD"};
   const bool bDtd = !args.strDtd.empty();
   const std::string &strGrammar = bDtd ? args.strDtd : args.strXsd;
-  if (!IsReadableFile(strGrammar))
-    throw CommandFailure{EXIT_CANNOT_RUN, strGrammar + ": cannot read the file"};
   ToolDocument document;
   document.Open(args.strFile);
-  const COrnString grammar = Wide(strGrammar);
-  const BOOL bValid =
-      bDtd ? document.Xml().ValidXmlByDTD(grammar) : document.Xml().ValidXmlByXSD(grammar);
-  if (!bValid && LibraryReportedError())
-    throw CommandFailure{EXIT_CANNOT_RUN, strGrammar + ": cannot load it"};
-  if (!bValid)
-    throw CommandFailure{EXIT_NEGATIVE, args.strFile + ": not valid against " + strGrammar};
-  std::cout << args.strFile << ": valid\n";
+  try {
+    if (bDtd)
+      document.Modern().validate_dtd(strGrammar);
+    else
+      document.Modern().validate_schema(strGrammar);
+  } catch (const ornxml::ValidationError &error) {
+    std::string lines;
+    for (const ornxml::Diagnostic &violation : error.violations())
+      lines += document.AsNamed(violation.to_string()) + "\n";
+    throw CommandFailure{EXIT_NEGATIVE, lines + document.Name() + ": not valid against " + strGrammar};
+  } catch (const ornxml::ParseError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, strGrammar + ": cannot load it (" + error.message() + ")"};
+  } catch (const ornxml::Error &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
+  }
+  std::cout << document.Name() << ": valid\n";
   return EXIT_DONE;
 }
 
 int RunSax(const CommandArguments &args) {
   const InputFile input(args.strFile);
-  ToolDocument document;
+  ClassicObject document;
   SaxPrinter printer(std::cout);
   document.Xml().OpenFile(Wide(input.Path()), &printer);
   std::cout << std::flush;

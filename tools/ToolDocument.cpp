@@ -20,14 +20,15 @@ COrnString Wide(const std::string &strText) { return COrnString::FromUtf8(strTex
 
 std::string Utf8(LPCTSTR strText) { return COrnString(strText).ToUtf8(); }
 
-ToolDocument::ToolDocument() : m_pXml(GetOrnXmlInterface()) {}
-
-ToolDocument::~ToolDocument() { m_pXml->Release(); }
-
 void ToolDocument::Open(const std::string &strFile) {
   m_Input.emplace(strFile);
-  if (!m_pXml->OpenFile(Wide(m_Input->Path())))
-    throw CommandFailure{EXIT_CANNOT_RUN, strFile + ": not a well-formed XML document"};
+  try {
+    m_Document = ornxml::Document::open(m_Input->Path());
+  } catch (const ornxml::ParseError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, AsNamed(error.diagnostics().front().to_string())};
+  } catch (const ornxml::Error &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, AsNamed(error.what())};
+  }
 }
 
 std::string WithLibraryReason(const std::string &strMessage) {
@@ -40,7 +41,7 @@ std::string ToolDocument::SavedText() {
   const HeldSignals held;  // an interrupted run leaves no scratch file
   const ScratchFile scratch;
   ClearLibraryReason();
-  if (!m_pXml->SaveAs(Wide(scratch.Path())))
+  if (!Xml().SaveAs(Wide(scratch.Path())))
     throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason("cannot write the changed document")};
   std::ostringstream text;
   text << std::ifstream(scratch.Path(), std::ios::binary).rdbuf();
@@ -58,7 +59,7 @@ void ToolDocument::Write(const OutputOptions &options) {
   }
   const HeldSignals held;  // an interrupted save would leave its temporary file
   ClearLibraryReason();
-  const bool bSaved = options.strOutput.empty() ? m_pXml->Save() : m_pXml->SaveAs(Wide(strTarget));
+  const bool bSaved = options.strOutput.empty() ? Xml().Save() : Xml().SaveAs(Wide(strTarget));
   if (!bSaved)
     throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason(strTarget + ": cannot write the file")};
 }

@@ -13,14 +13,12 @@ namespace ornxml::tool {
 namespace {
 
 bool g_bPrint = false;
-bool g_bErrorSeen = false;
 std::string g_strReason;
 
 bool IsLibraryText(const std::u16string_view text) { return text.rfind(u"COrnXml::", 0) == 0; }
 
 void ToolSink(void *, LOG_ENTRY_KIND eKind, int iDepth, LPCTSTR strText) {
   if (eKind == LOG_ENTRY_ERROR) {
-    g_bErrorSeen = true;
     if (strText != nullptr && !IsLibraryText(strText)) g_strReason = COrnString(strText).ToUtf8();
   }
   if (g_bPrint) OrnLogFileSink(stderr, eKind, iDepth, strText);
@@ -34,8 +32,6 @@ void InstallToolLog(bool bPrint) {
   g_bPrint = bPrint;
   COrnLog::GetInstance()->SetSink(ToolSink, nullptr);
 }
-
-bool LibraryReportedError() { return g_bErrorSeen; }
 
 void ClearLibraryReason() { g_strReason.clear(); }
 

@@ -10,9 +10,6 @@ namespace ornxml::tool {
 // indented by nesting depth.
 void InstallToolLog(bool bPrint);
 
-// True when the library wrote an error entry since the sink was installed.
-bool LibraryReportedError();
-
 // Forgets the reason LibraryReason gives.
 void ClearLibraryReason();
 

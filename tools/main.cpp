@@ -109,7 +109,8 @@ int Main(int argc, char **argv) {
     QuietLibxml2Messages(bTrace);
     return byApp.at(app.get_subcommands().front())->run(args);
   } catch (const CommandFailure &failure) {
-    if (!bQuiet) std::cerr << prefix << failure.message << "\n";
+    std::istringstream lines(failure.message);
+    for (std::string line; !bQuiet && std::getline(lines, line);) std::cerr << prefix << line << "\n";
     return failure.status;
   }
 }

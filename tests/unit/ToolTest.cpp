@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -184,6 +185,7 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
     std::vector<std::string> arguments;
     int status;
     std::string message;
+    long lines = 1;
   } cases[] = {
       // 1: a negative answer
       {{"get", m_strFile, "Config/Missing"}, 1, "no element at Config/Missing"},
@@ -196,11 +198,14 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
       {{"set-attr", m_strFile, "Config", "bad name", "v"}, 1, "invalid attribute name"},
       {{"rename-attr", m_strFile, "Config", "missing", "other"}, 1, "no attribute missing at Config"},
       {{"delete-attr", m_strFile, "Config", "missing"}, 1, "no attribute missing at Config"},
-      {{"validate", kFixtures + "undeclared.xml", "--dtd", kFixtures + "config.dtd"}, 1, "not valid"},
+      {{"validate", kFixtures + "undeclared.xml", "--dtd", kFixtures + "config.dtd"}, 1,
+       "undeclared.xml:2: No declaration for element Unknown\n", 3},
       // 2: could not run
       {{"get", m_Dir.File("missing.xml"), "Config"}, 2, "No such file or directory"},
       {{"get", m_Dir.Path(), "Config"}, 2, "is a directory"},
-      {{"get", malformed, "Config"}, 2, "malformed.xml"},
+      {{"get", malformed, "Config"}, 2,
+       malformed + ":1:24: Opening and ending tag mismatch: Item line 1 and Config"},
+      {{"validate", m_strFile, "--xsd", m_strFile}, 2, "is not a schema document"},
       {{"set", m_strFile, "Config/Item", "x", "--output", m_Dir.File("no/dir/out.xml")}, 2,
        "cannot write the file (" + m_Dir.File("no/dir") + ": No such file or directory)"},
       {{"validate", m_strFile, "--dtd", m_Dir.File("missing.dtd")}, 2, "missing.dtd"},
@@ -216,9 +221,10 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
         c.arguments.empty() || c.arguments[0] == "frobnicate" ? "ornxml: " : "ornxml " + c.arguments[0] + ": ";
     const Outcome outcome = Run(c.arguments);
     EXPECT_EQ(outcome.status, c.status) << Joined(c.arguments) << ": " << outcome.err;
-    EXPECT_EQ(outcome.err.rfind(prefix, 0), 0u) << outcome.err;
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), c.lines) << outcome.err;
+    std::istringstream lines(outcome.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
     EXPECT_EQ(ReadFile(m_strFile), m_strOriginal) << Joined(c.arguments);
 
     std::vector<std::string> quiet = c.arguments;
@@ -381,7 +387,25 @@ TEST_F(Tool, CreateWritesUtf8AndKeepsAnExistingFileUnlessForced) {
   EXPECT_EQ(Run({"create", created, "X", "--encoding", "latin1"}).status, 2);
 }
 
-TEST_F(Tool, ValidationAgreesWithXmllint) {
+// The violations a validation reports, as "LINE: message" each: from
+// xmllint's "FILE:LINE: element X: ... error : message" lines, or from the
+// tool's "ornxml validate: FILE:LINE: message" lines.
+std::vector<std::string> Violations(const std::string &report, const std::string &file, bool bTool) {
+  std::vector<std::string> violations;
+  std::istringstream lines(report);
+  const std::string start = (bTool ? "ornxml validate: " : "") + file + ":";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(start, 0) != 0) continue;
+    const std::string rest = line.substr(start.size());
+    const size_t colon = rest.find(": ");
+    const size_t error = rest.find(" error : ");
+    if (colon == std::string::npos || (!bTool && error == std::string::npos)) continue;
+    violations.push_back(rest.substr(0, colon) + ": " + rest.substr(bTool ? colon + 2 : error + 9));
+  }
+  return violations;
+}
+
+TEST_F(Tool, ValidationListsTheViolationsOfXmllint) {
   if (!HasCommand("xmllint")) GTEST_SKIP() << "xmllint is not installed";
   struct Case {
     std::string document;
@@ -394,16 +418,17 @@ TEST_F(Tool, ValidationAgreesWithXmllint) {
   };
   for (const Case &c : cases) {
     const std::string document = kFixtures + c.document, grammar = kFixtures + c.grammar;
-    const int tool = Run({"validate", document, c.option, grammar}).status;
-    const int xmllint =
+    const Outcome tool = Run({"validate", document, c.option, grammar});
+    const Outcome xmllint =
         RunShell(m_Dir, "xmllint --noout " + std::string(c.option == "--dtd" ? "--dtdvalid " : "--schema ") +
-                            Quoted(grammar) + " " + Quoted(document))
-            .status;
-    EXPECT_EQ(tool == 0, xmllint == 0) << c.document << " " << c.option;
-    EXPECT_NE(tool, 2) << c.document;
+                            Quoted(grammar) + " " + Quoted(document));
+    EXPECT_EQ(tool.status == 0, xmllint.status == 0) << c.document << " " << c.option;
+    EXPECT_NE(tool.status, 2) << c.document;
+    EXPECT_EQ(Violations(tool.err, document, true), Violations(xmllint.err, document, false))
+        << c.document << " " << c.option << "\n" << tool.err << xmllint.err;
   }
-  EXPECT_EQ(Run({"validate", m_strFile, "--dtd", m_Dir.File("missing.dtd")}).status, 2);
-  EXPECT_EQ(Run({"validate", m_strFile}).status, 2);
+  EXPECT_FALSE(Violations(Run({"validate", m_strFile, "--xsd", kFixtures + "config.xsd"}).err, m_strFile, true)
+                   .empty());
 }
 
 // The text as the tool prints a value holding line feeds and no other
