@@ -40,6 +40,12 @@ void AddValidateOptions(CLI::App &command, CommandArguments &args) {
   dtd->excludes(xsd);
 }
 
+void AddSelectOptions(CLI::App &command, CommandArguments &args) {
+  command.add_option("-N", args.namespaces,
+                     "Bind PREFIX=URI for the expression; \"_\" is bound to the root's "
+                     "default namespace unless -N binds it");
+}
+
 // The runner of a changing command.
 std::function<int(const CommandArguments &)> Changing(const ChangeCommand &command) {
   return [command](const CommandArguments &args) { return RunChange(args, command); };
@@ -86,6 +92,8 @@ const std::vector<Command> &CommandTable() {
        nullptr, RunList},
       {"attrs", "List the element's attributes, one name=value a line", {"PATH"},
        kAddressed | kJson, nullptr, RunAttrs},
+      {"select", "Print every result of an XPath 1.0 expression, one a line", {"XPATH"}, kJson,
+       AddSelectOptions, RunSelect},
       {"set", "Set the element's text", {"PATH", "TEXT"}, kAddressed | kChanges, nullptr,
        Changing({SetText, "the library refused the text", nullptr, false})},
       {"add", "Add a child element", {"PATH", "NAME"}, kAddressed | kChanges, nullptr,

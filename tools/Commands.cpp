@@ -34,12 +34,26 @@ void PrintValue(const CommandArguments &args, const std::string &value) {
   std::cout << (args.bJson ? JsonString(value) : Escaped(value)) << "\n";
 }
 
+// An expression that libxml2 rejects ends the command as a usage error,
+// where the library would only answer that it found nothing.
+void RequireValidXPath(const ToolDocument &document, const std::string &expression) {
+  try {
+    document.Modern().query(expression);
+  } catch (const ornxml::XPathError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
+  }
+}
+
 // Opens FILE for a command that addresses an element. A slash path of one
 // word must be the root's name (case ignored), as every step of a longer
 // path must name its element; the library would take any word for the root.
 void OpenAddressed(ToolDocument &document, const CommandArguments &args) {
   document.Open(args.strFile);
-  if (args.index || args.strPath.find('/') != std::string::npos) return;
+  if (args.index) {
+    RequireValidXPath(document, Renamed(args.strPath, "XPATH_INDEX", std::to_string(*args.index)));
+    return;
+  }
+  if (args.strPath.find('/') != std::string::npos) return;
   COrnString strRoot;
   if (!document.Xml().GetRoot(strRoot) || strRoot.CompareNoCase(Wide(args.strPath)) != 0)
     throw CommandFailure{EXIT_NEGATIVE, "no element at " + args.strPath};
@@ -106,7 +120,7 @@ BOOL CreateUtf8File(iCOrnXml &xml, const CommandArguments &args) {
 }  // namespace
 
 std::string CommandArguments::*OperandField(const std::string &operand) {
-  if (operand == "PATH") return &CommandArguments::strPath;
+  if (operand == "PATH" || operand == "XPATH") return &CommandArguments::strPath;
   if (operand == "NAME" || operand == "OLD" || operand == "ROOT") return &CommandArguments::strName;
   return &CommandArguments::strValue;  // TEXT, VALUE, NEWNAME, NEW
 }
@@ -250,6 +264,37 @@ int RunValidate(const CommandArguments &args) {
     throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
   }
   std::cout << document.Name() << ": valid\n";
+  return EXIT_DONE;
+}
+
+int RunSelect(const CommandArguments &args) {
+  ToolDocument document;
+  document.Open(args.strFile);
+  ornxml::Namespaces namespaces = document.Modern().root_default_namespace("_");
+  for (const std::string &binding : args.namespaces) {
+    const size_t equals = binding.find('=');
+    if (equals == std::string::npos)
+      throw CommandFailure{EXIT_CANNOT_RUN, "-N " + binding + ": give PREFIX=URI"};
+    namespaces[binding.substr(0, equals)] = binding.substr(equals + 1);
+  }
+  std::vector<std::string> results;
+  try {
+    const ornxml::XPathResult result = document.Modern().query(args.strPath, namespaces);
+    if (result.kind() == ornxml::XPathResult::Kind::NodeSet)
+      results = result.strings();
+    else
+      results.push_back(result.string());
+  } catch (const ornxml::XPathError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
+  }
+  if (args.bJson) {
+    std::string out = "[";
+    for (size_t i = 0; i < results.size(); ++i) out += (i ? ", " : "") + JsonString(results[i]);
+    std::cout << out << "]\n";
+  } else {
+    for (const std::string &value : results) std::cout << Escaped(value) << "\n";
+  }
+  if (results.empty()) throw CommandFailure{EXIT_NEGATIVE, "nothing selected by " + args.strPath};
   return EXIT_DONE;
 }
 

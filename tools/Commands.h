@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ToolDocument.h"
 
@@ -24,6 +25,7 @@ struct CommandArguments {
   uint32_t dwFileAttributes = 0;
   bool bForce = false;                // create: replace an existing file
   std::string strEncoding = "UTF-8";  // create: UTF-8 or UTF-16
+  std::vector<std::string> namespaces;  // select: PREFIX=URI bindings
 };
 
 // The field of CommandArguments that receives the positional argument of
@@ -60,6 +62,8 @@ int RunAttrs(const CommandArguments &args);
 int RunChange(const CommandArguments &args, const ChangeCommand &command);
 int RunCreate(const CommandArguments &args);
 int RunValidate(const CommandArguments &args);
+// Prints every result of an XPath 1.0 expression (PATH) on its own line.
+int RunSelect(const CommandArguments &args);
 int RunSax(const CommandArguments &args);
 
 }  // namespace ornxml::tool

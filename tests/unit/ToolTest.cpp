@@ -132,6 +132,41 @@ TEST_F(Tool, PlainOutputIsEscapedAndJsonHasOneShapePerCommand) {
   }
 }
 
+// select evaluates any XPath 1.0 expression, one result a line; "_" is the
+// root's default namespace unless -N binds it; prefixes stay in names.
+TEST_F(Tool, SelectPrintsEveryResultWithNamespaceBindings) {
+  const std::string real = "/usr/share/mime/packages/freedesktop.org.xml";
+  const std::string mime = m_Dir.File("mime.xml");
+  const bool bReal = FileExists(real);
+  if (bReal) std::filesystem::copy_file(real, mime);
+  const std::string uri = "http://www.freedesktop.org/standards/shared-mime-info";
+  struct Case {
+    bool bNeedsReal;
+    std::vector<std::string> arguments;
+    std::string out;
+  } cases[] = {
+      {false, {"select", m_strFile, "//Item/@name"}, "first\nsecond\nhost\n"},
+      {false, {"select", m_strFile, "count(//Item)"}, "3\n"},
+      {false, {"select", m_strFile, "//Item[1]", "--json"}, "[\"one\", \"example.org\"]\n"},
+      {true, {"select", mime, "/_:mime-info/_:mime-type[@type='application/pdf']/_:comment[not(@xml:lang)]"},
+       "PDF document\n"},
+      {true, {"select", mime, "/m:mime-info/m:mime-type[@type='application/pdf']/m:glob/@pattern", "-N", "m=" + uri},
+       "*.pdf\n"},
+      {true, {"select", mime, "//_:comment[@xml:lang='de'][1]/../@type", "-N", "_=urn:other"}, ""},
+      {true, {"attr", mime, "/*/*[@type='application/pdf']/*[@xml:lang='de']", "xml:lang", "--index", "1"},
+       "de\n"},
+      {true, {"attrs", mime, "/*/*[@type='application/pdf']/*[@xml:lang='de']", "--index", "1"},
+       "xml:lang=de\n"},
+  };
+  for (const Case &c : cases) {
+    if (c.bNeedsReal && !bReal) continue;
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.out, c.out) << Joined(c.arguments) << ": " << outcome.err;
+    EXPECT_EQ(outcome.status, c.out.empty() ? 1 : 0) << Joined(c.arguments) << ": " << outcome.err;
+  }
+  if (!bReal) GTEST_SKIP() << real << " is absent: only the fixture's cases ran";
+}
+
 TEST_F(Tool, ChangingCommandsSaveTheFile) {
   struct Case {
     std::vector<std::string> change;
@@ -198,6 +233,7 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
       {{"set-attr", m_strFile, "Config", "bad name", "v"}, 1, "invalid attribute name"},
       {{"rename-attr", m_strFile, "Config", "missing", "other"}, 1, "no attribute missing at Config"},
       {{"delete-attr", m_strFile, "Config", "missing"}, 1, "no attribute missing at Config"},
+      {{"select", m_strFile, "//Missing"}, 1, "nothing selected by //Missing"},
       {{"validate", kFixtures + "undeclared.xml", "--dtd", kFixtures + "config.dtd"}, 1,
        "undeclared.xml:2: No declaration for element Unknown\n", 3},
       // 2: could not run
@@ -211,6 +247,9 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
       {{"validate", m_strFile, "--dtd", m_Dir.File("missing.dtd")}, 2, "missing.dtd"},
       {{"get", m_strFile}, 2, "PATH is required"},
       {{"get", m_strFile, "Config/Item", "--index", "two"}, 2, "--index"},
+      {{"get", m_strFile, "//Item[", "--index", "1"}, 2, "//Item[: Invalid expression"},
+      {{"select", m_strFile, "//Item["}, 2, "//Item[: Invalid expression"},
+      {{"select", m_strFile, "//p:Item", "-N", "p"}, 2, "-N p: give PREFIX=URI"},
       {{"set", m_strFile, "Config/Item", "x", "--dry-run", "--output", "o.xml"}, 2, "excludes"},
       {{"validate", m_strFile}, 2, "give either --dtd DTD or --xsd XSD"},
       {{"frobnicate", m_strFile}, 2, "unknown command frobnicate"},
