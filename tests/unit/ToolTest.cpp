@@ -526,4 +526,58 @@ TEST_F(Tool, HelpAndVersion) {
   EXPECT_EQ(Run({"--version"}).out, "ornxml " ORNXML_VERSION "\n");
 }
 
+// The names of a --help section: the first word of each indented line (for
+// options, of each that begins with "-")
+// between the heading and the next blank line, each of "-h,--help" apart.
+std::vector<std::string> HelpSection(const std::string &help, const std::string &heading) {
+  std::vector<std::string> names;
+  const size_t start = help.find(heading + "\n");
+  if (start == std::string::npos) return names;
+  std::istringstream lines(help.substr(start + heading.size() + 1));
+  for (std::string line; std::getline(lines, line) && line.rfind("  ", 0) == 0;) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    if (heading == "Options:" && word[0] != '-') continue;  // a wrapped description
+    std::istringstream names_of(word);
+    for (std::string name; std::getline(names_of, name, ',');) names.push_back(name);
+  }
+  return names;
+}
+
+// The man page and the bash completion name every command and option that
+// the tool's --help lists.
+TEST_F(Tool, ManPageAndCompletionKnowEveryCommandAndOption) {
+  const std::string root = ORNXML_FIXTURE_DIR "/../../";
+  const std::string manual = ReadFile(root + "docs/ornxml.1");
+  const std::string completion = ReadFile(root + "tools/completion/ornxml.bash");
+  auto inManual = [&](std::string name) {
+    std::string escaped;
+    for (const char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    return manual.find(escaped) != std::string::npos || manual.find(name) != std::string::npos;
+  };
+  const size_t listStart = completion.find("commands=\"") + 10;
+  const std::string commandList = completion.substr(listStart, completion.find('"', listStart) - listStart);
+  auto inCompletion = [&](const std::string &name, const std::string &within = "") {
+    std::string words = within.empty() ? completion : within;
+    for (char &c : words)
+      if (std::string(" \"()|;=\n").find(c) != std::string::npos) c = ' ';
+    return (" " + words + " ").find(" " + name + " ") != std::string::npos;
+  };
+  const std::string help = Run({"--help"}).out;
+  const std::vector<std::string> commands = HelpSection(help, "Subcommands:");
+  ASSERT_FALSE(commands.empty()) << help;
+  std::vector<std::string> options = HelpSection(help, "Options:");
+  for (const std::string &command : commands) {
+    EXPECT_TRUE(inManual(".BI \"" + command + " ")) << command << " is missing from the man page";
+    EXPECT_TRUE(inCompletion(command, commandList)) << command << " is missing from the completion";
+    for (const std::string &option : HelpSection(Run({command, "--help"}).out, "Options:"))
+      options.push_back(option);
+  }
+  for (const std::string &option : options) {
+    EXPECT_TRUE(inManual(option)) << option << " is missing from the man page";
+    EXPECT_TRUE(inCompletion(option) || option == "-h") << option << " is missing from the completion";
+  }
+}
+
 }  // namespace
