@@ -7,7 +7,9 @@ set -euo pipefail
 tool=$1 manual=$2 completion=$3
 status=0
 missing() { echo "check_tool_docs: $1 lacks $2" >&2; status=1; }
-options_of() { "$tool" "$@" --help | sed -nE 's/^ +(-[a-z],)?(--[a-z][a-z-]*).*/\2/p' | sort -u; }
+options_of() {
+  "$tool" "$@" --help | sed -nE 's/^ +(-[a-zA-Z],)?(--[a-z][a-z-]*|-[a-zA-Z]) .*/\2/p' | sort -u
+}
 # roff writes a minus sign as \-
 in_manual() { grep -qF -- "${1//-/\\-}" "$manual"; }
 

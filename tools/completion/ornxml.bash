@@ -3,8 +3,8 @@ _ornxml() {
   local cur prev words cword
   _init_completion || return
 
-  local commands="root get attr list attrs set add rename delete set-attr add-attr rename-attr
-    delete-attr create validate sax"
+  local commands="root get attr list attrs select set add rename delete set-attr add-attr
+    rename-attr delete-attr create validate sax"
   local command="" word
   for word in "${words[@]:1:cword-1}"; do
     case "$word" in -*) ;; *) command=$word; break ;; esac
@@ -12,7 +12,8 @@ _ornxml() {
 
   case "$prev" in
     --dtd | --xsd | --output) _filedir; return ;;
-    --index) return ;;
+    --index | -N) return ;;
+    --encoding) COMPREPLY=($(compgen -W "UTF-8 UTF-16" -- "$cur")); return ;;
     --attributes)  # a comma-separated list: complete its last item
       local done_part=""
       [[ $cur == *,* ]] && done_part=${cur%,*},
@@ -21,18 +22,19 @@ _ornxml() {
   esac
 
   if [ -z "$command" ]; then
-    COMPREPLY=($(compgen -W "$commands --trace --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "$commands --trace -q --quiet --help --version" -- "$cur"))
     return
   fi
 
   if [[ $cur == -* ]]; then
-    local options="--help --trace"
+    local options="--help --trace -q --quiet"
     case "$command" in
-      get | attr) options+=" --index" ;;
-      list | attrs) options+=" --index --json" ;;
+      root) options+=" --json" ;;
+      get | attr | list | attrs) options+=" --index --json" ;;
+      select) options+=" -N --json" ;;
       set | add | rename | delete | set-attr | add-attr | rename-attr | delete-attr)
         options+=" --index --output --dry-run" ;;
-      create) options+=" --attributes" ;;
+      create) options+=" --attributes --force --encoding" ;;
       validate) options+=" --dtd --xsd" ;;
     esac
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
