@@ -8,17 +8,24 @@ bool IsTimedByWallClock(const std::string &strCaseName) {
   return strCaseName.rfind(std::string(work::kSave) + "/", 0) == 0;
 }
 
-void RegisterCaseAt(InputSize eSize, const char *work, const char *side, bool bTiny, CaseBody body) {
-  benchmark::internal::Benchmark *pCase = benchmark::RegisterBenchmark(
-      CaseName(work, side, eSize).c_str(),
-      [body, eSize](benchmark::State &state) { body(state, eSize); });
+void RegisterCaseAt(InputSize eSize, const char *work, const char *side, const RunMode &mode,
+                    CaseBody body) {
+  const std::string name = CaseName(work, side, eSize);
+  benchmark::internal::Benchmark *pCase =
+      benchmark::RegisterBenchmark(name.c_str(), [body, eSize, name](benchmark::State &state) {
+        SetMeasuredCase(name);
+        body(state, eSize);
+      });
   pCase->Unit(benchmark::kMillisecond)->UseRealTime();
-  if (bTiny) pCase->Iterations(1);
+  if (mode.bCounting)
+    pCase->Iterations(kCountingIterations);
+  else if (mode.bTiny)
+    pCase->Iterations(1);
 }
 
-void RegisterCase(const char *work, const char *side, bool bTiny, CaseBody body) {
+void RegisterCase(const char *work, const char *side, const RunMode &mode, CaseBody body) {
   for (InputSize eSize : {InputSize::kTenth, InputSize::kFull})
-    RegisterCaseAt(eSize, work, side, bTiny, body);
+    RegisterCaseAt(eSize, work, side, mode, body);
 }
 
 bool Check(benchmark::State &state, bool bOk, const char *strWhat) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchInputs.h"
+#include "InstructionCount.h"
 
 namespace work {
 constexpr const char kOpenFile[] = "OpenFile";
@@ -33,6 +34,13 @@ constexpr const char kXerces[] = "xerces";
 
 std::string CaseName(const std::string &strWork, const std::string &strSide, InputSize eSize);
 
+// How the cases run: bTiny on tiny inputs, once each unless counted;
+// bCounting for callgrind, kCountingIterations each.
+struct RunMode {
+  bool bTiny = false;
+  bool bCounting = false;
+};
+
 // Saving waits for the disk, so its cases count wall-clock time; every other
 // case counts the processor time of its thread, which other processes on a
 // busy machine disturb far less.
@@ -40,17 +48,18 @@ bool IsTimedByWallClock(const std::string &strCaseName);
 
 using CaseBody = std::function<void(benchmark::State &, InputSize)>;
 
-// Registers the case for both sizes, or for one; bTiny runs each once.
-void RegisterCase(const char *work, const char *side, bool bTiny, CaseBody body);
-void RegisterCaseAt(InputSize eSize, const char *work, const char *side, bool bTiny, CaseBody body);
+// Registers the case for both sizes, or for one, with the iterations the mode asks for.
+void RegisterCase(const char *work, const char *side, const RunMode &mode, CaseBody body);
+void RegisterCaseAt(InputSize eSize, const char *work, const char *side, const RunMode &mode,
+                    CaseBody body);
 
 // Marks the run as failed and returns false when bOk is false, so that an
 // operation that fails (or does not exist yet) shows up instead of passing as fast.
 bool Check(benchmark::State &state, bool bOk, const char *strWhat);
 
-void RegisterLibraryCases(BenchInputs &inputs, bool bTiny);
-void RegisterReferenceCases(BenchInputs &inputs, bool bTiny);
-void RegisterPeerCases(BenchInputs &inputs, bool bTiny);
+void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode);
+void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode);
+void RegisterPeerCases(BenchInputs &inputs, const RunMode &mode);
 
 // The number of start tags libxml2's event parser reports for the file.
 size_t CountElementsWithLibxml2(const std::string &strPath);

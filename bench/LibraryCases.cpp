@@ -63,7 +63,7 @@ class FileSinkScope {
 
 void OpenFileLoop(benchmark::State &state, const InputFile &file) {
   XmlObject xml = NewObject();
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     if (!Check(state, xml->OpenFile(file.wPath.c_str()), "OpenFile returned FALSE")) break;
     xml->Close();
   }
@@ -86,7 +86,7 @@ void SlashLookupLoop(benchmark::State &state, const InputFile &file, const std::
   if (!Check(state, xml->GetElementText(path.c_str(), strText), "GetElementText returned FALSE") ||
       !FoundText(state, strText, expected))
     return;
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     if (!Check(state, xml->GetElementText(path.c_str(), strText), "GetElementText returned FALSE"))
       break;
     benchmark::DoNotOptimize(strText);
@@ -102,7 +102,7 @@ void XPathLookupLoop(benchmark::State &state, const InputFile &file, const std::
              "GetElementText returned FALSE") ||
       !FoundText(state, strText, expected))
     return;
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     if (!Check(state, xml->GetElementText(path.c_str(), strText, dwIndex),
                "GetElementText returned FALSE"))
       break;
@@ -112,27 +112,27 @@ void XPathLookupLoop(benchmark::State &state, const InputFile &file, const std::
 
 }  // namespace
 
-void RegisterLibraryCases(BenchInputs &inputs, bool bTiny) {
+void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
   const char *library = side::kLibrary;
-  RegisterCase(work::kOpenFile, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kOpenFile, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     OpenFileLoop(state, inputs.Set(e).Config);
   });
 
-  RegisterCase(work::kParseMemory, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kParseMemory, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     std::u16string buffer = inputs.ConfigText(e);
     const int iSize = static_cast<int>(buffer.size());
     XmlObject xml = NewObject();
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       if (!Check(state, xml->ParseMemory(buffer.data(), iSize), "ParseMemory returned FALSE")) break;
       xml->Close();
     }
   });
 
-  RegisterCase(work::kStream, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kStream, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputFile &file = inputs.Set(e).Config;
     const size_t cExpected = CountElementsWithLibxml2(file.strPath);
     XmlObject xml = NewObject();
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       CountingHandler handler;
       if (!Check(state, xml->OpenFile(file.wPath.c_str(), &handler),
                  "streaming OpenFile returned FALSE") ||
@@ -141,31 +141,31 @@ void RegisterLibraryCases(BenchInputs &inputs, bool bTiny) {
     }
   });
 
-  RegisterCase(work::kSlashWide, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSlashWide, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Wide, set.wWideLastPath, set.wWideLastText);
   });
-  RegisterCase(work::kSlashDeep, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSlashDeep, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Deep, set.wDeepPath, set.wDeepText);
   });
-  RegisterCase(work::kXPathWide, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathWide, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Wide, set.wWideXPath, set.dwWideIndex, set.wWideLastText);
   });
-  RegisterCase(work::kXPathDeep, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathDeep, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Deep, set.wDeepXPath, set.dwDeepIndex, set.wDeepText);
   });
 
-  RegisterCase(work::kReadElementList, library, bTiny,
+  RegisterCase(work::kReadElementList, library, mode,
                [&inputs](benchmark::State &state, InputSize e) {
                  const InputSet &set = inputs.Set(e);
                  XmlObject xml = NewObject();
                  if (!OpenForLookup(state, *xml, set.Wide)) return;
                  const COrnString strPath(u"Wide");
                  ElementList list;
-                 for (auto _ : state) {
+                 for (auto _ : Measured(state)) {
                    if (!Check(state, xml->ReadElementList(strPath, list),
                               "ReadElementList returned FALSE") ||
                        !Check(state, list.Size() == set.cWideChildren,
@@ -176,22 +176,22 @@ void RegisterLibraryCases(BenchInputs &inputs, bool bTiny) {
                  xml->ReleaseList(list);
                });
 
-  RegisterCase(work::kSave, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSave, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     std::filesystem::copy_file(set.Config.strPath, set.SaveTarget.strPath,
                                std::filesystem::copy_options::overwrite_existing);
     XmlObject xml = NewObject();
     if (!OpenForLookup(state, *xml, set.SaveTarget)) return;
-    for (auto _ : state)
+    for (auto _ : Measured(state))
       if (!Check(state, xml->Save(), "Save returned FALSE")) break;
   });
 
-  RegisterCaseAt(InputSize::kTenth, work::kTracedOpenFile, library, bTiny,
+  RegisterCaseAt(InputSize::kTenth, work::kTracedOpenFile, library, mode,
                [&inputs](benchmark::State &state, InputSize e) {
                  FileSinkScope sink(inputs.Folder());
                  OpenFileLoop(state, inputs.Set(e).Config);
                });
-  RegisterCaseAt(InputSize::kFull, work::kTracedSlashDeep, library, bTiny,
+  RegisterCaseAt(InputSize::kFull, work::kTracedSlashDeep, library, mode,
                [&inputs](benchmark::State &state, InputSize e) {
                  const InputSet &set = inputs.Set(e);
                  FileSinkScope sink(inputs.Folder());

@@ -147,7 +147,7 @@ void SlashLookupLoop(benchmark::State &state, const InputFile &file, const std::
   xmlNodePtr pFound = WalkSlashPath(document.Get(), strPath);
   if (!Check(state, pFound != nullptr && ContentOf(pFound) == expected, "the walk found another text"))
     return;
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     std::u16string text = ContentOf(WalkSlashPath(document.Get(), strPath));
     benchmark::DoNotOptimize(text);
   }
@@ -161,7 +161,7 @@ void XPathLookupLoop(benchmark::State &state, const InputFile &file,
   if (!Check(state, pFound != nullptr && ContentOf(pFound) == expected,
              "the expression found another text"))
     return;
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     std::u16string text = ContentOf(EvaluateToElement(document.Get(), strExpression));
     benchmark::DoNotOptimize(text);
   }
@@ -171,7 +171,7 @@ void SaveLoop(benchmark::State &state, const InputSet &set, bool bFlush) {
   ParsedFile document(set.Config.strPath);
   if (!Check(state, document.Get() != nullptr, "xmlParseFile failed")) return;
   const char *target = set.ReferenceSaveTarget.strPath.c_str();
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     if (!Check(state, xmlSaveFormatFile(target, document.Get(), 0) > 0, "xmlSaveFormatFile failed"))
       break;
     if (bFlush) {
@@ -189,70 +189,70 @@ size_t CountElementsWithLibxml2(const std::string &strPath) {
   return CountWithSax1(strPath, bParsed).cElements;
 }
 
-void RegisterReferenceCases(BenchInputs &inputs, bool bTiny) {
+void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
   const char *libxml2 = side::kLibxml2;
-  RegisterCase(work::kOpenFile, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kOpenFile, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const char *path = inputs.Set(e).Config.strPath.c_str();
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       xmlDocPtr pDocument = xmlParseFile(path);
       if (!Check(state, pDocument != nullptr, "xmlParseFile failed")) break;
       xmlFreeDoc(pDocument);
     }
   });
 
-  RegisterCase(work::kParseMemory, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kParseMemory, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const std::string &bytes = inputs.ConfigBytes(e);
     const int cb = static_cast<int>(bytes.size());
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       xmlDocPtr pDocument = xmlReadMemory(bytes.data(), cb, nullptr, "UTF-8", 0);
       if (!Check(state, pDocument != nullptr, "xmlReadMemory failed")) break;
       xmlFreeDoc(pDocument);
     }
   });
 
-  RegisterCase(work::kStream, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kStream, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const std::string &path = inputs.Set(e).Config.strPath;
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       bool bParsed = false;
       benchmark::DoNotOptimize(CountWithSax1(path, bParsed));
       if (!Check(state, bParsed, "xmlSAXUserParseFile failed")) break;
     }
   });
 
-  RegisterCase(work::kSlashWide, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSlashWide, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Wide, set.strWideLastPath, set.wWideLastText);
   });
-  RegisterCase(work::kSlashDeep, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSlashDeep, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Deep, set.strDeepPath, set.wDeepText);
   });
-  RegisterCase(work::kXPathWide, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathWide, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Wide, set.strWideExpression, set.wWideLastText);
   });
-  RegisterCase(work::kXPathDeep, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathDeep, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Deep, set.strDeepExpression, set.wDeepText);
   });
 
-  RegisterCase(work::kReadElementList, libxml2, bTiny,
+  RegisterCase(work::kReadElementList, libxml2, mode,
                [&inputs](benchmark::State &state, InputSize e) {
                  const InputSet &set = inputs.Set(e);
                  ParsedFile document(set.Wide.strPath);
                  if (!Check(state, document.Get() != nullptr, "xmlParseFile failed")) return;
                  xmlNodePtr pRoot = xmlDocGetRootElement(document.Get());
-                 for (auto _ : state) {
+                 for (auto _ : Measured(state)) {
                    std::vector<WideElement> list = ListChildren(pRoot);
                    if (!Check(state, list.size() == set.cWideChildren, "the loop listed too few"))
                      break;
                  }
                });
 
-  RegisterCase(work::kSave, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSave, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     SaveLoop(state, inputs.Set(e), false);
   });
-  RegisterCase(work::kSave, side::kLibxml2Fsync, bTiny,
+  RegisterCase(work::kSave, side::kLibxml2Fsync, mode,
                [&inputs](benchmark::State &state, InputSize e) { SaveLoop(state, inputs.Set(e), true); });
 }
 
