@@ -28,6 +28,7 @@ namespace side {
 constexpr const char kLibrary[] = "library";
 constexpr const char kLibxml2[] = "libxml2";
 constexpr const char kLibxml2Fsync[] = "libxml2+fsync";
+constexpr const char kLibxml2Utf16[] = "libxml2+utf16";  // SAX1, every text converted
 constexpr const char kPugixml[] = "pugixml";
 constexpr const char kXerces[] = "xerces";
 }  // namespace side

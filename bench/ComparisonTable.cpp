@@ -330,7 +330,14 @@ TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &resu
              side::kXerces, &aheadTarget);
   table.Compare("streaming `OpenFile` of the " + file + " file, counting handler, vs libxml2 SAX1",
                 work::kStream, side::kLibxml2, &streamTarget);
-  AddPeerRow(table, "  the same, vs Xerces-C SAX2", work::kStream, side::kXerces, &aheadTarget);
+  table.Compare("  the same, vs libxml2 SAX1 converting every name, value and text to UTF-16",
+                work::kStream, side::kLibxml2Utf16, &aheadTarget);
+  AddPeerRow(table, "  the same, vs Xerces-C SAX2 (UTF-16)", work::kStream, side::kXerces,
+             &aheadTarget);
+  AddPeerRow(table,
+             "  the same, vs pugixml `load_file` and converting every name, value and text to "
+             "UTF-16",
+             work::kStream, side::kPugixml);
   table.Compare("`GetElementText` by slash path, last of " + children + ", vs libxml2 walk",
                 work::kSlashWide, side::kLibxml2, &slashTarget);
   table.Compare("`GetElementText` by slash path, " + levels + ", vs libxml2 walk", work::kSlashDeep,

@@ -2,6 +2,7 @@
 // built only when its package was found.
 #include "BenchCases.h"
 #include "PeakMemory.h"
+#include "UserConversion.h"
 
 #if ORNXML_HAVE_PUGIXML
 #include <pugixml.hpp>
@@ -20,6 +21,29 @@
 namespace {
 
 #if ORNXML_HAVE_PUGIXML
+// Reads every name, value and text of the tree, as the streaming handler gets
+// them, into UTF-16 strings; returns the number of elements.
+class ConvertingWalker : public pugi::xml_tree_walker {
+ public:
+  size_t m_cElements = 0;
+  bool for_each(pugi::xml_node &node) override {
+    if (node.type() == pugi::node_element) {
+      ++m_cElements;
+      Keep(UserUtf16(node.name()));
+      for (const pugi::xml_attribute &attribute : node.attributes()) {
+        Keep(UserUtf16(attribute.name()));
+        Keep(UserUtf16(attribute.value()));
+      }
+    } else {
+      Keep(UserUtf16(node.value()));
+    }
+    return true;
+  }
+
+ private:
+  static void Keep(const std::u16string &text) { benchmark::DoNotOptimize(text.data()); }
+};
+
 void RegisterPugixml(BenchInputs &inputs, const RunMode &mode) {
   RegisterCase(work::kOpenFile, side::kPugixml, mode, [&inputs](benchmark::State &state, InputSize e) {
     const char *path = inputs.Set(e).Config.strPath.c_str();
@@ -41,6 +65,21 @@ void RegisterPugixml(BenchInputs &inputs, const RunMode &mode) {
                      break;
                  }
                });
+  // The tree with everything a streaming handler sees: comments and blank text.
+  RegisterCase(work::kStream, side::kPugixml, mode, [&inputs](benchmark::State &state, InputSize e) {
+    const std::string &path = inputs.Set(e).Config.strPath;
+    const size_t cExpected = CountElementsWithLibxml2(path);
+    for (auto _ : Measured(state)) {
+      pugi::xml_document document;
+      ConvertingWalker walker;
+      if (!Check(state,
+                 document.load_file(path.c_str(),
+                                    pugi::parse_default | pugi::parse_comments | pugi::parse_ws_pcdata) &&
+                     document.traverse(walker) && walker.m_cElements == cExpected,
+                 "pugixml load_file and walk failed"))
+        break;
+    }
+  });
 }
 #endif
 

@@ -11,6 +11,7 @@
 #include "BenchCases.h"
 #include "OrnTextConversion.h"
 #include "PeakMemory.h"
+#include "UserConversion.h"
 
 namespace {
 
@@ -42,26 +43,75 @@ void CountEvent(void *pContext) { ++CountsOf(pContext)->cEvents; }
 void CountEnd(void *pContext, const xmlChar *) { ++CountsOf(pContext)->cEvents; }
 void CountText(void *pContext, const xmlChar *, int) { ++CountsOf(pContext)->cEvents; }
 
-// A SAX1 table (no namespace handling) that only counts.
-xmlSAXHandler CountingTable() {
+// A SAX1 table (no namespace handling) with the given callbacks; document
+// start and end share one.
+xmlSAXHandler Sax1Table(startDocumentSAXFunc document, startElementSAXFunc start,
+                        endElementSAXFunc end, charactersSAXFunc text, commentSAXFunc comment) {
   xmlSAXHandler table{};
-  table.startDocument = CountEvent;
-  table.endDocument = CountEvent;
-  table.startElement = CountStart;
-  table.endElement = CountEnd;
-  table.characters = CountText;
-  table.ignorableWhitespace = CountText;
-  table.comment = CountEnd;
-  table.cdataBlock = CountText;
+  table.startDocument = document;
+  table.endDocument = document;
+  table.startElement = start;
+  table.endElement = end;
+  table.characters = text;
+  table.ignorableWhitespace = text;
+  table.comment = comment;
+  table.cdataBlock = text;
   table.initialized = 1;
   return table;
 }
 
+// What a user of libxml2's SAX1 writes to hand UTF-16 on: every name, value
+// and text converted into strings of its own, an element's attributes
+// collected as pairs.
+struct Utf16Collector {
+  SaxCounts counts;
+  std::vector<std::pair<std::u16string, std::u16string>> attributes;
+  std::u16string text;
+};
+
+Utf16Collector *CollectorOf(void *pContext) { return static_cast<Utf16Collector *>(pContext); }
+
+const char *Chars(const xmlChar *pText) { return reinterpret_cast<const char *>(pText); }
+
+void ConvertStart(void *pContext, const xmlChar *pName, const xmlChar **ppAttributes) {
+  Utf16Collector &collector = *CollectorOf(pContext);
+  std::u16string name = UserUtf16(Chars(pName));
+  benchmark::DoNotOptimize(name.data());
+  collector.attributes.clear();
+  for (size_t i = 0; ppAttributes != nullptr && ppAttributes[i] != nullptr; i += 2)
+    collector.attributes.emplace_back(UserUtf16(Chars(ppAttributes[i])),
+                                      UserUtf16(Chars(ppAttributes[i + 1])));
+  ++collector.counts.cElements;
+  ++collector.counts.cEvents;
+}
+void ConvertEnd(void *pContext, const xmlChar *pName) {
+  std::u16string name = UserUtf16(Chars(pName));
+  benchmark::DoNotOptimize(name.data());
+  ++CollectorOf(pContext)->counts.cEvents;
+}
+void ConvertText(void *pContext, const xmlChar *pText, int cbText) {
+  CollectorOf(pContext)->text = UserUtf16(Chars(pText), static_cast<size_t>(cbText));
+  ++CollectorOf(pContext)->counts.cEvents;
+}
+void ConvertComment(void *pContext, const xmlChar *pText) {
+  CollectorOf(pContext)->text = UserUtf16(Chars(pText));
+  ++CollectorOf(pContext)->counts.cEvents;
+}
+void CountCollected(void *pContext) { ++CollectorOf(pContext)->counts.cEvents; }
+
 SaxCounts CountWithSax1(const std::string &strPath, bool &bParsed) {
-  xmlSAXHandler table = CountingTable();
+  xmlSAXHandler table = Sax1Table(CountEvent, CountStart, CountEnd, CountText, CountEnd);
   SaxCounts counts;
   bParsed = xmlSAXUserParseFile(&table, &counts, strPath.c_str()) == 0;
   return counts;
+}
+
+SaxCounts ConvertWithSax1(const std::string &strPath, bool &bParsed) {
+  xmlSAXHandler table =
+      Sax1Table(CountCollected, ConvertStart, ConvertEnd, ConvertText, ConvertComment);
+  Utf16Collector collector;
+  bParsed = xmlSAXUserParseFile(&table, &collector, strPath.c_str()) == 0;
+  return collector.counts;
 }
 
 xmlNodePtr FirstChildElementNamed(xmlNodePtr pParent, const xmlChar *pName) {
@@ -218,6 +268,19 @@ void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
       if (!Check(state, bParsed, "xmlSAXUserParseFile failed")) break;
     }
   });
+
+  RegisterCase(work::kStream, side::kLibxml2Utf16, mode,
+               [&inputs](benchmark::State &state, InputSize e) {
+                 const std::string &path = inputs.Set(e).Config.strPath;
+                 const size_t cExpected = CountElementsWithLibxml2(path);
+                 for (auto _ : Measured(state)) {
+                   bool bParsed = false;
+                   const SaxCounts counts = ConvertWithSax1(path, bParsed);
+                   if (!Check(state, bParsed && counts.cElements == cExpected,
+                              "the converting SAX1 parse failed"))
+                     break;
+                 }
+               });
 
   RegisterCase(work::kSlashWide, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
