@@ -5,7 +5,9 @@ std::string CaseName(const std::string &strWork, const std::string &strSide, Inp
 }
 
 bool IsTimedByWallClock(const std::string &strCaseName) {
-  return strCaseName.rfind(std::string(work::kSave) + "/", 0) == 0;
+  for (const char *work : {work::kSave, work::kThreadedOpenFile})
+    if (strCaseName.rfind(std::string(work) + "/", 0) == 0) return true;
+  return false;
 }
 
 void RegisterCaseAt(InputSize eSize, const char *work, const char *side, const RunMode &mode,

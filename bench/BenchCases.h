@@ -20,12 +20,15 @@ constexpr const char kXPathWide[] = "XPathWide";
 constexpr const char kXPathDeep[] = "XPathDeep";
 constexpr const char kReadElementList[] = "ReadElementList";
 constexpr const char kSave[] = "Save";
+constexpr const char kThreadedOpenFile[] = "ThreadedOpenFile";  // timed by the wall clock
 constexpr const char kTracedOpenFile[] = "TracedOpenFile";
 constexpr const char kTracedSlashDeep[] = "TracedSlashDeep";
 }  // namespace work
 
 namespace side {
 constexpr const char kLibrary[] = "library";
+constexpr const char kOneThread[] = "library-one-thread";
+constexpr const char kTwoThreads[] = "library-two-threads";
 constexpr const char kLibxml2[] = "libxml2";
 constexpr const char kLibxml2Fsync[] = "libxml2+fsync";
 constexpr const char kLibxml2Utf16[] = "libxml2+utf16";  // SAX1, every text converted
@@ -42,9 +45,9 @@ struct RunMode {
   bool bCounting = false;
 };
 
-// Saving waits for the disk, so its cases count wall-clock time; every other
-// case counts the processor time of its thread, which other processes on a
-// busy machine disturb far less.
+// Saving waits for the disk and the threaded cases work on other threads, so
+// these count wall-clock time; every other case counts the processor time of
+// its thread, which other processes on a busy machine disturb far less.
 bool IsTimedByWallClock(const std::string &strCaseName);
 
 using CaseBody = std::function<void(benchmark::State &, InputSize)>;

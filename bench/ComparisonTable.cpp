@@ -121,6 +121,20 @@ class TableBuilder {
     m_Rows.push_back(row);
   }
 
+  // A row judged by the library's own figure dMine against a fixed bound; the
+  // ratio to dOther is context.
+  void AddBounded(Row row, double dMine, double dOther, const Target &bound) {
+    if (dMine >= 0 && dOther > 0) row.ratio = Printed("%.2f", dMine / dOther);
+    if (dMine >= 0) {
+      Conclude(row, dMine, &bound);
+    } else {
+      row.verdict = "not run";
+      m_Outcome.bComplete = false;
+      m_Outcome.bAllMet = false;
+    }
+    m_Rows.push_back(std::move(row));
+  }
+
   // A row whose figures are measured outside the benchmark cases.
   void Add(Row row, double dRatio, const Target *pTarget) {
     if (dRatio > 0) {
@@ -132,6 +146,24 @@ class TableBuilder {
       if (pTarget != nullptr) m_Outcome.bAllMet = false;
     }
     m_Rows.push_back(std::move(row));
+  }
+
+  // Two objects opening on two threads at once against one on one thread:
+  // judged by the instructions per document, which stay the same when the
+  // threads share no work; the time ratio column is the throughput gained.
+  void Scaling(const std::string &strLabel, const char *work, const char *one, const char *two,
+               const Target &limit) {
+    const std::string strOne = CaseName(work, one, InputSize::kFull);
+    const std::string strTwo = CaseName(work, two, InputSize::kFull);
+    const double dOne = Count(strOne), dTwo = Count(strTwo);
+    Row row{strLabel, Shown(dTwo), Shown(dOne), "-", limit.Text(), ""};
+    Judge(row, dTwo / 2, dOne, &limit, Missing(strOne, strTwo));
+    const ResultCollector::Result *pOne = m_Results.Find(strOne);
+    const ResultCollector::Result *pTwo = m_Results.Find(strTwo);
+    AddTimes(row, pTwo, pOne);
+    if (pOne != nullptr && pOne->Finished() && pTwo != nullptr && pTwo->Finished())
+      row.timeRatio = Printed("%.2fx", 2 * pOne->Median() / pTwo->Median());
+    m_Rows.push_back(row);
   }
 
   bool HasCase(const std::string &strName) const { return m_Results.Find(strName) != nullptr; }
@@ -234,6 +266,26 @@ void AddPeakRows(TableBuilder &table, const PeakMemory &peaks, const std::string
       true);
   row("  the same, vs pugixml `load_file`", side::kPugixml, false);
   row("  the same, vs Xerces-C DOM parse", side::kXerces, false);
+}
+
+// Peak memory of streaming a generated document through a pipe, judged
+// against a fixed bound; libxml2's own streaming beside it.
+void AddStreamPeakRow(TableBuilder &table, const PeakMemory &peaks) {
+  auto aboveBaseline = [&peaks](const char *sideName) {
+    const auto found = peaks.StreamSides.find(sideName);
+    return found == peaks.StreamSides.end() || found->second < 0 || peaks.lBaselineKib < 0
+               ? -1.0
+               : 1024.0 * static_cast<double>(found->second - peaks.lBaselineKib);
+  };
+  const double dMine = aboveBaseline(side::kLibrary);
+  const double dOther = aboveBaseline(side::kLibxml2);
+  auto shown = [](double dBytes) { return dBytes < 0 ? std::string("-") : Megabytes(dBytes); };
+  const Target limit{16e6, true};
+  Row row{"peak memory above a process that does nothing, streaming a " +
+              Megabytes(static_cast<double>(peaks.cbStream)) +
+              " generated document through a pipe, counting handler, vs libxml2 SAX1",
+          shown(dMine), shown(dOther), "-", "< 16 MB", ""};
+  table.AddBounded(row, dMine, dOther, limit);
 }
 
 // A row against a peer, left out when the peer is not installed.
@@ -372,6 +424,13 @@ TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &resu
   growthRow("`GetElementText` path and index" + deepGrowth, work::kXPathDeep);
   growthRow("`ReadElementList`" + wideGrowth, work::kReadElementList);
   growthRow("`Save`" + growth, work::kSave);
+
+  const Target perDocumentTarget{1.02, false};
+  table.Scaling("two `OpenFile` of the " + file +
+                    " file at once on two threads, two objects, vs one on one thread "
+                    "(per document; time ratio: throughput gained)",
+                work::kThreadedOpenFile, side::kOneThread, side::kTwoThreads, perDocumentTarget);
+  AddStreamPeakRow(table, peaks);
 
   // Rows of the modern C++ layer, one per operation family against the
   // classic call, belong here.

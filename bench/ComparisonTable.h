@@ -39,10 +39,13 @@ class ResultCollector : public benchmark::ConsoleReporter {
 };
 
 // Peak resident sizes in KiB by side (below 0: failed), and that of a child
-// that does nothing.
+// that does nothing: after opening the config file, and after streaming a
+// generated document of cbStream bytes through a pipe.
 struct PeakMemory {
   long lBaselineKib = -1;
   std::map<std::string, long> Sides;
+  size_t cbStream = 0;
+  std::map<std::string, long> StreamSides;
 };
 
 // Instructions per iteration by case name (see InstructionCount.h).

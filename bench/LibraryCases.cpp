@@ -1,11 +1,15 @@
 // The library's side of each comparison, with no trace sink unless the case
 // is about the sink.
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BenchCases.h"
+#include "GeneratedPipe.h"
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
 #include "PeakMemory.h"
@@ -22,7 +26,7 @@ XmlObject NewObject() { return XmlObject(GetOrnXmlInterface()); }
 // Counts the events and deletes the attribute records it is handed.
 class CountingHandler : public COrnXmlSAXHandler {
  public:
-  size_t m_cElements = 0, m_cEvents = 0;
+  size_t m_cElements = 0, m_cEvents = 0, m_cErrors = 0;
 
   void StartDocument() override { ++m_cEvents; }
   void EndDocument() override { ++m_cEvents; }
@@ -36,8 +40,14 @@ class CountingHandler : public COrnXmlSAXHandler {
   void Characters(LPCTSTR, int) override { ++m_cEvents; }
   void Comment(LPCTSTR) override { ++m_cEvents; }
   void Warning(LPCTSTR) override { ++m_cEvents; }
-  void Error(LPCTSTR) override { ++m_cEvents; }
-  void FatalError(LPCTSTR) override { ++m_cEvents; }
+  void Error(LPCTSTR) override {
+    ++m_cEvents;
+    ++m_cErrors;
+  }
+  void FatalError(LPCTSTR) override {
+    ++m_cEvents;
+    ++m_cErrors;
+  }
   void CDataBlock(LPCTSTR, int) override { ++m_cEvents; }
   void InternalSubset(LPCTSTR, LPCTSTR, LPCTSTR) override { ++m_cEvents; }
   void EntityDecl(LPCTSTR, int, LPCTSTR, LPCTSTR, LPCTSTR) override { ++m_cEvents; }
@@ -107,6 +117,24 @@ void XPathLookupLoop(benchmark::State &state, const InputFile &file, const std::
                "GetElementText returned FALSE"))
       break;
     benchmark::DoNotOptimize(strText);
+  }
+}
+
+// Opens the file on as many threads at once as there are objects, each into
+// an object of its own, and closes it again.
+void ThreadedOpenFileLoop(benchmark::State &state, const InputFile &file, size_t cThreads) {
+  std::vector<XmlObject> objects;
+  for (size_t i = 0; i < cThreads; ++i) objects.push_back(NewObject());
+  for (auto _ : Measured(state)) {
+    std::atomic<size_t> cOpened{0};
+    std::vector<std::thread> threads;
+    for (XmlObject &xml : objects)
+      threads.emplace_back([&file, &xml, &cOpened] {
+        if (xml->OpenFile(file.wPath.c_str())) ++cOpened;
+        xml->Close();
+      });
+    for (std::thread &thread : threads) thread.join();
+    if (!Check(state, cOpened == cThreads, "OpenFile on a thread returned FALSE")) break;
   }
 }
 
@@ -186,6 +214,15 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
       if (!Check(state, xml->Save(), "Save returned FALSE")) break;
   });
 
+  RegisterCaseAt(InputSize::kFull, work::kThreadedOpenFile, side::kOneThread, mode,
+                 [&inputs](benchmark::State &state, InputSize e) {
+                   ThreadedOpenFileLoop(state, inputs.Set(e).Config, 1);
+                 });
+  RegisterCaseAt(InputSize::kFull, work::kThreadedOpenFile, side::kTwoThreads, mode,
+                 [&inputs](benchmark::State &state, InputSize e) {
+                   ThreadedOpenFileLoop(state, inputs.Set(e).Config, 2);
+                 });
+
   RegisterCaseAt(InputSize::kTenth, work::kTracedOpenFile, library, mode,
                [&inputs](benchmark::State &state, InputSize e) {
                  FileSinkScope sink(inputs.Folder());
@@ -204,5 +241,16 @@ PeakCase LibraryPeakCase(const std::string &strPath) {
             const std::u16string wPath = Utf8ToWide(strPath.data(), strPath.size());
             iCOrnXml *pXml = GetOrnXmlInterface();  // ends with the child process
             return pXml->OpenFile(wPath.c_str()) != FALSE;
+          }};
+}
+
+PeakCase LibraryStreamPeakCase(size_t cbDocument) {
+  return {side::kLibrary, [cbDocument] {
+            GeneratedPipe pipe(cbDocument);
+            const std::u16string wPath = Utf8ToWide(pipe.Path().data(), pipe.Path().size());
+            XmlObject xml = NewObject();
+            CountingHandler handler;
+            const bool bStreamed = xml->OpenFile(wPath.c_str(), &handler) != FALSE;
+            return pipe.Finish() && bStreamed && handler.m_cElements > 0 && handler.m_cErrors == 0;
           }};
 }

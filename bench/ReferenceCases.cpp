@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "BenchCases.h"
+#include "GeneratedPipe.h"
 #include "OrnTextConversion.h"
 #include "PeakMemory.h"
 #include "UserConversion.h"
@@ -321,4 +322,13 @@ void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
 
 PeakCase ReferencePeakCase(const std::string &strPath) {
   return {side::kLibxml2, [strPath] { return xmlParseFile(strPath.c_str()) != nullptr; }};
+}
+
+PeakCase ReferenceStreamPeakCase(size_t cbDocument) {
+  return {side::kLibxml2, [cbDocument] {
+            GeneratedPipe pipe(cbDocument);
+            bool bParsed = false;
+            const SaxCounts counts = CountWithSax1(pipe.Path(), bParsed);
+            return pipe.Finish() && bParsed && counts.cElements > 0;
+          }};
 }

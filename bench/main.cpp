@@ -56,12 +56,16 @@ Options TakeOwnFlags(int &argc, char **argv) {
 
 // Runs before anything large is held in memory, since each child starts as a
 // copy of this process.
-PeakMemory MeasurePeaks(const std::string &strPath) {
+PeakMemory MeasurePeaks(const std::string &strPath, bool bTiny) {
   PeakMemory peaks;
   peaks.lBaselineKib = PeakResidentKib([] { return true; });
   std::vector<PeakCase> cases = {LibraryPeakCase(strPath), ReferencePeakCase(strPath)};
   for (PeakCase &peer : PeerPeakCases(strPath)) cases.push_back(std::move(peer));
   for (const PeakCase &peakCase : cases) peaks.Sides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
+  peaks.cbStream = bTiny ? 10 * 1000 * 1000 : 1000 * 1000 * 1000;
+  for (const PeakCase &peakCase :
+       {LibraryStreamPeakCase(peaks.cbStream), ReferenceStreamPeakCase(peaks.cbStream)})
+    peaks.StreamSides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
   return peaks;
 }
 
@@ -81,7 +85,8 @@ int main(int argc, char **argv) {
   const Options options = TakeOwnFlags(argc, argv);
   BenchInputs inputs(options.mode.bTiny);
   PeakMemory peaks;
-  if (!options.mode.bCounting) peaks = MeasurePeaks(inputs.Set(InputSize::kFull).Config.strPath);
+  if (!options.mode.bCounting)
+    peaks = MeasurePeaks(inputs.Set(InputSize::kFull).Config.strPath, options.mode.bTiny);
   KeepFreedMemory();
 
   RegisterLibraryCases(inputs, options.mode);
