@@ -32,18 +32,17 @@ COrnString WideChunk(const xmlChar *pData, int iBytes) {
 
 int LengthOf(const COrnString &strText) { return static_cast<int>(strText.GetLength()); }
 
-// Converts counted UTF-8 into the scratch buffer, NUL-terminated; returns the
-// number of TCHARs. A UTF-8 text never has more units than bytes.
+// Converts counted UTF-8 into the scratch buffer, NUL-terminated, in one
+// pass; returns the number of TCHARs. A UTF-8 text never has more units than
+// bytes.
 int WideIntoScratch(std::u16string &strScratch, const xmlChar *pData, size_t cbData) {
+  if (cbData > 0x7FFFFFFF) cbData = 0;
   if (strScratch.size() < cbData + 1) strScratch.resize(cbData + 1);
-  const int iLength =
-      pData == nullptr || cbData == 0 || cbData > 0x7FFFFFFF
-          ? 0
-          : MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char *>(pData),
-                                static_cast<int>(cbData), strScratch.data(),
-                                static_cast<int>(strScratch.size()));
-  strScratch[static_cast<size_t>(iLength)] = 0;
-  return iLength;
+  const size_t cchLength =
+      pData == nullptr ? 0
+                       : Utf8ToWideInto(reinterpret_cast<const char *>(pData), cbData, strScratch.data());
+  strScratch[cchLength] = 0;
+  return static_cast<int>(cchLength);
 }
 
 size_t ByteLength(const xmlChar *pText) {
