@@ -1,6 +1,7 @@
 // The callback table of the adapter and the functions in it: each turns one
 // libxml2 event into wide text and hands it to the adapter, which forwards it
 // to the handler.
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -45,10 +46,6 @@ int WideIntoScratch(std::u16string &strScratch, const xmlChar *pData, size_t cbD
   return static_cast<int>(cchLength);
 }
 
-size_t ByteLength(const xmlChar *pText) {
-  return pText == nullptr ? 0 : strlen(reinterpret_cast<const char *>(pText));
-}
-
 // The message with its arguments filled in, however long it grows.
 __attribute__((format(printf, 1, 0))) std::string FormattedMessage(const char *pFormat,
                                                                     va_list args) {
@@ -64,14 +61,17 @@ __attribute__((format(printf, 1, 0))) std::string FormattedMessage(const char *p
   return strMessage;
 }
 
-// Fills the list with one record per name and value pair. The handler owns
-// the records once it is called; an exception before that frees them here.
-void FillAttributeList(const xmlChar **ppAttributes, AttributeList &List) {
+// Fills the list with one record per name and value pair, the names
+// converted by wideName. The handler owns the records once it is called; an
+// exception before that frees them here.
+template <typename WideName>
+void FillAttributeList(const xmlChar **ppAttributes, AttributeList &List, WideName wideName) {
   try {
     for (size_t i = 0; ppAttributes != nullptr && ppAttributes[i] != nullptr; i += 2) {
       std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr);
       if (pRecord == nullptr) continue;
-      EngineText::xmlCharToString(ppAttributes[i], pRecord->strName);
+      const std::u16string &strName = wideName(ppAttributes[i]);
+      pRecord->strName.Assign(strName.data(), strName.size());
       EngineText::xmlCharToString(ppAttributes[i + 1], pRecord->strValue);
       List.Add(pRecord.get());
       pRecord.release();
@@ -81,6 +81,26 @@ void FillAttributeList(const xmlChar **ppAttributes, AttributeList &List) {
     throw;
   }
 }
+
+// Empties the reused list when an event is done, however it ends.
+class ListEmptier {
+ public:
+  explicit ListEmptier(AttributeList &List) : m_List(List) {}
+  ListEmptier(const ListEmptier &) = delete;
+  ListEmptier &operator=(const ListEmptier &) = delete;
+  ~ListEmptier() { m_List.RemoveAll(); }
+
+ private:
+  AttributeList &m_List;
+};
+
+constexpr size_t kNameSlots = 256;
+
+// The slot of a name's address: the high bits of a multiplicative hash.
+size_t NameSlot(const xmlChar *pName) {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(pName) * 0x9E3779B97F4A7C15ull) >> 56);
+}
+static_assert(kNameSlots == 256, "NameSlot gives eight bits");
 
 }  // namespace
 
@@ -138,29 +158,53 @@ void OrnSaxParser::OnEntityDecl(void *pContext, const xmlChar *pName, int iType,
   });
 }
 
+// A parse starts: the names of the one before may have had the addresses of
+// this one's.
 void OrnSaxParser::OnStartDocument(void *pContext) {
-  Translate(pContext, [](OrnSaxParser &parser) { parser.StartDocument(); });
+  Translate(pContext, [](OrnSaxParser &parser) {
+    for (KnownName &known : parser.m_Names) known.pName = nullptr;
+    parser.StartDocument();
+  });
 }
 
 void OrnSaxParser::OnEndDocument(void *pContext) {
   Translate(pContext, [](OrnSaxParser &parser) { parser.EndDocument(); });
 }
 
-// The records pass to the handler with the call; the list object ends here.
+const std::u16string &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName) {
+  static const std::u16string kNoName;
+  if (pName == nullptr) return kNoName;
+  if (m_Names.empty()) m_Names.resize(kNameSlots);
+  KnownName &known = m_Names[NameSlot(pName)];
+  if (known.pName != pName || known.pDictionary != pParserCtxt->dict) {
+    const char *pText = reinterpret_cast<const char *>(pName);
+    known.pName = pName;
+    known.pDictionary = pParserCtxt->dict;
+    known.strWide = Utf8ToWide(pText, strlen(pText));
+  }
+  return known.strWide;
+}
+
+// The records pass to the handler with the call; the list is emptied after
+// it for the next start tag.
 void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
                                   const xmlChar **ppAttributes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    WideIntoScratch(parser.m_strScratch, pName, ByteLength(pName));
-    AttributeList List;
-    FillAttributeList(ppAttributes, List);
-    parser.StartElement(parser.m_strScratch.c_str(), List);
+    AttributeList &List = parser.m_Attributes;
+    ListEmptier emptier(List);
+    const auto pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
+    FillAttributeList(ppAttributes, List,
+                      [&parser, pParserCtxt](const xmlChar *pAttribute) -> const std::u16string & {
+                        return parser.WideName(pParserCtxt, pAttribute);
+                      });
+    // Asked for after the attribute names, which may take its slot.
+    parser.StartElement(parser.WideName(pParserCtxt, pName).c_str(), List);
   });
 }
 
 void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    WideIntoScratch(parser.m_strScratch, pName, ByteLength(pName));
-    parser.EndElement(parser.m_strScratch.c_str());
+    parser.EndElement(parser.WideName(static_cast<xmlParserCtxtPtr>(pContext), pName).c_str());
   });
 }
 
