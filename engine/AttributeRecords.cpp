@@ -12,43 +12,51 @@ struct FreeRecord {
   FreeRecord *pNext;
 };
 
-// The records freed on this thread, at most kMaxHeld of them; freed for good
-// when the thread ends.
-class RecordCache {
- public:
-  RecordCache() = default;
-  RecordCache(const RecordCache &) = delete;
-  RecordCache &operator=(const RecordCache &) = delete;
-  ~RecordCache() {
-    m_bClosed = true;
-    while (m_pHead != nullptr) ::operator delete(std::exchange(m_pHead, m_pHead->pNext));
-  }
+// The records freed on this thread, at most kMaxHeld of them. Plain data, so
+// that reaching it costs no check whether it was constructed.
+struct RecordCache {
+  static constexpr unsigned int kMaxHeld = 256;
+  FreeRecord *pHead;
+  unsigned int cHeld;
+  bool bReleaseArranged;
+  bool bClosed;
 
   // A kept record, or NULL.
   void *Take() {
-    FreeRecord *pRecord = m_pHead;
+    FreeRecord *pRecord = pHead;
     if (pRecord != nullptr) {
-      m_pHead = pRecord->pNext;
-      --m_cHeld;
+      pHead = pRecord->pNext;
+      --cHeld;
     }
     return pRecord;
   }
   // False when the record is not kept (the cache is full or already gone).
-  bool Keep(void *p) {
-    if (m_bClosed || m_cHeld == kMaxHeld) return false;
-    m_pHead = new (p) FreeRecord{m_pHead};
-    ++m_cHeld;
-    return true;
+  bool Keep(void *p);
+  void FreeAll() {
+    bClosed = true;
+    while (pHead != nullptr) ::operator delete(std::exchange(pHead, pHead->pNext));
+    cHeld = 0;
   }
-
- private:
-  static constexpr unsigned int kMaxHeld = 256;
-  FreeRecord *m_pHead = nullptr;
-  unsigned int m_cHeld = 0;
-  bool m_bClosed = false;
 };
 
-thread_local RecordCache t_Records;
+thread_local RecordCache t_Records{};
+
+// Frees the thread's kept records when the thread ends; made with the first
+// record the thread keeps.
+struct RecordRelease {
+  ~RecordRelease() { t_Records.FreeAll(); }
+};
+
+bool RecordCache::Keep(void *p) {
+  if (bClosed || cHeld == kMaxHeld) return false;
+  if (!bReleaseArranged) {
+    thread_local RecordRelease release;
+    bReleaseArranged = true;
+  }
+  pHead = new (p) FreeRecord{pHead};
+  ++cHeld;
+  return true;
+}
 
 static_assert(sizeof(_attr) >= sizeof(FreeRecord), "a freed record holds the link");
 
