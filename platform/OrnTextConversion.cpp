@@ -142,6 +142,15 @@ bool WidenAsciiWord(const unsigned char *p, TCHAR *pTo) {
   return true;
 }
 
+// The same for the four bytes at p.
+bool WidenAsciiQuarter(const unsigned char *p, TCHAR *pTo) {
+  uint32_t quarter;
+  memcpy(&quarter, p, sizeof quarter);
+  if ((quarter & 0x80808080u) != 0) return false;
+  for (int i = 0; i < 4; ++i) pTo[i] = p[i];
+  return true;
+}
+
 // Writes the code point as one or two UTF-16 units; returns how many.
 size_t WriteUtf16(char32_t cp, TCHAR *out) {
   if (cp < 0x10000) {
@@ -265,12 +274,16 @@ size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination)
   const unsigned char *const end = p + cbSource;
   TCHAR *out = pDestination;
   // Most texts handed over one at a time are short: ASCII widens sixteen,
-  // then eight bytes at a time, the last few byte by byte.
+  // eight, then four bytes at a time, the last few byte by byte.
   while (p != end) {
 #if defined(__SSE2__)
     for (; end - p >= 16 && CopyAsciiBlock(p, out); p += 16) out += 16;
 #endif
     for (; end - p >= 8 && WidenAsciiWord(p, out); p += 8) out += 8;
+    if (end - p >= 4 && WidenAsciiQuarter(p, out)) {
+      p += 4;
+      out += 4;
+    }
     for (; p != end && *p < 0x80; ++p) *out++ = *p;
     if (p == end) break;
     const unsigned char *next = p;
