@@ -253,10 +253,13 @@ int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int
 
 std::string WideToUtf8(LPCTSTR strText) {
   if (strText == nullptr || strText[0] == 0) return std::string();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, strText, -1, nullptr, 0, nullptr, nullptr);
-  std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, strText, -1, text.data(), size, nullptr, nullptr);
-  text.pop_back();  // the converted terminator
+  const size_t cchText = WideLength(strText);
+  if (cchText > 0x7FFFFFFF / 3) return std::string();
+  // One pass into room for the longest form: three bytes per unit at most.
+  std::string text(3 * cchText, '\0');
+  const int cb = WideCharToMultiByte(CP_UTF8, 0, strText, static_cast<int>(cchText), text.data(),
+                                     static_cast<int>(text.size()), nullptr, nullptr);
+  text.resize(static_cast<size_t>(cb));
   return text;
 }
 
