@@ -4,6 +4,9 @@
 /// A list holds pointers only; copying a list shares its records.
 #pragma once
 
+#include <cstddef>
+#include <new>
+
 #include "OrnPtrArray.h"
 #include "OrnString.h"
 
@@ -61,10 +64,23 @@ class ORN_API ElementList {
   COrnPtrArray m_Array;
 };
 
-/// One attribute: its name and its value.
-struct _attr {
+/// One attribute: its name and its value. A streaming parse hands out a record
+/// per attribute that its handler deletes again, so records come from a cache
+/// of freed records kept per thread; plain new and delete keep working, and any
+/// thread may delete any record.
+struct ORN_API _attr {
   COrnString strName;   ///< the attribute's name
   COrnString strValue;  ///< the attribute's value
+
+  /// A record's storage, from this thread's cache when it holds one; throws
+  /// std::bad_alloc when memory is exhausted.
+  static void *operator new(std::size_t cb);
+  /// As the plain form, but gives NULL where that one throws.
+  static void *operator new(std::size_t cb, const std::nothrow_t &) noexcept;
+  /// Keeps the storage in this thread's cache, or frees it when the cache is full.
+  static void operator delete(void *p, std::size_t cb) noexcept;
+  /// The nothrow form's counterpart, used when a constructor throws.
+  static void operator delete(void *p, const std::nothrow_t &) noexcept;
 };
 
 /// One child element: its name and its attributes in document order.
