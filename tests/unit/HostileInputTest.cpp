@@ -23,6 +23,7 @@
 #include "QuietLibxmlErrors.h"
 #include "SaxRecorder.h"
 #include "TempDir.h"
+#include "WideText.h"
 
 namespace {
 
