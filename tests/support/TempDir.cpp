@@ -8,7 +8,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "OrnTextConversion.h"
+#include "WideText.h"
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ornxml-test-XXXXXX").string();
@@ -41,7 +41,3 @@ bool FileExists(const std::string &path) {
   struct stat info;
   return lstat(path.c_str(), &info) == 0;
 }
-
-std::u16string Wide(const std::string &utf8) { return Utf8ToWide(utf8.data(), utf8.size()); }
-
-std::string Narrow(const std::u16string &wide) { return WideToUtf8(wide.c_str()); }

@@ -23,5 +23,3 @@ class TempDir {
 std::string ReadFile(const std::string &path);
 void WriteFile(const std::string &path, const std::string &content);
 bool FileExists(const std::string &path);
-std::u16string Wide(const std::string &utf8);
-std::string Narrow(const std::u16string &wide);

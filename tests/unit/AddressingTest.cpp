@@ -72,7 +72,7 @@ const XPathCase kXPathCases[] = {
 class AddressingTest : public ::testing::TestWithParam<const char *> {
  protected:
   void SetUp() override { ASSERT_TRUE(xml.OpenFixture(GetParam())); }
-  TreeProbe xml;
+  DocumentProbe xml;
 };
 
 // Whitespace between elements changes nothing: both documents give the same results.
@@ -133,7 +133,7 @@ TEST_P(AddressingTest, RootNameIsRead) {
 INSTANTIATE_TEST_SUITE_P(IndentedAndCompact, AddressingTest, ::testing::ValuesIn(kDocuments));
 
 TEST(AddressingTrace, PathFormLookupNestsRootAndSiblingSearches) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
   LogCapture log;
   xmlNodePtr pNode = nullptr;
@@ -156,7 +156,7 @@ TEST(AddressingTrace, PathFormLookupNestsRootAndSiblingSearches) {
 
 // Token 1 is looked for before the missing second token ends the walk.
 TEST(AddressingTrace, PathWithoutASecondTokenStillLooksForTheRoot) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
   xmlNodePtr pNode = nullptr;
   for (const char16_t *path : {u"Config/", u"/Config"}) {
@@ -178,7 +178,7 @@ TEST(AddressingTrace, PathWithoutASecondTokenStillLooksForTheRoot) {
 }
 
 TEST(AddressingTrace, PathAndIndexFormCountsTheLastTokenAndStopsAtAMiss) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
   LogCapture log;
   xmlNodePtr pNode = nullptr;
@@ -217,7 +217,7 @@ TEST(AddressingTrace, PathAndIndexFormCountsTheLastTokenAndStopsAtAMiss) {
 }
 
 TEST(AddressingTrace, XPathLookupWritesNothing) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
   LogCapture log;
   xmlNodePtr pNode = nullptr;
@@ -227,7 +227,7 @@ TEST(AddressingTrace, XPathLookupWritesNothing) {
 }
 
 TEST(AddressingWithoutDocument, EveryMethodFailsLeavesItsOutputAndWritesItsOwnError) {
-  TreeProbe xml;
+  DocumentProbe xml;
   LogCapture log;
   xmlNodePtr const kUntouched = reinterpret_cast<xmlNodePtr>(0x1);
   xmlNodePtr pNode = kUntouched;
@@ -274,7 +274,7 @@ TEST(AddressingWithoutDocument, EveryMethodFailsLeavesItsOutputAndWritesItsOwnEr
 // Names compare ignoring case in the ASCII fast path and under full Unicode
 // case folding otherwise, also where folding changes a name's length.
 TEST(AddressingNames, NonAsciiNamesCompareUnderUnicodeCaseFolding) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(u"<Wurzel><Straße>s</Straße><Σίγμα>g</Σίγμα><abc>a</abc></Wurzel>"));
   const std::vector<std::pair<const char16_t *, const char *>> cases = {
       {u"WURZEL/STRASSE", "Straße:s"}, {u"wurzel/straße", "Straße:s"},
@@ -290,7 +290,7 @@ TEST(AddressingNames, NonAsciiNamesCompareUnderUnicodeCaseFolding) {
 }
 
 TEST(AddressingNames, ElementInADefaultNamespaceIsFoundByLocalNameOnlyBySlashPath) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(u"<r xmlns=\"urn:x\"><p:a xmlns:p=\"urn:p\">t</p:a></r>"));
   xmlNodePtr pNode = nullptr;
   EXPECT_TRUE(xml.FindNode(u"r/a", pNode));
@@ -299,7 +299,7 @@ TEST(AddressingNames, ElementInADefaultNamespaceIsFoundByLocalNameOnlyBySlashPat
 }
 
 TEST(AddressingRoot, DocumentWithoutRootFailsWithItsError) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(u"<r/>"));
   xmlNodePtr pRoot = xmlDocGetRootElement(xml.Document());
   xmlUnlinkNode(pRoot);
@@ -338,7 +338,7 @@ TEST(AddressingNames, IndexedOperationsReachElementsWithNonAsciiNames) {
     const std::u16string root = names.root;
     const std::u16string child = names.child;
     SCOPED_TRACE(Narrow(names.root) + "/" + Narrow(names.child));
-    TreeProbe xml;
+    DocumentProbe xml;
     ASSERT_TRUE(xml.Parse(u"<" + root + u"><" + child + u" k=\"/" + root + u"\">one</" + child +
                           u"><" + child + u" k=\"2\">two</" + child + u"></" + root + u">"));
     const std::u16string path = root + u"/" + child;

@@ -33,7 +33,7 @@ class AttributeTest : public ::testing::Test {
     ASSERT_TRUE(xml.Parse(u"<r ID=\"big\"><e a=\"1\" c=\"3\" xmlns:p=\"urn:p\" p:n=\"pv\" "
                           u"empty=\"\"/></r>"));
   }
-  TreeProbe xml;
+  DocumentProbe xml;
 };
 
 // A prefixed name reads the attribute of its namespace, a name without prefix
@@ -117,7 +117,7 @@ TEST_F(AttributeTest, MalformedNamesAndForbiddenCharactersAreRefused) {
 // The whole value is read: all the attribute's child nodes, as libxml2 joins
 // them, and an attribute without child nodes reads as the empty value.
 TEST(AttributeValue, IsReadWholeAndEmptyWithoutChildNodes) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.OpenFixture("entities.xml"));
   COrnString strValue;
   EXPECT_TRUE(xml.ReadAttribut(u"doc/name", u"title", strValue));
@@ -136,7 +136,7 @@ TEST(AttributeValue, IsReadWholeAndEmptyWithoutChildNodes) {
 }
 
 TEST(AttributeTrace, ReadAttributByPathNestsTheLookup) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(u"<r a=\"1\"/>"));
   LogCapture log;
   COrnString strValue;
@@ -206,7 +206,7 @@ const NameRuleCase kNameRuleCases[] = {
 TEST(AttributeNames, EveryOperationDesignatesTheSameAttribute) {
   for (const NameRuleCase &c : kNameRuleCases) {
     SCOPED_TRACE(c.label);
-    TreeProbe xml;
+    DocumentProbe xml;
     ASSERT_TRUE(xml.Parse(kPrefixedDocument));
     EXPECT_EQ(c.change(xml), c.expected);
     EXPECT_EQ(AttributesAt(xml, u"a"), c.after);
@@ -219,7 +219,7 @@ TEST(AttributeNames, EveryOperationDesignatesTheSameAttribute) {
 }
 
 TEST(AttributeNames, NamesThatDesignateNoAttributeReadNothing) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(kPrefixedDocument));
   for (const char16_t *name : {u"x", u"lang", u"q:x", u"xmlns:p", u"p:lang"}) {
     COrnString strValue(u"kept");
@@ -232,7 +232,7 @@ TEST(AttributeNames, NamesThatDesignateNoAttributeReadNothing) {
 // the saved file could not be read again. A declared prefix binds the
 // namespace, which the saved file keeps.
 TEST(AttributeNames, AnUndeclaredPrefixIsRefusedAndADeclaredOneBinds) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(u"<r xmlns:p=\"urn:p\" k=\"v\"><c xmlns:q=\"urn:q\"/></r>"));
   const std::string before = xml.Dump();
   EXPECT_FALSE(xml.SetAttributeValue(u"r", u"q:a", u"v"));  // q is declared below r only
@@ -244,7 +244,7 @@ TEST(AttributeNames, AnUndeclaredPrefixIsRefusedAndADeclaredOneBinds) {
   EXPECT_TRUE(xml.RenameAttribute(u"r", u"k", u"p:k"));
   const TempDir dir;
   ASSERT_TRUE(xml.SaveAs(dir.WideFile("saved.xml").c_str()));
-  TreeProbe reopened;
+  DocumentProbe reopened;
   ASSERT_TRUE(reopened.OpenFile(dir.WideFile("saved.xml").c_str()));
   EXPECT_EQ(AttributesAt(reopened, u"r"), (Attributes{{u"p:k", u"v"}}));
   EXPECT_EQ(AttributesAt(reopened, u"r/c"), (Attributes{{u"q:a", u"1"}}));
@@ -258,7 +258,7 @@ TEST(AttributeNames, AnUndeclaredPrefixIsRefusedAndADeclaredOneBinds) {
 // deleted by that name, but not set, which would write the prefix anew.
 TEST(AttributeNames, AnAttributeReadWithAnUndeclaredPrefixGoesByItsWholeName) {
   const QuietLibxmlErrors quiet;
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(u"<a q:x=\"1\"/>"));
   COrnString strValue;
   EXPECT_TRUE(xml.ReadAttribut(u"a", u"q:x", strValue));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HugeWideText.h"
+#include "ListNames.h"
 #include "LogCapture.h"
 #include "TreeFixture.h"
 
@@ -16,16 +17,6 @@ std::u16string TextAt(iCOrnXml &xml, LPCTSTR strPath) {
   COrnString strText(u"(not read)");
   xml.GetElementText(strPath, strText);
   return std::u16string(static_cast<LPCTSTR>(strText));
-}
-
-std::vector<std::u16string> ChildNames(iCOrnXml &xml, LPCTSTR strPath) {
-  ElementList list;
-  xml.ReadElementList(strPath, list);
-  std::vector<std::u16string> names;
-  for (unsigned int i = 0; i < list.Size(); ++i)
-    names.emplace_back(static_cast<LPCTSTR>(list[i].strName));
-  xml.ReleaseList(list);
-  return names;
 }
 
 struct TextCase {
@@ -79,7 +70,7 @@ TEST(SetElementText, RefusesCharactersThatXmlForbidsAndChangesNothing) {
   const char16_t *const kRefused[] = {u"a\x01z", u"\x1F", u"x\xFFFE", u"\xFFFF",
                                       u"&#1;",   u"&#0;", u"&#xD800;", u"&#x110000;",
                                       u"ok &#xFFFE; not"};
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.OpenFixture("entities.xml"));
   const std::string before = xml.Dump();
   for (const char16_t *text : kRefused) {
@@ -184,7 +175,7 @@ TEST(DeleteElement, RootRemovesTheWholeTree) {
 }
 
 TEST(RenameElement, ChangesOnlyTheNameAndAPrefixedElementKeepsItsPrefix) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(u"<r xmlns:p=\"urn:p\"><p:a k=\"v\"><b/></p:a><c/></r>"));
   EXPECT_TRUE(xml.RenameElement(u"r/a", u"z"));
   EXPECT_FALSE(xml.RenameElement(u"r/c", u"q:d"));  // q is not declared
@@ -199,7 +190,7 @@ TEST(RenameElement, ChangesOnlyTheNameAndAPrefixedElementKeepsItsPrefix) {
 // A declared prefix binds the element to its namespace, so that it reads the
 // same (by its local name) before saving and after reading the file again.
 TEST(ElementNames, ADeclaredPrefixBindsTheNamespace) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(u"<r xmlns:p=\"urn:p\"><a/></r>"));
   EXPECT_TRUE(xml.AddElement(u"r", u"p:added"));
   EXPECT_TRUE(xml.RenameElement(u"r/a", u"p:renamed"));
@@ -218,7 +209,7 @@ TEST(ElementNames, MalformedNamesAreRefusedAndChangeNothing) {
   const char16_t *const kRefused[] = {u"",    u"1a",  u"a b",  u"a:b:c", u":a",
                                       u"a:",  u"<x>", u"a&b",  u"-a",    u"a\x01",
                                       u".a",  u"a/b", u"a\"b", u"\xD800"};
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
   const std::string before = xml.Dump();
   for (const char16_t *name : kRefused) {
@@ -235,7 +226,7 @@ TEST(ElementNames, MalformedNamesAreRefusedAndChangeNothing) {
 // A prefix must be declared where the element stands, on it or above it;
 // otherwise the saved file could not be read again.
 TEST(ElementNames, AnUndeclaredPrefixIsRefusedWhereTheElementStands) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(u"<r><c xmlns:q=\"urn:q\"/></r>"));
   const std::string before = xml.Dump();
   EXPECT_FALSE(xml.AddElement(u"r", u"q:e"));  // q is declared below r only
@@ -248,7 +239,7 @@ TEST(ElementNames, AnUndeclaredPrefixIsRefusedWhereTheElementStands) {
   EXPECT_TRUE(xml.RenameElement(u"r/c", u"q:c"));
   const TempDir dir;
   ASSERT_TRUE(xml.SaveAs(dir.WideFile("saved.xml").c_str()));
-  TreeProbe reopened;
+  DocumentProbe reopened;
   ASSERT_TRUE(reopened.OpenFile(dir.WideFile("saved.xml").c_str()));
   xmlNodePtr pNode = nullptr;
   ASSERT_TRUE(reopened.FindNode(u"r/c/e", pNode));

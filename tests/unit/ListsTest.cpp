@@ -33,7 +33,7 @@ TEST(ReadElementList, ListsEveryChildElement) {
       {u"<a>only text</a>", {}},
   };
   for (const auto &[document, expected] : cases) {
-    TreeProbe xml;
+    DocumentProbe xml;
     ASSERT_TRUE(xml.Parse(document));
     ElementList list;
     EXPECT_TRUE(xml.ReadElementList(u"a", list)) << Narrow(document);
@@ -44,7 +44,7 @@ TEST(ReadElementList, ListsEveryChildElement) {
 
 TEST(ReadElementList, IndentedAndCompactDocumentsGiveTheSameList) {
   for (const char *fixture : {"addressing_indented.xml", "addressing_compact.xml"}) {
-    TreeProbe xml;
+    DocumentProbe xml;
     ASSERT_TRUE(xml.OpenFixture(fixture));
     ElementList list;
     EXPECT_TRUE(xml.ReadElementList(u"Config", list));
@@ -60,7 +60,7 @@ TEST(ReadElementList, IndentedAndCompactDocumentsGiveTheSameList) {
 }
 
 TEST(ReadElementList, RecordsHoldTheAttributesInDocumentOrder) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(u"<a><b x=\"1\" y=\"2\"/><ζ ключ=\"値 &amp; 𝄞\"/></a>"));
   ElementList list;
   ASSERT_TRUE(xml.ReadElementList(u"a", list));
@@ -81,7 +81,7 @@ TEST(ReadElementList, RecordsHoldTheAttributesInDocumentOrder) {
 // The sanitizer build finds the records of the first read leaking if the
 // second read does not free them.
 TEST(ReadElementList, ReadingAgainFreesTheOldRecordsAndAMissEmptiesTheList) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(u"<a><b k=\"v\"/><c/></a>"));
   ElementList list;
   ASSERT_TRUE(xml.ReadElementList(u"a", list));
@@ -94,7 +94,7 @@ TEST(ReadElementList, ReadingAgainFreesTheOldRecordsAndAMissEmptiesTheList) {
 }
 
 TEST(ReadElementList, ReleaseListRunsThroughTheVirtualTable) {
-  struct CountingRelease : TreeProbe {
+  struct CountingRelease : DocumentProbe {
     int iReleases = 0;
     void ReleaseList(ElementList &List) override {
       ++iReleases;
@@ -127,7 +127,7 @@ TEST(ReleaseList, FreesCallerRecordsSkipsNullsAndNeedsNoDocument) {
 }
 
 TEST(ReadAttributeList, ListsTheAttributesAndDropsOldPointersWithoutFreeingThem) {
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
   _attr callerRecord;  // freed by no one but its owner
   AttributeList list;

@@ -7,8 +7,8 @@
 
 #include "LogCapture.h"
 #include "OrnXml.h"
-#include "TempDir.h"
 #include "ornxml.hpp"
+#include "TempDir.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include <thread>
 
-#include "TempDir.h"
 #include "ornxml.hpp"
+#include "TempDir.h"
 
 namespace {
 

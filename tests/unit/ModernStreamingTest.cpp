@@ -5,10 +5,10 @@
 #include <fstream>
 
 #include "OrnXml.h"
+#include "ornxml.hpp"
 #include "OrnXmlSAXDefaultHandler.h"
 #include "SaxRecorder.h"
 #include "TempDir.h"
-#include "ornxml.hpp"
 
 namespace {
 

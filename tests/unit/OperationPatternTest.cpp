@@ -179,7 +179,7 @@ TEST(OperationArguments, NullTextGivesFalseAndChangesNothing) {
       [](iCOrnXml &x) { return x.DeleteAttribute(u"Config/Group", nullptr); },
       [](iCOrnXml &x) { return x.DeleteAttribute(u"Config/Group", nullptr, 1u); },
   };
-  TreeProbe xml;
+  DocumentProbe xml;
   ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
   const std::string before = xml.Dump();
   for (size_t i = 0; i < std::size(kCalls); ++i) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "ListNames.h"
 #include "TreeFixture.h"
 
 namespace {
@@ -20,16 +21,10 @@ std::u16string Read(std::function<BOOL(COrnString &)> read) {
   return read(strValue) ? std::u16string(static_cast<LPCTSTR>(strValue)) : u"(FALSE)";
 }
 
-std::u16string ChildNames(iCOrnXml &xml, LPCTSTR strPath, DWORD dwIndex = 0) {
-  ElementList list;
+// The child names as one text, each followed by a blank.
+std::u16string JoinedChildNames(iCOrnXml &xml, LPCTSTR strPath, DWORD dwIndex = 0) {
   std::u16string names;
-  if (dwIndex == 0)
-    xml.ReadElementList(strPath, list);
-  else
-    xml.ReadElementList(strPath, list, dwIndex);
-  for (unsigned int i = 0; i < list.Size(); ++i)
-    names += std::u16string(static_cast<LPCTSTR>(list[i].strName)) + u" ";
-  xml.ReleaseList(list);
+  for (const std::u16string &name : ChildNames(xml, strPath, dwIndex)) names += name + u" ";
   return names;
 }
 
@@ -54,16 +49,16 @@ const std::vector<RoundTrip> &Cases() {
        kTextRead},
       {"AddElement",
        [](iCOrnXml &x) { return x.AddElement(u"Config/Group", u"Στοιχείο", TRUE); },
-       [](iCOrnXml &x) { return ChildNames(x, u"Config/Group"); }, u"Item Item Στοιχείο "},
+       [](iCOrnXml &x) { return JoinedChildNames(x, u"Config/Group"); }, u"Item Item Στοιχείο "},
       {"AddElement indexed",
        [](iCOrnXml &x) { return x.AddElement(u"Config/Item", u"Элемент", 2u, TRUE); },
-       [](iCOrnXml &x) { return ChildNames(x, u"Config/Item", 2u); }, u"Элемент "},
+       [](iCOrnXml &x) { return JoinedChildNames(x, u"Config/Item", 2u); }, u"Элемент "},
       {"RenameElement",
        [](iCOrnXml &x) { return x.RenameElement(u"Config/Group", u"項目𐌰", TRUE); },
-       [](iCOrnXml &x) { return ChildNames(x, u"Config"); }, u"Item Item 項目𐌰 "},
+       [](iCOrnXml &x) { return JoinedChildNames(x, u"Config"); }, u"Item Item 項目𐌰 "},
       {"RenameElement indexed",
        [](iCOrnXml &x) { return x.RenameElement(u"Config/Item", u"Имя", 2u, TRUE); },
-       [](iCOrnXml &x) { return ChildNames(x, u"Config"); }, u"Item Имя Group "},
+       [](iCOrnXml &x) { return JoinedChildNames(x, u"Config"); }, u"Item Имя Group "},
       {"DeleteElement",
        [](iCOrnXml &x) { return x.DeleteElement(u"Config/Group/Item", TRUE); },
        [](iCOrnXml &x) {

@@ -12,13 +12,9 @@
 #include "OrnXml.h"
 #include "QuietLibxmlErrors.h"
 #include "TempDir.h"
+#include "XmlObject.h"
 
 namespace {
-
-struct ReleaseObject {
-  void operator()(iCOrnXml *pXml) const { pXml->Release(); }
-};
-using XmlObject = std::unique_ptr<iCOrnXml, ReleaseObject>;
 
 BOOL Parse(iCOrnXml &xml, std::u16string text) {
   return xml.ParseMemory(text.data(), static_cast<int>(text.size()));

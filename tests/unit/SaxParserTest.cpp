@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "DocumentProbe.h"
 #include "LogCapture.h"
 #include "OrnXml.h"
 #include "SaxRecorder.h"
@@ -22,14 +23,6 @@ using Lines = std::vector<std::string>;
 const std::string kFixtures = ORNXML_FIXTURE_DIR "/sax/";
 
 std::u16string Fixture(const std::string &name) { return Wide(kFixtures + name); }
-
-// Exposes the object's state to the tests.
-class ProbedXml : public COrnXml {
- public:
-  using COrnXml::m_bOpen;
-  using COrnXml::m_bSaxParsing;
-  using COrnXml::m_Document;
-};
 
 Lines StreamFile(const std::string &name) {
   COrnXml document;
@@ -179,7 +172,7 @@ TEST(Sax, StreamingParseMemoryLogsTheBufferAddressAndSize) {
 
 TEST(Sax, NullHandlerParsesNothingAndLeavesTheDocumentOpen) {
   std::u16string text = u"<a/>";
-  ProbedXml document;
+  DocumentProbe document;
   ASSERT_TRUE(document.ParseMemory(text.data(), 4));
   LogCapture log;
   EXPECT_FALSE(document.OpenFile(Fixture("attributes.xml").c_str(), nullptr));
@@ -193,12 +186,12 @@ TEST(Sax, NullHandlerParsesNothingAndLeavesTheDocumentOpen) {
                       u", int iSize = 4, COrnXmlSAXHandler *pHandler)"),
                 Error(u"COrnXml::ParseMemory pHandler = NULL"),
                 Exit(u"BOOL COrnXml::ParseMemory(...)")}));
-  EXPECT_TRUE(document.m_bOpen);
+  EXPECT_TRUE(document.IsOpen());
 }
 
 TEST(Sax, AStreamingCallClosesTheOpenDocumentForGood) {
   const std::u16string name = Fixture("attributes.xml");
-  ProbedXml document;
+  DocumentProbe document;
   ASSERT_TRUE(document.OpenFile(name.c_str()));
   SaxRecorder recorder;
   LogCapture log;
@@ -211,9 +204,9 @@ TEST(Sax, AStreamingCallClosesTheOpenDocumentForGood) {
                 Info(u"COrnXml::Close m_strDocumentName = " + name + u" "),
                 Exit(u"COrnXml::Close(void)"), Exit(u"BOOL COrnXml::OpenFile(...)")}));
   EXPECT_EQ(recorder.Events.size(), 5u);
-  EXPECT_FALSE(document.m_bOpen);
-  EXPECT_FALSE(document.m_bSaxParsing);
-  EXPECT_EQ(document.m_Document, nullptr);
+  EXPECT_FALSE(document.IsOpen());
+  EXPECT_FALSE(document.IsStreaming());
+  EXPECT_EQ(document.Document(), nullptr);
   log.Clear();
   document.Close();
   EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{Enter(u"COrnXml::Close(void)"),
@@ -231,15 +224,15 @@ TEST(Sax, AStreamingCallClosesTheOpenDocumentForGood) {
 
 TEST(Sax, CloseFromTheHandlerReleasesNothing) {
   std::u16string inner = u"<inner/>";
-  ProbedXml document;
+  DocumentProbe document;
   SaxRecorder recorder;
   bool bSawStreaming = false;
   recorder.OnEvent = [&](const SaxEvent &event) {
     if (event.strKind != "StartElement") return;
-    bSawStreaming = document.m_bSaxParsing != FALSE;
+    bSawStreaming = document.IsStreaming();
     ASSERT_TRUE(document.ParseMemory(inner.data(), static_cast<int>(inner.size())));
     document.Close();
-    EXPECT_TRUE(document.m_bOpen);
+    EXPECT_TRUE(document.IsOpen());
   };
   std::u16string text = u"<a/>";
   LogCapture log;
@@ -262,7 +255,7 @@ TEST(Sax, CloseFromTheHandlerReleasesNothing) {
 // The sanitizer and memcheck runs show that no replaced tree leaks.
 TEST(Sax, DocumentsOpenedByAHandlerReplaceEachOther) {
   std::u16string first = u"<first/>", second = u"<second/>";
-  ProbedXml document;
+  DocumentProbe document;
   SaxRecorder recorder;
   recorder.OnEvent = [&](const SaxEvent &event) {
     if (event.strKind != "StartElement") return;
@@ -272,14 +265,14 @@ TEST(Sax, DocumentsOpenedByAHandlerReplaceEachOther) {
     ASSERT_TRUE(document.GetRoot(strRoot));
     EXPECT_EQ(std::u16string(static_cast<LPCTSTR>(strRoot)), u"second");
     EXPECT_FALSE(document.ParseMemory(second.data(), 0));
-    EXPECT_FALSE(document.m_bOpen);
-    EXPECT_EQ(document.m_Document, nullptr);
+    EXPECT_FALSE(document.IsOpen());
+    EXPECT_EQ(document.Document(), nullptr);
     EXPECT_FALSE(document.OpenFile(u"/nonexistent/missing.xml"));
-    EXPECT_FALSE(document.m_bOpen);
+    EXPECT_FALSE(document.IsOpen());
   };
   std::u16string text = u"<a/>";
   EXPECT_TRUE(document.ParseMemory(text.data(), 4, &recorder));
-  EXPECT_FALSE(document.m_bOpen);
+  EXPECT_FALSE(document.IsOpen());
 }
 
 // The handler is given the records; the adapter must neither free them nor
@@ -387,7 +380,7 @@ const Lines kOuterEvents{"StartDocument()", "StartElement(a)", "StartElement(b)"
 // every remaining event. Taking over the parse sent those events to the dead
 // local handler, so this runs in a child.
 [[noreturn]] void StreamFromTheHandlerInChild() {
-  ProbedXml document;
+  DocumentProbe document;
   SaxRecorder outer;
   std::u16string inner = u"<inner/>";
   std::vector<BOOL> nestedResults;
@@ -400,7 +393,7 @@ const Lines kOuterEvents{"StartDocument()", "StartElement(a)", "StartElement(b)"
     LogCapture log;
     nestedResults.push_back(document.ParseMemory(inner.data(), 8, &local));
     nestedResults.push_back(document.OpenFile(Fixture("attributes.xml").c_str(), &local));
-    bStillStreaming = document.m_bSaxParsing != FALSE;
+    bStillStreaming = document.IsStreaming();
     localLines = local.Lines();
     nestedLog = log.Entries();
   };
@@ -429,15 +422,15 @@ TEST(SaxDeathTest, AStreamingCallFromItsOwnHandlerIsRefused) {
 // the parsing object keeps its parse. Both once handed the running parse's
 // context or callback table over, so this runs in a child.
 [[noreturn]] void CopyDuringAParseInChild() {
-  ProbedXml document;
+  DocumentProbe document;
   SaxRecorder outer;
   Lines copyLines;
   BOOL bCopyResult = FALSE;
   bool bCopyIdle = false;
   outer.OnEvent = [&](const SaxEvent &event) {
     if (event.strKind != "StartElement" || event.Texts[0] != "a") return;
-    ProbedXml copy(document);
-    bCopyIdle = copy.m_bSaxParsing == FALSE;
+    DocumentProbe copy(document);
+    bCopyIdle = !copy.IsStreaming();
     SaxRecorder inner;
     bCopyResult = copy.OpenFile(Fixture("attributes.xml").c_str(), &inner);
     copyLines = inner.Lines();
@@ -449,7 +442,7 @@ TEST(SaxDeathTest, AStreamingCallFromItsOwnHandlerIsRefused) {
   const Lines expectedCopy{"StartDocument()", "StartElement(a, x, 1, y, 2)", "Characters(t, 1)",
                            "EndElement(a)", "EndDocument()"};
   ExitWith(bResult && bCopyIdle && bCopyResult && copyLines == expectedCopy &&
-               outer.Lines() == kOuterEvents && document.m_bSaxParsing == FALSE,
+               outer.Lines() == kOuterEvents && !document.IsStreaming(),
            "copy events " + Listed(copyLines) + "outer events " + Listed(outer.Lines()));
 }
 
@@ -458,7 +451,7 @@ TEST(SaxDeathTest, ACopyMadeDuringAParseStartsIdle) {
 }
 
 TEST(Sax, AnExceptionFromTheHandlerEndsTheParseCleanly) {
-  ProbedXml document;
+  DocumentProbe document;
   SaxRecorder failing;
   failing.OnEvent = [](const SaxEvent &event) {
     if (event.strKind == "StartElement") throw std::runtime_error("handler failed");
@@ -469,7 +462,7 @@ TEST(Sax, AnExceptionFromTheHandlerEndsTheParseCleanly) {
                std::runtime_error);
   EXPECT_EQ(failing.Lines(), (Lines{"StartDocument()", "StartElement(a)"}));
   EXPECT_EQ(log.Entries().back(), Exit(u"BOOL COrnXml::ParseMemory(...)"));
-  EXPECT_FALSE(document.m_bSaxParsing);
+  EXPECT_FALSE(document.IsStreaming());
 
   SaxRecorder recorder;
   EXPECT_TRUE(document.ParseMemory(text.data(), static_cast<int>(text.size()), &recorder));

@@ -16,6 +16,7 @@
 #include "OrnXml.h"
 #include "SaxRecorder.h"
 #include "TempDir.h"
+#include "WideText.h"
 
 namespace {
 

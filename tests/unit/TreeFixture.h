@@ -1,46 +1,15 @@
 // Helpers for the tests of addressing, element, attribute and list
-// operations: a document object that opens its protected lookups and its
-// tree to the test, and ways to load small documents.
+// operations: how a node is named in expectations, and copies of fixtures
+// for operations that save.
 #pragma once
 
 #include <libxml/tree.h>
 
 #include <string>
 
-#include "OrnXml.h"
+#include "DocumentProbe.h"
+#include "FixturePath.h"
 #include "TempDir.h"
-
-inline std::string FixturePath(const std::string &name) {
-  return std::string(ORNXML_FIXTURE_DIR) + "/" + name;
-}
-
-class TreeProbe : public COrnXml {
- public:
-  using COrnXml::FindNode;
-  using COrnXml::GetNode;
-  using COrnXml::GetRoot;
-
-  BOOL OpenFixture(const std::string &name) { return OpenFile(Wide(FixturePath(name)).c_str()); }
-
-  // Parses the wide text as the document.
-  BOOL Parse(const std::u16string &text) {
-    std::u16string buffer = text;
-    return ParseMemory(buffer.data(), static_cast<int>(buffer.size()));
-  }
-
-  xmlDocPtr Document() const { return m_Document; }
-
-  // The tree as libxml2 writes it; "" without a document.
-  std::string Dump() const {
-    if (m_Document == nullptr) return std::string();
-    xmlChar *pText = nullptr;
-    int size = 0;
-    xmlDocDumpMemory(m_Document, &pText, &size);
-    std::string text(reinterpret_cast<const char *>(pText), static_cast<size_t>(size));
-    xmlFree(pText);
-    return text;
-  }
-};
 
 // A node as the tests name it: its name, followed by ":" and its text when it
 // has no child element ("Config", "Item:one").

@@ -22,15 +22,12 @@
 
 #include "OrnXml.h"
 #include "TempDir.h"
+#include "WideText.h"
+#include "XmlObject.h"
 
 namespace {
 
 constexpr int kKillsPerWriter = 120;
-
-struct ReleaseObject {
-  void operator()(iCOrnXml *pXml) const { pXml->Release(); }
-};
-using XmlObject = std::unique_ptr<iCOrnXml, ReleaseObject>;
 
 // A document of some hundred kilobytes, so that a save takes a while.
 std::u16string LargeDocument(const std::u16string &strRoot, int iItems) {

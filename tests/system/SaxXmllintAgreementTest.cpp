@@ -17,6 +17,7 @@
 #include "OrnXml.h"
 #include "SaxRecorder.h"
 #include "TempDir.h"
+#include "WideText.h"
 #include "XmlHolders.h"
 
 namespace {

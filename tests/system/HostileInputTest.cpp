@@ -1,92 +1,352 @@
-// Hostile documents through the streaming calls and the tree operations:
-// external entities are never fetched, entity expansion and oversized
-// documents are refused or bounded, and nothing crashes.
+// Hostile documents through every reading: OpenFile (both forms),
+// ParseMemory, the streaming calls, the tree operations and SaveAs. No
+// external entity is ever read, entity expansion bombs and oversized
+// constructs are refused or handled in bounded memory without a crash, and
+// bad documents give FALSE with the error entry and leave an object that
+// still works.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 #include <libxml/parserInternals.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
+#include "LogCapture.h"
 #include "OrnXml.h"
+#include "QuietLibxmlErrors.h"
+#include "Sanitizer.h"
 #include "SaxRecorder.h"
+#include "SecretServer.h"
 #include "TempDir.h"
+#include "WideText.h"
+#include "XmlObject.h"
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kUnderSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kUnderSanitizer = true;
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
-#else
-constexpr bool kUnderSanitizer = false;
-#endif
+const std::string kSecret = "TOP-SECRET-7f3a9c";
 
-std::string Text(const COrnString &str) { return Narrow(static_cast<LPCTSTR>(str)); }
+BOOL Parse(iCOrnXml &xml, std::u16string text) {
+  return xml.ParseMemory(text.data(), static_cast<int>(text.size()));
+}
 
-// A local HTTP server that answers every request with the secret and counts
-// the connections made to it.
-class SecretServer {
+// Keeps the expected libxml2 error reports of these documents off the output.
+class HostileInput : public ::testing::Test {
+ protected:
+  // The object still parses, saves and reopens a good document.
+  void ExpectStillWorks(iCOrnXml &xml) {
+    EXPECT_TRUE(Parse(xml, u"<good><child/></good>"));
+    EXPECT_TRUE(xml.SaveAs(m_Dir.WideFile("good.xml").c_str()));
+    EXPECT_TRUE(xml.OpenFile(m_Dir.WideFile("good.xml").c_str()));
+    xml.Close();
+  }
+
+  QuietLibxmlErrors m_Quiet;
+  TempDir m_Dir;
+};
+
+// Records every opening of the watched files.
+class OpenWatch {
  public:
-  explicit SecretServer(std::string strSecret) : m_strSecret(std::move(strSecret)) {
-    m_iSocket = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (bind(m_iSocket, reinterpret_cast<sockaddr *>(&address), length) != 0 ||
-        listen(m_iSocket, 8) != 0 ||
-        getsockname(m_iSocket, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-      ADD_FAILURE() << "no local server";
-    m_iPort = ntohs(address.sin_port);
-    m_Thread = std::thread([this] { Serve(); });
+  OpenWatch() : m_iFd(inotify_init1(IN_NONBLOCK)) {}
+  ~OpenWatch() { close(m_iFd); }
+  void Watch(const std::string &path) { inotify_add_watch(m_iFd, path.c_str(), IN_OPEN | IN_ACCESS); }
+  bool AnyOpened() const {
+    char events[4096];
+    return read(m_iFd, events, sizeof events) > 0;
   }
-  ~SecretServer() {
-    m_bStop = true;
-    m_Thread.join();
-    close(m_iSocket);
-  }
-  std::string Url(const std::string &name) const {
-    return "http://127.0.0.1:" + std::to_string(m_iPort) + "/" + name;
-  }
-  int Connections() const { return m_iConnections; }
 
  private:
-  void Serve() {
-    while (!m_bStop) {
-      pollfd waiting{m_iSocket, POLLIN, 0};
-      if (poll(&waiting, 1, 20) <= 0) continue;
-      const int iClient = accept(m_iSocket, nullptr, nullptr);
-      if (iClient < 0) continue;
-      ++m_iConnections;
-      const std::string response = "HTTP/1.0 200 OK\r\nContent-Length: " +
-                                   std::to_string(m_strSecret.size()) + "\r\n\r\n" + m_strSecret;
-      if (write(iClient, response.data(), response.size()) < 0) ADD_FAILURE() << "write";
-      close(iClient);
+  int m_iFd;
+};
+
+TEST_F(HostileInput, ExternalEntitiesAreNeverRead) {
+  const std::string secretFile = m_Dir.File("secret.txt");
+  const std::string secretDtd = m_Dir.File("secret.dtd");
+  WriteFile(secretFile, kSecret);
+  WriteFile(secretDtd, "<!ENTITY leaked \"" + kSecret + "\">");
+  SecretServer server(kSecret);
+  const std::string document =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE r SYSTEM \"" + server.Url("r.dtd") + "\" [\n"
+      "<!ENTITY local SYSTEM \"file://" + secretFile + "\">\n"
+      "<!ENTITY remote SYSTEM \"" + server.Url("secret") + "\">\n"
+      "<!ENTITY % definitions SYSTEM \"file://" + secretDtd + "\">\n%definitions;\n"
+      "<!ATTLIST r a CDATA \"x\">\n]>\n<r>&local;&remote;</r>";
+  WriteFile(m_Dir.File("hostile.xml"), document);
+  OpenWatch watch;
+  watch.Watch(secretFile);
+  watch.Watch(secretDtd);
+
+  const std::u16string hostile = m_Dir.WideFile("hostile.xml");
+  const std::vector<std::pair<const char *, std::function<BOOL(iCOrnXml &)>>> reads = {
+      {"OpenFile", [&](iCOrnXml &xml) { return xml.OpenFile(hostile.c_str()); }},
+      {"OpenFile with options",
+       [&](iCOrnXml &xml) { return xml.OpenFile(hostile.c_str(), nullptr, 0); }},
+      {"ParseMemory", [&](iCOrnXml &xml) { return Parse(xml, Wide(document)); }},
+  };
+  for (const auto &[strName, read] : reads) {
+    SCOPED_TRACE(strName);
+    XmlObject xml = NewObject();
+    ASSERT_TRUE(read(*xml));
+    ASSERT_TRUE(xml->SaveAs(m_Dir.WideFile("saved.xml").c_str()));
+    const std::string saved = ReadFile(m_Dir.File("saved.xml"));
+    EXPECT_EQ(saved.find(kSecret), std::string::npos) << saved;
+    EXPECT_NE(saved.find("&local;"), std::string::npos) << "the reference itself is kept";
+    XmlObject reopened = NewObject();
+    EXPECT_TRUE(reopened->OpenFile(m_Dir.WideFile("saved.xml").c_str()));
+  }
+  EXPECT_FALSE(watch.AnyOpened()) << "a secret file was opened";
+  EXPECT_EQ(server.Connections(), 0) << "a remote entity was fetched";
+}
+
+// The work's BOOL as the report of a child.
+std::string Verdict(BOOL bResult) { return bResult ? "TRUE" : "FALSE"; }
+
+void ExpectPeakGrowthBelow(const ChildOutcome &run, long lLimitKb) {
+  if (!kUnderSanitizer) {
+    EXPECT_LT(run.lGrowthKb, lLimitKb);
+  }
+}
+
+TEST_F(HostileInput, EntityExpansionBombIsRefused) {
+  const std::string path = ORNXML_FIXTURE_DIR "/billion_laughs.xml";
+  const std::u16string wide = Wide(path);
+  const std::vector<std::pair<const char *, std::function<BOOL(iCOrnXml &)>>> reads = {
+      {"OpenFile", [&](iCOrnXml &xml) { return xml.OpenFile(wide.c_str()); }},
+      {"OpenFile with options", [&](iCOrnXml &xml) { return xml.OpenFile(wide.c_str(), nullptr, 0); }},
+      {"ParseMemory", [&](iCOrnXml &xml) { return Parse(xml, Wide(ReadFile(path))); }},
+  };
+  for (const auto &[strName, read] : reads) {
+    SCOPED_TRACE(strName);
+    const ChildOutcome run = RunInChild([&] {
+      XmlObject xml = NewObject();
+      return Verdict(read(*xml));
+    });
+    EXPECT_TRUE(run.bExited);
+    EXPECT_EQ(run.strReport, "FALSE");
+    ExpectPeakGrowthBelow(run, 64 * 1024);
+    XmlObject xml = NewObject();
+    EXPECT_FALSE(read(*xml));
+    ExpectStillWorks(*xml);
+  }
+}
+
+std::string Repeated(const std::string &part, size_t n) {
+  std::string text;
+  text.reserve(part.size() * n);
+  for (size_t i = 0; i < n; ++i) text += part;
+  return text;
+}
+
+std::string DeepNesting(size_t depth) { return Repeated("<d>", depth) + Repeated("</d>", depth); }
+
+// An empty element r with count attributes a0="v", a1="v", ...
+std::string ManyAttributes(size_t count) {
+  std::string text = "<r";
+  for (size_t i = 0; i < count; ++i) text += " a" + std::to_string(i) + "=\"v\"";
+  return text + "/>";
+}
+
+// Each document is opened (both forms) in a child: no crash, and memory in
+// proportion to the input. Documents within libxml2's default limits must
+// open and save; the others may be refused.
+TEST_F(HostileInput, OversizedConstructsAreHandledInProportion) {
+  const std::string longName = Repeated("n", 1 << 20);
+  struct Case {
+    const char *strName;
+    std::string strDocument;
+    bool bWithinLimits;
+  };
+  const std::vector<Case> cases = {
+      {"nesting of 200", DeepNesting(200), true},
+      {"nesting of 100000", DeepNesting(100000), false},
+      {"name of 1 MiB", "<" + longName + "/>", false},
+      {"attribute value of 5 MiB", "<r a=\"" + Repeated("v", 5 << 20) + "\"/>", true},
+      {"10000 attributes", ManyAttributes(10000), true},
+  };
+  for (const Case &testCase : cases) {
+    SCOPED_TRACE(testCase.strName);
+    const std::string path = m_Dir.File("big.xml");
+    WriteFile(path, testCase.strDocument);
+    const std::u16string wide = Wide(path);
+    const std::u16string saved = m_Dir.WideFile("saved.xml");
+    for (int form = 0; form < 2; ++form) {
+      const ChildOutcome run = RunInChild([&] {
+        XmlObject xml = NewObject();
+        const BOOL bOpened =
+            form == 0 ? xml->OpenFile(wide.c_str()) : xml->OpenFile(wide.c_str(), nullptr, 0);
+        return Verdict(bOpened && xml->SaveAs(saved.c_str()) && NewObject()->OpenFile(saved.c_str()));
+      });
+      EXPECT_TRUE(run.bExited) << "form " << form;
+      EXPECT_TRUE(run.strReport == "TRUE" || !testCase.bWithinLimits) << "form " << form;
+      const long lInputKb = static_cast<long>(testCase.strDocument.size() / 1024);
+      ExpectPeakGrowthBelow(run, 64 * 1024 + 40 * lInputKb);
     }
   }
+}
 
-  std::string m_strSecret;
-  int m_iSocket = -1;
-  int m_iPort = 0;
-  std::atomic<bool> m_bStop{false};
-  std::atomic<int> m_iConnections{0};
-  std::thread m_Thread;
+// A text node of 100 MB: refused under the default limits, read and saved
+// with XML_PARSE_HUGE in memory proportional to it.
+TEST_F(HostileInput, HundredMegabyteTextNode) {
+  const size_t size = 100u << 20;
+  {
+    std::string document = "<r>";
+    document.append(size, 't');
+    document += "</r>";
+    WriteFile(m_Dir.File("huge.xml"), document);
+  }
+  const std::u16string wide = m_Dir.WideFile("huge.xml");
+  const std::u16string saved = m_Dir.WideFile("saved.xml");
+  XmlObject xml = NewObject();
+  EXPECT_FALSE(xml->OpenFile(wide.c_str()));
+  EXPECT_FALSE(xml->OpenFile(wide.c_str(), nullptr, 0));
+  ExpectStillWorks(*xml);
+  const ChildOutcome run = RunInChild([&] {
+    XmlObject huge = NewObject();
+    return Verdict(huge->OpenFile(wide.c_str(), nullptr, XML_PARSE_HUGE) && huge->SaveAs(saved.c_str()));
+  });
+  EXPECT_TRUE(run.bExited);
+  EXPECT_EQ(run.strReport, "TRUE");
+  EXPECT_EQ(ReadFile(Narrow(saved)).size(), size + sizeof("<?xml version=\"1.0\"?>\n<r></r>\n") - 1);
+  ExpectPeakGrowthBelow(run, 6 * static_cast<long>(size / 1024));
+}
+
+struct BadDocument {
+  const char *strName;
+  std::string strBytes;
 };
+
+const std::vector<BadDocument> kBadDocuments = {
+    {"malformed", "<a><b></a></b>"},
+    {"truncated", "<?xml version=\"1.0\"?>\n<config><item name=\"x\">te"},
+    {"unsupported encoding", "<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?>\n<r/>"},
+};
+
+TEST_F(HostileInput, BadDocumentsFailWithTheErrorEntryAndLeaveAWorkingObject) {
+  for (const BadDocument &bad : kBadDocuments) {
+    SCOPED_TRACE(bad.strName);
+    WriteFile(m_Dir.File("bad.xml"), bad.strBytes);
+    const std::u16string path = m_Dir.WideFile("bad.xml");
+    XmlObject xml = NewObject();
+    {
+      LogCapture log;
+      EXPECT_FALSE(xml->OpenFile(path.c_str()));
+      EXPECT_EQ(log.Entries(),
+                (std::vector<LogEntry>{
+                    Enter(u"COrnXml::OpenFile(LPCTSTR strFilename = " + path + u")"),
+                    Error(u"COrnXml::OpenFile(LPCTSTR strFilename = " + path + u") FAILED"),
+                    Exit(u"COrnXml::OpenFile(LPCTSTR strFilename)")}));
+    }
+    ExpectStillWorks(*xml);
+    {
+      LogCapture log;
+      EXPECT_FALSE(xml->OpenFile(path.c_str(), nullptr, 0));
+      EXPECT_EQ(log.Entries(),
+                (std::vector<LogEntry>{
+                    Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = " + path +
+                          u", LPCTSTR strEncoding = (null), int iOptions = 0)"),
+                    Enter(u"COrnXml::Close(void)"), Exit(u"COrnXml::Close(void)"),
+                    Error(u"COrnXml::OpenFile FAILED m_Document = NULL Invalid XML Document ?"),
+                    Exit(u"BOOL COrnXml::OpenFile(...)")}));
+    }
+    ExpectStillWorks(*xml);
+  }
+}
+
+TEST_F(HostileInput, BadTextsFailInParseMemoryWithTheErrorEntry) {
+  for (const BadDocument &bad : kBadDocuments) {
+    SCOPED_TRACE(bad.strName);
+    std::u16string text = Wide(bad.strBytes);
+    XmlObject xml = NewObject();
+    {
+      LogCapture log;
+      EXPECT_FALSE(xml->ParseMemory(text.data(), static_cast<int>(text.size())));
+      EXPECT_EQ(log.Entries(),
+                (std::vector<LogEntry>{
+                    Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = " + text +
+                          u", int iSize = " + Wide(std::to_string(text.size())) + u")"),
+                    Enter(u"COrnXml::Close(void)"), Exit(u"COrnXml::Close(void)"),
+                    Error(u"COrnXml::ParseMemory FAILED m_Document = NULL Invalid XML Document ?"),
+                    Exit(u"BOOL COrnXml::ParseMemory(...)")}));
+    }
+    ExpectStillWorks(*xml);
+  }
+}
+
+// A text whose last character is the last one of a readable page, followed
+// by a page that cannot be read at all.
+class TextAtPageEnd {
+ public:
+  explicit TextAtPageEnd(const std::u16string &text) {
+    m_cbPage = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    void *pPages = mmap(nullptr, 2 * m_cbPage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS,
+                        -1, 0);
+    if (pPages == MAP_FAILED) return;
+    m_pPages = static_cast<char *>(pPages);
+    mprotect(m_pPages + m_cbPage, m_cbPage, PROT_NONE);
+    m_pText = reinterpret_cast<TCHAR *>(m_pPages + m_cbPage) - text.size();
+    text.copy(m_pText, text.size());
+  }
+  ~TextAtPageEnd() {
+    if (m_pPages != nullptr) munmap(m_pPages, 2 * m_cbPage);
+  }
+  TextAtPageEnd(const TextAtPageEnd &) = delete;
+  TextAtPageEnd &operator=(const TextAtPageEnd &) = delete;
+
+  TCHAR *Text() const { return m_pText; }
+
+ private:
+  size_t m_cbPage = 0;
+  char *m_pPages = nullptr;
+  TCHAR *m_pText = nullptr;
+};
+
+// Both ParseMemory forms, and the entry line that shows the text, in a child:
+// true when the document parsed, streamed and was shown whole.
+bool ParsesAtPageEnd(const std::u16string &document, const std::u16string &stored, int iSize) {
+  const TextAtPageEnd text(stored);
+  if (text.Text() == nullptr) return false;
+  XmlObject xml = NewObject();
+  LogCapture log;
+  const BOOL bTree = xml->ParseMemory(text.Text(), iSize);
+  const bool bShown = !log.Entries().empty() &&
+                      log.Entries()[0] == Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = " +
+                                                document + u", int iSize = " +
+                                                Wide(std::to_string(iSize)) + u")");
+  SaxRecorder handler;
+  const BOOL bStreamed = xml->ParseMemory(text.Text(), iSize, &handler);
+  const std::vector<std::string> expected = {"StartDocument()", "StartElement(r)",
+                                             "EndElement(r)", "EndDocument()"};
+  return bTree && bShown && bStreamed && handler.Lines() == expected;
+}
+
+// Whatever the text's alignment, ParseMemory reads no character after the
+// terminator (with iSize larger than the text) or after iSize characters (a
+// text without terminator): here the next one is on a page that cannot be read.
+TEST_F(HostileInput, ParseMemoryReadsNothingAfterTheTerminatorOrISize) {
+  for (size_t cPadding = 0; cPadding < 8; ++cPadding) {
+    const std::u16string document = u"<r/>" + std::u16string(cPadding, u' ');
+    const int iLength = static_cast<int>(document.size());
+    SCOPED_TRACE("padding " + std::to_string(cPadding));
+    const std::u16string terminated = document + u'\0';
+    const ChildOutcome past =
+        RunInChild([&] { return Verdict(ParsesAtPageEnd(document, terminated, iLength + 100)); });
+    EXPECT_TRUE(past.bExited);
+    EXPECT_EQ(past.strReport, "TRUE");
+    const ChildOutcome counted =
+        RunInChild([&] { return Verdict(ParsesAtPageEnd(document, document, iLength)); });
+    EXPECT_TRUE(counted.bExited);
+    EXPECT_EQ(counted.strReport, "TRUE");
+  }
+}
+
+std::string Text(const COrnString &str) { return Narrow(static_cast<LPCTSTR>(str)); }
 
 // A document that declares and references external entities and parameter
 // entities, in a file, on the local server and relative to the document.
@@ -198,76 +458,6 @@ TEST_F(ExternalEntities, AreReadOnlyWhenTheCallerAsksForSubstitution) {
   COrnString strText;
   ASSERT_TRUE(xml.GetElementText(u"root", strText));
   EXPECT_EQ(Text(strText), m_strSecret);
-}
-
-// What a child process reports of running some work: whether it ended on its
-// own, what the work said, and how far its resident memory grew.
-struct ChildOutcome {
-  bool bExited = false;
-  int iStatus = 0;
-  std::string strReport;
-  long lGrowthMb = 0;
-};
-
-long ResidentKb() {
-  long lPages = 0, lResident = 0;
-  FILE *pFile = fopen("/proc/self/statm", "r");
-  if (pFile == nullptr) return 0;
-  if (fscanf(pFile, "%ld %ld", &lPages, &lResident) != 2) lResident = 0;
-  fclose(pFile);
-  return lResident * (sysconf(_SC_PAGESIZE) / 1024);
-}
-
-long VirtualBytes() {
-  long lPages = 0;
-  FILE *pFile = fopen("/proc/self/statm", "r");
-  if (pFile == nullptr) return 0;
-  if (fscanf(pFile, "%ld", &lPages) != 1) lPages = 0;
-  fclose(pFile);
-  return lPages * sysconf(_SC_PAGESIZE);
-}
-
-// Runs work in a child with an alarm of iSeconds and, where no sanitizer
-// reserves address space of its own, a cap of lCapMb more address space.
-ChildOutcome RunInChild(const std::function<std::string()> &work, int iSeconds, long lCapMb) {
-  int pipes[2];
-  if (pipe(pipes) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    close(pipes[0]);
-    alarm(static_cast<unsigned>(iSeconds));
-    if (!kUnderSanitizer) {
-      const rlim_t cap = static_cast<rlim_t>(VirtualBytes()) + (static_cast<rlim_t>(lCapMb) << 20);
-      const rlimit limit{cap, cap};
-      setrlimit(RLIMIT_AS, &limit);
-    }
-    const long lStartKb = ResidentKb();
-    std::string report;
-    try {
-      report = work();
-    } catch (const std::bad_alloc &) {
-      report = "out of memory";
-    }
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    report = std::to_string((usage.ru_maxrss - lStartKb) / 1024) + " " + report;
-    if (write(pipes[1], report.data(), report.size()) < 0) _exit(3);
-    _exit(0);
-  }
-  close(pipes[1]);
-  std::string received;
-  char buffer[4096];
-  for (ssize_t n; (n = read(pipes[0], buffer, sizeof buffer)) > 0;) received.append(buffer, n);
-  close(pipes[0]);
-  ChildOutcome outcome;
-  waitpid(pid, &outcome.iStatus, 0);
-  outcome.bExited = WIFEXITED(outcome.iStatus) && WEXITSTATUS(outcome.iStatus) == 0;
-  const size_t blank = received.find(' ');
-  if (blank != std::string::npos) {
-    outcome.lGrowthMb = std::stol(received.substr(0, blank));
-    outcome.strReport = received.substr(blank + 1);
-  }
-  return outcome;
 }
 
 // Streams the text into a handler that keeps only counts and the largest
@@ -390,12 +580,12 @@ TEST(BillionLaughs, IsRefusedOrBoundedEverywhere) {
          }},
     };
     for (const auto &[how, reading] : readings) {
-      const ChildOutcome outcome = RunInChild(reading, 60, 1024);
+      const ChildOutcome outcome = RunInChild(reading, {60, 1024});
       EXPECT_TRUE(outcome.bExited) << what << ", " << how << ": status " << outcome.iStatus;
-      EXPECT_LT(outcome.lGrowthMb, 100) << what << ", " << how << ": " << outcome.strReport;
+      EXPECT_LT(outcome.GrowthMb(), 100) << what << ", " << how << ": " << outcome.strReport;
       EXPECT_EQ(outcome.strReport.find("out of memory"), std::string::npos)
           << what << ", " << how;
-      std::printf("%s, %s: %s, %ld MB\n", what, how, outcome.strReport.c_str(), outcome.lGrowthMb);
+      std::printf("%s, %s: %s, %ld MB\n", what, how, outcome.strReport.c_str(), outcome.GrowthMb());
     }
   }
 }
@@ -470,13 +660,6 @@ struct LargeCase {
 
 void PrintTo(const LargeCase &c, std::ostream *os) { *os << c.strWhat; }
 
-std::string Repeated(const std::string &part, size_t n) {
-  std::string text;
-  text.reserve(part.size() * n);
-  for (size_t i = 0; i < n; ++i) text += part;
-  return text;
-}
-
 constexpr size_t kDepth = 100000;
 constexpr size_t kNameLength = 1000000;
 constexpr size_t kValueLength = 20000000;
@@ -484,12 +667,6 @@ constexpr long kAttributes = 30000;
 // Sanitizers multiply the cost of every byte: there a text node five times
 // smaller still lies far beyond libxml2's own limit.
 constexpr size_t kTextLength = kUnderSanitizer ? 20000000 : 100000000;
-
-std::string ManyAttributes() {
-  std::string text = "<a";
-  for (long i = 0; i < kAttributes; ++i) text += " a" + std::to_string(i) + "=\"v\"";
-  return text + "/>";
-}
 
 const LargeCase kLargeCases[] = {
     {"deep nesting", [] { return Repeated("<a>", kDepth) + "x" + Repeated("</a>", kDepth); }, 1,
@@ -499,7 +676,7 @@ const LargeCase kLargeCases[] = {
     {"long attribute value",
      [] { return "<a v=\"" + std::string(kValueLength, 'v') + "\"/>"; }, 1, 1, 1, kValueLength,
      0},
-    {"many attributes", ManyAttributes, 1, 1, kAttributes, 1, 0},
+    {"many attributes", [] { return ManyAttributes(static_cast<size_t>(kAttributes)); }, 1, 1, kAttributes, 1, 0},
     {"huge text node", [] { return "<a>" + std::string(kTextLength, 't') + "</a>"; }, 1, 1, 0, 0,
      kTextLength},
 };
@@ -582,15 +759,15 @@ TEST_P(LargeDocuments, AreRefusedOrReadWhole) {
        }},
   };
   for (const auto &[how, reading] : readings) {
-    const ChildOutcome outcome = RunInChild(reading, 120, 16 * lInputMb + 512);
+    const ChildOutcome outcome = RunInChild(reading, {120, 16 * lInputMb + 512});
     EXPECT_TRUE(outcome.bExited) << how << ": status " << outcome.iStatus;
     EXPECT_TRUE(outcome.strReport == "refused" || outcome.strReport == "complete")
         << how << ": " << outcome.strReport;
     if (!kUnderSanitizer) {
-      EXPECT_LT(outcome.lGrowthMb, 12 * lInputMb + 64) << how << ": " << outcome.strReport;
+      EXPECT_LT(outcome.GrowthMb(), 12 * lInputMb + 64) << how << ": " << outcome.strReport;
     }
     std::printf("%s, %s: %s, %ld MB for %ld MB\n", c.strWhat, how, outcome.strReport.c_str(),
-                outcome.lGrowthMb, lInputMb);
+                outcome.GrowthMb(), lInputMb);
   }
 }
 

@@ -9,6 +9,7 @@
 #include "LogCapture.h"
 #include "OrnXml.h"
 #include "TempDir.h"
+#include "WideText.h"
 
 namespace {
 

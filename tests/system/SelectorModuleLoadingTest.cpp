@@ -7,6 +7,7 @@
 
 #include "OrnModule.h"
 #include "TempDir.h"
+#include "WideText.h"
 
 namespace {
 

@@ -21,7 +21,9 @@
 #include "ParseFileAgreement.h"
 #include "QuietLibxmlErrors.h"
 #include "TempDir.h"
+#include "WideText.h"
 #include "XmlHolders.h"
+#include "XmlObject.h"
 
 namespace {
 
@@ -180,10 +182,6 @@ void ExpectSavedUnchanged(iCOrnXml &xml, const ConformanceCase &testCase, const 
   EXPECT_EQ(CanonicalForm(saved), original) << testCase.strId << " " << testCase.strPath;
 }
 
-struct ReleaseObject {
-  void operator()(iCOrnXml *pXml) const { pXml->Release(); }
-};
-
 class Conformance : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -229,7 +227,7 @@ class Conformance : public ::testing::Test {
 // then parses a good text.
 TEST_F(Conformance, NotWellFormedDocumentsAreRefusedAndLeaveAUsableObject) {
   TempDir dir;
-  std::unique_ptr<iCOrnXml, ReleaseObject> xml(GetOrnXmlInterface());
+  XmlObject xml = NewObject();
   std::u16string good = u"<ok><after/></ok>";
   int iChecked = 0;
   for (const ConformanceCase &testCase : m_Cases) {
@@ -269,7 +267,7 @@ TEST_F(Conformance, NotWellFormedDocumentsAreRefusedAndLeaveAUsableObject) {
 TEST_F(Conformance, WellFormedDocumentsSurviveASaveUnchanged) {
   TempDir dir;
   const std::string saved = dir.File("saved.xml");
-  std::unique_ptr<iCOrnXml, ReleaseObject> xml(GetOrnXmlInterface());
+  XmlObject xml = NewObject();
   int iChecked = 0;
   for (const ConformanceCase &testCase : m_Cases) {
     if ((testCase.strType != "valid" && testCase.strType != "invalid") ||
