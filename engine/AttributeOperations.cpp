@@ -4,10 +4,11 @@
 // element, a name without prefix the attribute of that name in no namespace
 // (never one that has a prefix in the document). Changes match the local name
 // exactly; reading falls back to a local name that differs only in case.
+#include "AttributeText.h"
 #include "NameBinding.h"
+#include "OperationPattern.h"
 #include "OrnXml.h"
 #include "Trace.h"
-#include "TreeAccess.h"
 #include "XmlHolders.h"
 
 namespace {
@@ -22,45 +23,45 @@ xmlAttrPtr AttributeToRead(xmlNodePtr pElement, const COrnString &strName) {
     if (ornxml::AttributeHasName(pAttr, name)) return pAttr;
   const COrnString strLocal = COrnString::FromUtf8(name.strLocal.c_str());
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next)
-    if (ornxml::SameNamespace(pAttr->ns, name.pNamespace) &&
-        TreeAccess::NameMatches(pAttr->name, strLocal))
+    if (ornxml::SameNamespace(pAttr->ns, name.pNamespace) && NameMatches(pAttr->name, strLocal))
       return pAttr;
   return nullptr;
 }
 
-BOOL ReadAttributeValue(COrnXml &xml, const NodeAddress &address,
-                        const COrnString &strAttributName, COrnString &strValue) {
-  return TreeAccess::Read(xml, u"COrnXml::ReadAttribut m_bOpen = FALSE No XML Document open",
-                          address, [&](xmlNodePtr pElement) {
-                            const xmlAttrPtr pAttr = AttributeToRead(pElement, strAttributName);
-                            if (pAttr == nullptr) return false;
-                            TreeAccess::AttributeValue(pAttr, strValue);
-                            return true;
-                          });
+BOOL ReadAttributeValue(COrnXml &xml, const NodeAddress &address, const COrnString &strAttributName,
+                        COrnString &strValue) {
+  return ReadAddressed(xml, u"COrnXml::ReadAttribut m_bOpen = FALSE No XML Document open", address,
+                       [&](xmlNodePtr pElement) {
+                         const xmlAttrPtr pAttr = AttributeToRead(pElement, strAttributName);
+                         if (pAttr == nullptr) return false;
+                         AttributeValue(pAttr, strValue);
+                         return true;
+                       });
 }
 
 // Sets the value of the attribute the name designates, appending it when the
 // element has none; false for a prefix not declared on the element.
 bool SetNamedAttribute(xmlNodePtr pElement, const std::string &strName, const xmlChar *pValue) {
   const std::optional<BoundName> name = ornxml::BindNewName(pElement, strName);
-  return name && xmlSetNsProp(pElement, name->pNamespace, XmlText(name->strLocal), pValue) != nullptr;
+  return name &&
+         xmlSetNsProp(pElement, name->pNamespace, XmlText(name->strLocal), pValue) != nullptr;
 }
 
 // SetAttributeValue and AddAttribute make the same change under their own texts.
 BOOL StoreAttribute(COrnXml &xml, LPCTSTR strNotOpenError, const NodeAddress &address,
                     LPCTSTR strName, LPCTSTR strValue, BOOL bAutoSave) {
-  return TreeAccess::Modify(xml, strNotOpenError, address,
-                            {{strName, ArgumentKind::NewName}, {strValue, ArgumentKind::Content}},
-                            bAutoSave, [](xmlNodePtr pElement, const ChangeTexts &texts) {
-                              return SetNamedAttribute(pElement, texts[0].Text(), texts[1].Xml());
-                            });
+  return ChangeAddressed(xml, strNotOpenError, address,
+                         {{strName, ArgumentKind::NewName}, {strValue, ArgumentKind::Content}},
+                         bAutoSave, [](xmlNodePtr pElement, const ChangeTexts &texts) {
+                           return SetNamedAttribute(pElement, texts[0].Text(), texts[1].Xml());
+                         });
 }
 
 // The value is read as libxml2 reads it, a default from the document's DTD
 // included, so that renaming such an attribute makes it present.
 BOOL RenameAttributeAt(COrnXml &xml, const NodeAddress &address, LPCTSTR strOldName,
                        LPCTSTR strNewName, BOOL bAutoSave) {
-  return TreeAccess::Modify(
+  return ChangeAddressed(
       xml, u"COrnXml::RenameAttribute m_bOpen = FALSE No XML Document open", address,
       {{strOldName, ArgumentKind::Lookup}, {strNewName, ArgumentKind::NewName}}, bAutoSave,
       [](xmlNodePtr pElement, const ChangeTexts &texts) {
@@ -78,16 +79,15 @@ BOOL RenameAttributeAt(COrnXml &xml, const NodeAddress &address, LPCTSTR strOldN
       });
 }
 
-BOOL RemoveAttribute(COrnXml &xml, const NodeAddress &address, LPCTSTR strName,
-                     BOOL bAutoSave) {
-  return TreeAccess::Modify(
-      xml, u"COrnXml::DeleteAttribute m_bOpen = FALSE No XML Document open", address,
-      {{strName, ArgumentKind::Lookup}}, bAutoSave,
-      [](xmlNodePtr pElement, const ChangeTexts &texts) {
-        const BoundName name = ornxml::BindExistingName(pElement, texts[0].Text());
-        xmlUnsetNsProp(pElement, name.pNamespace, XmlText(name.strLocal));
-        return true;
-      });
+BOOL RemoveAttribute(COrnXml &xml, const NodeAddress &address, LPCTSTR strName, BOOL bAutoSave) {
+  return ChangeAddressed(xml, u"COrnXml::DeleteAttribute m_bOpen = FALSE No XML Document open",
+                         address, {{strName, ArgumentKind::Lookup}}, bAutoSave,
+                         [](xmlNodePtr pElement, const ChangeTexts &texts) {
+                           const BoundName name =
+                               ornxml::BindExistingName(pElement, texts[0].Text());
+                           xmlUnsetNsProp(pElement, name.pNamespace, XmlText(name.strLocal));
+                           return true;
+                         });
 }
 
 constexpr LPCTSTR kReadAttributExit = u"BOOL COrnXml::ReadAttribut(...)";
@@ -102,15 +102,14 @@ constexpr LPCTSTR kDeleteAttributeExit = u"BOOL COrnXml::DeleteAttribute(...)";
 
 }  // namespace
 
-BOOL COrnXml::ReadAttribut(COrnString strNodePath, COrnString strAttributName,
-                           COrnString &strValue, DWORD dwIndexElement) {
+BOOL COrnXml::ReadAttribut(COrnString strNodePath, COrnString strAttributName, COrnString &strValue,
+                           DWORD dwIndexElement) {
   TraceScope trace(kReadAttributExit,
                    u"BOOL COrnXml::ReadAttribut(COrnString strNodePath = %s, COrnString "
                    u"strAttributName = %s, COrnString& strValue, DWORD dwIndexElement = %d)",
                    static_cast<LPCTSTR>(strNodePath), static_cast<LPCTSTR>(strAttributName),
                    dwIndexElement);
-  return ReadAttributeValue(*this, ByXPath(strNodePath, dwIndexElement), strAttributName,
-                            strValue);
+  return ReadAttributeValue(*this, ByXPath(strNodePath, dwIndexElement), strAttributName, strValue);
 }
 
 BOOL COrnXml::ReadAttribut(COrnString strNodePath, COrnString strAttributName,
@@ -139,8 +138,8 @@ BOOL COrnXml::SetAttributeValue(LPCTSTR strNodePath, LPCTSTR strAttibuteName, LP
                    u"BOOL COrnXml::SetAttributeValue(LPCTSTR strNodePath = %s, LPCTSTR "
                    u"strAttibuteName = %s, LPCTSTR strValue = %s,BOOL bAutoSave/* = FALSE*/)",
                    strNodePath, strAttibuteName, strValue);
-  return StoreAttribute(*this, kSetAttributeValueNotOpen, BySlashPath(strNodePath),
-                        strAttibuteName, strValue, bAutoSave);
+  return StoreAttribute(*this, kSetAttributeValueNotOpen, BySlashPath(strNodePath), strAttibuteName,
+                        strValue, bAutoSave);
 }
 
 BOOL COrnXml::AddAttribute(LPCTSTR strNodePath, LPCTSTR strAttibuteName, LPCTSTR strValue,
@@ -165,8 +164,7 @@ BOOL COrnXml::AddAttribute(LPCTSTR strNodePath, LPCTSTR strAttibuteName, LPCTSTR
 }
 
 BOOL COrnXml::RenameAttribute(LPCTSTR strNodePath, LPCTSTR strOldAttributeName,
-                              LPCTSTR strNewAttributeName, DWORD dwIndexElement,
-                              BOOL bAutoSave) {
+                              LPCTSTR strNewAttributeName, DWORD dwIndexElement, BOOL bAutoSave) {
   TraceScope trace(kRenameAttributeExit,
                    u"BOOL COrnXml::RenameAttribute(LPCTSTR strNodePath = %s,LPCTSTR "
                    u"strOldAttributeName = %s,LPCTSTR strNewAttributeName = %s,DWORD "
@@ -193,8 +191,7 @@ BOOL COrnXml::DeleteAttribute(LPCTSTR strNodePath, LPCTSTR strAttributeName, DWO
                    u"BOOL COrnXml::DeleteAttribute(LPCTSTR strNodePath = %s, LPCTSTR "
                    u"strAttributeName = %s,DWORD dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
                    strNodePath, strAttributeName, dwIndexElement);
-  return RemoveAttribute(*this, ByXPath(strNodePath, dwIndexElement), strAttributeName,
-                         bAutoSave);
+  return RemoveAttribute(*this, ByXPath(strNodePath, dwIndexElement), strAttributeName, bAutoSave);
 }
 
 BOOL COrnXml::DeleteAttribute(LPCTSTR strNodePath, LPCTSTR strAttributeName, BOOL bAutoSave) {

@@ -2,44 +2,44 @@
 // delete elements. Each form adds its trace scope and addressing to one
 // function per operation, which names the change.
 #include "ElementContent.h"
+#include "EngineAccess.h"
 #include "NameBinding.h"
+#include "OperationPattern.h"
 #include "OrnXml.h"
 #include "Trace.h"
-#include "TreeAccess.h"
 #include "XmlHolders.h"
 
 namespace {
 
 BOOL ReadElementText(COrnXml &xml, const NodeAddress &address, COrnString &strText) {
-  return TreeAccess::Read(
-      xml, u"COrnXml::GetElementText m_bOpen = FALSE No XML Document open", address,
-      [&strText](xmlNodePtr pElement) {
-        const XmlCharHolder content(xmlNodeGetContent(pElement));
-        if (!content) {
-          strText.Empty();
-          return false;
-        }
-        TreeAccess::Text(content.get(), strText);
-        return true;
-      });
+  return ReadAddressed(xml, u"COrnXml::GetElementText m_bOpen = FALSE No XML Document open",
+                       address, [&strText](xmlNodePtr pElement) {
+                         const XmlCharHolder content(xmlNodeGetContent(pElement));
+                         if (!content) {
+                           strText.Empty();
+                           return false;
+                         }
+                         EngineAccess::Text(content.get(), strText);
+                         return true;
+                       });
 }
 
-BOOL ReplaceElementText(COrnXml &xml, const NodeAddress &address, LPCTSTR strText,
-                        BOOL bAutoSave) {
-  return TreeAccess::Modify(
-      xml, u"COrnXml::SetElementText m_bOpen = FALSE No XML Document open", address,
-      {{strText, ArgumentKind::Content}}, bAutoSave,
-      [](xmlNodePtr pElement, const ChangeTexts &texts) {
-        std::string content;
-        if (!ElementContentFor(pElement->doc, texts[0].Text(), content)) return false;
-        xmlNodeSetContent(pElement, reinterpret_cast<const xmlChar *>(content.c_str()));
-        return true;
-      });
+BOOL ReplaceElementText(COrnXml &xml, const NodeAddress &address, LPCTSTR strText, BOOL bAutoSave) {
+  return ChangeAddressed(xml, u"COrnXml::SetElementText m_bOpen = FALSE No XML Document open",
+                         address, {{strText, ArgumentKind::Content}}, bAutoSave,
+                         [](xmlNodePtr pElement, const ChangeTexts &texts) {
+                           std::string content;
+                           if (!ElementContentFor(pElement->doc, texts[0].Text(), content))
+                             return false;
+                           xmlNodeSetContent(pElement,
+                                             reinterpret_cast<const xmlChar *>(content.c_str()));
+                           return true;
+                         });
 }
 
 BOOL AppendElement(COrnXml &xml, const NodeAddress &address, LPCTSTR strElementName,
                    BOOL bAutoSave) {
-  return TreeAccess::Modify(
+  return ChangeAddressed(
       xml, u"COrnXml::AddElement m_bOpen = FALSE No XML Document open", address,
       {{strElementName, ArgumentKind::NewName}}, bAutoSave,
       [](xmlNodePtr pElement, const ChangeTexts &texts) {
@@ -55,27 +55,26 @@ BOOL AppendElement(COrnXml &xml, const NodeAddress &address, LPCTSTR strElementN
 
 BOOL RenameElementAt(COrnXml &xml, const NodeAddress &address, LPCTSTR strNewElementName,
                      BOOL bAutoSave) {
-  return TreeAccess::Modify(
-      xml, u"COrnXml::RenameElement m_bOpen = FALSE No XML Document open", address,
-      {{strNewElementName, ArgumentKind::NewName}}, bAutoSave,
-      [](xmlNodePtr pElement, const ChangeTexts &texts) {
-        const std::optional<ornxml::BoundName> name =
-            ornxml::BindNewName(pElement, texts[0].Text());
-        if (!name) return false;
-        // A name without prefix keeps the element's namespace, prefix and all.
-        if (name->pNamespace != nullptr) xmlSetNs(pElement, name->pNamespace);
-        xmlNodeSetName(pElement, XmlText(name->strLocal));
-        return true;
-      });
+  return ChangeAddressed(xml, u"COrnXml::RenameElement m_bOpen = FALSE No XML Document open",
+                         address, {{strNewElementName, ArgumentKind::NewName}}, bAutoSave,
+                         [](xmlNodePtr pElement, const ChangeTexts &texts) {
+                           const std::optional<ornxml::BoundName> name =
+                               ornxml::BindNewName(pElement, texts[0].Text());
+                           if (!name) return false;
+                           // A name without prefix keeps the element's namespace, prefix and all.
+                           if (name->pNamespace != nullptr) xmlSetNs(pElement, name->pNamespace);
+                           xmlNodeSetName(pElement, XmlText(name->strLocal));
+                           return true;
+                         });
 }
 
 BOOL RemoveElement(COrnXml &xml, const NodeAddress &address, BOOL bAutoSave) {
-  return TreeAccess::Modify(xml, u"COrnXml::DeleteElement m_bOpen = FALSE No XML Document open",
-                            address, {}, bAutoSave, [](xmlNodePtr pElement, const ChangeTexts &) {
-                              xmlUnlinkNode(pElement);
-                              xmlFreeNode(pElement);
-                              return true;
-                            });
+  return ChangeAddressed(xml, u"COrnXml::DeleteElement m_bOpen = FALSE No XML Document open",
+                         address, {}, bAutoSave, [](xmlNodePtr pElement, const ChangeTexts &) {
+                           xmlUnlinkNode(pElement);
+                           xmlFreeNode(pElement);
+                           return true;
+                         });
 }
 
 constexpr LPCTSTR kGetElementTextExit = u"BOOL COrnXml::GetElementText(...)";
@@ -141,8 +140,7 @@ BOOL COrnXml::RenameElement(LPCTSTR strNodePath, LPCTSTR strNewElementName, DWOR
                    u"BOOL COrnXml::RenameElement(LPCTSTR strNodePath = %s,LPCTSTR "
                    u"strNewElementName = %s,DWORD dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
                    strNodePath, strNewElementName, dwIndexElement);
-  return RenameElementAt(*this, ByXPath(strNodePath, dwIndexElement), strNewElementName,
-                         bAutoSave);
+  return RenameElementAt(*this, ByXPath(strNodePath, dwIndexElement), strNewElementName, bAutoSave);
 }
 
 BOOL COrnXml::RenameElement(LPCTSTR strNodePath, LPCTSTR strNewElementName, BOOL bAutoSave) {

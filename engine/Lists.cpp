@@ -4,9 +4,11 @@
 #include <memory>
 #include <new>
 
+#include "AttributeText.h"
+#include "EngineAccess.h"
+#include "OperationPattern.h"
 #include "OrnXml.h"
 #include "Trace.h"
-#include "TreeAccess.h"
 
 AttributeList &AttributeList::operator=(const AttributeList &List) {
   m_Array = List.m_Array;
@@ -39,8 +41,8 @@ void AddAttributeRecords(xmlNodePtr pElement, AttributeList &List) {
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next) {
     std::unique_ptr<_attr> record(new (std::nothrow) _attr);
     if (!record) continue;
-    TreeAccess::AttributeName(pAttr, record->strName);
-    TreeAccess::AttributeValue(pAttr, record->strValue);
+    AttributeName(pAttr, record->strName);
+    AttributeValue(pAttr, record->strValue);
     List.Add(record.get());
     record.release();
   }
@@ -52,7 +54,7 @@ void AddElementRecords(xmlNodePtr pElement, ElementList &List) {
     if (pChild->type != XML_ELEMENT_NODE) continue;
     std::unique_ptr<_element, ElementRecordDeleter> record(new (std::nothrow) _element);
     if (!record) continue;
-    TreeAccess::Text(pChild->name, record->strName);
+    EngineAccess::Text(pChild->name, record->strName);
     AddAttributeRecords(pChild, record->Attributes);
     List.Add(record.get());
     record.release();
@@ -60,20 +62,20 @@ void AddElementRecords(xmlNodePtr pElement, ElementList &List) {
 }
 
 BOOL ReadChildElements(COrnXml &xml, const NodeAddress &address, ElementList &List) {
-  return TreeAccess::Read(xml, u"COrnXml::ReadElementList m_bOpen = FALSE No XML Document open",
-                          address, [&List](xmlNodePtr pElement) {
-                            AddElementRecords(pElement, List);
-                            return true;
-                          });
+  return ReadAddressed(xml, u"COrnXml::ReadElementList m_bOpen = FALSE No XML Document open",
+                       address, [&List](xmlNodePtr pElement) {
+                         AddElementRecords(pElement, List);
+                         return true;
+                       });
 }
 
 BOOL ReadAttributes(COrnXml &xml, const NodeAddress &address, AttributeList &List) {
   List.RemoveAll();  // the caller owns the records it held
-  return TreeAccess::Read(xml, u"COrnXml::ReadAttributeList m_bOpen = FALSE No XML Document open",
-                          address, [&List](xmlNodePtr pElement) {
-                            AddAttributeRecords(pElement, List);
-                            return true;
-                          });
+  return ReadAddressed(xml, u"COrnXml::ReadAttributeList m_bOpen = FALSE No XML Document open",
+                       address, [&List](xmlNodePtr pElement) {
+                         AddAttributeRecords(pElement, List);
+                         return true;
+                       });
 }
 
 constexpr LPCTSTR kReadElementListExit = u"BOOL COrnXml::ReadElementList(...)";
@@ -99,8 +101,7 @@ BOOL COrnXml::ReadElementList(COrnString strNodePath, ElementList &List) {
   return ReadChildElements(*this, BySlashPath(strNodePath), List);
 }
 
-BOOL COrnXml::ReadAttributeList(COrnString strNodePath, AttributeList &List,
-                                DWORD dwIndexElement) {
+BOOL COrnXml::ReadAttributeList(COrnString strNodePath, AttributeList &List, DWORD dwIndexElement) {
   TraceScope trace(kReadAttributeListExit,
                    u"BOOL COrnXml::ReadAttributeList(COrnString strNodePath = %s, AttributeList& "
                    u"List, DWORD dwIndexElement = %d)",
@@ -117,7 +118,8 @@ BOOL COrnXml::ReadAttributeList(COrnString strNodePath, AttributeList &List) {
 }
 
 void COrnXml::ReleaseList(ElementList &List) {
-  TraceScope trace(u"void COrnXml::ReleaseList(...)", u"void COrnXml::ReleaseList(ElementList &List)");
+  TraceScope trace(u"void COrnXml::ReleaseList(...)",
+                   u"void COrnXml::ReleaseList(ElementList &List)");
   for (unsigned int i = 0; i < List.Size(); ++i)
     if (_element *pRecord = List.GetAt(i)) DeleteElementRecord(pRecord);
   List.RemoveAll();

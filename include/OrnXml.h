@@ -184,9 +184,9 @@ class ORN_API COrnXml : public iCOrnXml {
   void ReleaseList(ElementList &List) override;
 
  protected:
-  // The engine's shared steps of the tree operations (slash-path walk, the
-  // modifying and the reading pattern) work on these members.
-  friend class TreeAccess;
+  // Engine code outside the class reaches the open document and the text
+  // conversion through this door alone.
+  friend class EngineAccess;
 
   // The root element (NULL when the document has none).
   BOOL GetRoot(xmlNodePtr &Root);
