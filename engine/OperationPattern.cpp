@@ -20,9 +20,9 @@ bool Accepts(const ChangeArgument &argument) {
 
 }  // namespace
 
-bool ReachElement(COrnXml &xml, LPCTSTR strNotOpenError, const NodeAddress &address,
+bool ReachElement(COrnXml &xml, const OperationTexts &operation, const NodeAddress &address,
                   std::initializer_list<ChangeArgument> arguments, xmlNodePtr &pElement) {
-  const xmlDocPtr pDocument = EngineAccess::OpenDocument(xml, strNotOpenError);
+  const xmlDocPtr pDocument = EngineAccess::OpenDocument(xml, operation.strNotOpen);
   if (pDocument == nullptr || address.strPath == nullptr) return false;
   for (const ChangeArgument &argument : arguments)
     if (!Accepts(argument)) return false;

@@ -1,6 +1,7 @@
-// The two patterns every element, attribute and list operation follows, the
-// reading one and the changing one. An operation adds only its trace scope,
-// its address and what it reads or changes.
+// What every element, attribute and list operation shares: its table of trace
+// texts, its entry line, and the two patterns it follows, the reading one and
+// the changing one. An operation adds only its texts, its address and what it
+// reads or changes.
 #pragma once
 
 #include <initializer_list>
@@ -8,7 +9,28 @@
 
 #include "Addressing.h"
 #include "OrnXml.h"
+#include "Trace.h"
 #include "Utf8Text.h"
+
+// The trace texts of one operation: the entry formats of its indexed and
+// slash-path forms, its exit line and its error line when no document is open.
+struct OperationTexts {
+  LPCTSTR strIndexedEntry;
+  LPCTSTR strPlainEntry;
+  LPCTSTR strExit;
+  LPCTSTR strNotOpen;
+};
+
+// Writes the entry line of the form the address stands for: the path first,
+// then args, and in the indexed form the index last. The exit line follows
+// when the returned scope ends.
+template <typename... Args>
+TraceScope EnterOperation(const OperationTexts &texts, const NodeAddress &address, Args... args) {
+  if (address.bIndexed)
+    return TraceScope(texts.strExit, texts.strIndexedEntry, address.strPath, args...,
+                      address.dwIndexElement);
+  return TraceScope(texts.strExit, texts.strPlainEntry, address.strPath, args...);
+}
 
 // What a text argument of a change becomes, and so what it must satisfy
 // besides not being NULL.
@@ -28,16 +50,17 @@ struct ChangeArgument {
 using ChangeTexts = std::vector<Utf8Text>;
 
 // The steps before reading or changing, after the entry line: the one open
-// test, with the operation's error text, the arguments' check and the lookup.
+// test, with the operation's error line, the arguments' check and the lookup.
 // True with the element, which belongs to the document, when all pass.
-bool ReachElement(COrnXml &xml, LPCTSTR strNotOpenError, const NodeAddress &address,
+bool ReachElement(COrnXml &xml, const OperationTexts &operation, const NodeAddress &address,
                   std::initializer_list<ChangeArgument> arguments, xmlNodePtr &pElement);
 
 // The reading pattern: the steps before, then read(element) gives the result.
 template <typename Reader>
-BOOL ReadAddressed(COrnXml &xml, LPCTSTR strNotOpenError, const NodeAddress &address, Reader read) {
+BOOL ReadAddressed(COrnXml &xml, const OperationTexts &operation, const NodeAddress &address,
+                   Reader read) {
   xmlNodePtr pElement = nullptr;
-  if (!ReachElement(xml, strNotOpenError, address, {}, pElement)) return FALSE;
+  if (!ReachElement(xml, operation, address, {}, pElement)) return FALSE;
   return read(pElement) ? TRUE : FALSE;
 }
 
@@ -47,11 +70,11 @@ BOOL ReadAddressed(COrnXml &xml, LPCTSTR strNotOpenError, const NodeAddress &add
 // FALSE before anything is looked up; one too long to convert, before
 // anything is changed.
 template <typename Change>
-BOOL ChangeAddressed(COrnXml &xml, LPCTSTR strNotOpenError, const NodeAddress &address,
+BOOL ChangeAddressed(COrnXml &xml, const OperationTexts &operation, const NodeAddress &address,
                      std::initializer_list<ChangeArgument> arguments, BOOL bAutoSave,
                      Change change) {
   xmlNodePtr pElement = nullptr;
-  if (!ReachElement(xml, strNotOpenError, address, arguments, pElement)) return FALSE;
+  if (!ReachElement(xml, operation, address, arguments, pElement)) return FALSE;
   ChangeTexts texts;
   texts.reserve(arguments.size());
   for (const ChangeArgument &argument : arguments)
