@@ -8,6 +8,8 @@
 
 #include <libxml/tree.h>
 
+#include <functional>
+
 #include "OrnLog.h"
 #include "OrnPtrArray.h"
 #include "OrnSaxParser.h"
@@ -218,6 +220,10 @@ class ORN_API COrnXml : public iCOrnXml {
   // document still held is freed first: Close leaves one in place while a
   // streaming parse runs, and a handler may open documents meanwhile.
   void HoldDocument(xmlDocPtr pDocument, LPCTSTR strName);
+  // Closes the open document, then holds what read() gives as above; TRUE
+  // when a document is open then. The reading runs after the close, so two
+  // trees are never held at once.
+  BOOL ReadInPlace(const std::function<xmlDocPtr()> &read, LPCTSTR strName);
 };
 
 // A new document object with no document open; the caller ends it with Release().
