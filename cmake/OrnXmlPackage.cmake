@@ -1,6 +1,16 @@
-# The installed package: a CMake package (find_package(OrnXml)) and a
-# pkg-config file (pkg-config ornxml).
+# The installed package: the libraries, the headers (include/ holds exactly
+# those), a CMake package (find_package(OrnXml)) and a pkg-config file
+# (pkg-config ornxml). Every install rule of the project stands here.
 include(CMakePackageConfigHelpers)
+
+install(TARGETS OrnString64 OrnArray64 OrnLog64 OrnXml OrnCoreXml EXPORT OrnXmlTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# The back-end module is loaded by the selector at run time, never linked.
+install(TARGETS OrnLibXml LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/include/ DESTINATION ${ORNXML_INCLUDE_INSTALL_DIR})
+if(TARGET ornxml)
+  install(TARGETS ornxml RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 set(ORNXML_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/OrnXml)
 install(EXPORT OrnXmlTargets NAMESPACE OrnXml:: DESTINATION ${ORNXML_CMAKE_INSTALL_DIR})
