@@ -5,20 +5,29 @@ std::string CaseName(const std::string &strWork, const std::string &strSide, Inp
 }
 
 bool IsTimedByWallClock(const std::string &strCaseName) {
-  return strCaseName.rfind(std::string(work::kSave) + "/", 0) == 0;
+  for (const char *work : {work::kSave, work::kThreadedOpenFile})
+    if (strCaseName.rfind(std::string(work) + "/", 0) == 0) return true;
+  return false;
 }
 
-void RegisterCaseAt(InputSize eSize, const char *work, const char *side, bool bTiny, CaseBody body) {
-  benchmark::internal::Benchmark *pCase = benchmark::RegisterBenchmark(
-      CaseName(work, side, eSize).c_str(),
-      [body, eSize](benchmark::State &state) { body(state, eSize); });
+void RegisterCaseAt(InputSize eSize, const char *work, const char *side, const RunMode &mode,
+                    CaseBody body) {
+  const std::string name = CaseName(work, side, eSize);
+  benchmark::internal::Benchmark *pCase =
+      benchmark::RegisterBenchmark(name.c_str(), [body, eSize, name](benchmark::State &state) {
+        SetMeasuredCase(name);
+        body(state, eSize);
+      });
   pCase->Unit(benchmark::kMillisecond)->UseRealTime();
-  if (bTiny) pCase->Iterations(1);
+  if (mode.bCounting)
+    pCase->Iterations(kCountingIterations);
+  else if (mode.bTiny)
+    pCase->Iterations(1);
 }
 
-void RegisterCase(const char *work, const char *side, bool bTiny, CaseBody body) {
+void RegisterCase(const char *work, const char *side, const RunMode &mode, CaseBody body) {
   for (InputSize eSize : {InputSize::kTenth, InputSize::kFull})
-    RegisterCaseAt(eSize, work, side, bTiny, body);
+    RegisterCaseAt(eSize, work, side, mode, body);
 }
 
 bool Check(benchmark::State &state, bool bOk, const char *strWhat) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BenchInputs.h"
+#include "InstructionCount.h"
 
 namespace work {
 constexpr const char kOpenFile[] = "OpenFile";
@@ -19,38 +20,50 @@ constexpr const char kXPathWide[] = "XPathWide";
 constexpr const char kXPathDeep[] = "XPathDeep";
 constexpr const char kReadElementList[] = "ReadElementList";
 constexpr const char kSave[] = "Save";
+constexpr const char kThreadedOpenFile[] = "ThreadedOpenFile";  // timed by the wall clock
 constexpr const char kTracedOpenFile[] = "TracedOpenFile";
 constexpr const char kTracedSlashDeep[] = "TracedSlashDeep";
 }  // namespace work
 
 namespace side {
 constexpr const char kLibrary[] = "library";
+constexpr const char kOneThread[] = "library-one-thread";
+constexpr const char kTwoThreads[] = "library-two-threads";
 constexpr const char kLibxml2[] = "libxml2";
 constexpr const char kLibxml2Fsync[] = "libxml2+fsync";
+constexpr const char kLibxml2Utf16[] = "libxml2+utf16";  // SAX1, every text converted
 constexpr const char kPugixml[] = "pugixml";
 constexpr const char kXerces[] = "xerces";
 }  // namespace side
 
 std::string CaseName(const std::string &strWork, const std::string &strSide, InputSize eSize);
 
-// Saving waits for the disk, so its cases count wall-clock time; every other
-// case counts the processor time of its thread, which other processes on a
-// busy machine disturb far less.
+// How the cases run: bTiny on tiny inputs, once each unless counted;
+// bCounting for callgrind, kCountingIterations each.
+struct RunMode {
+  bool bTiny = false;
+  bool bCounting = false;
+};
+
+// Saving waits for the disk and the threaded cases work on other threads, so
+// these count wall-clock time; every other case counts the processor time of
+// its thread, which other processes on a busy machine disturb far less.
 bool IsTimedByWallClock(const std::string &strCaseName);
 
 using CaseBody = std::function<void(benchmark::State &, InputSize)>;
 
-// Registers the case for both sizes, or for one; bTiny runs each once.
-void RegisterCase(const char *work, const char *side, bool bTiny, CaseBody body);
-void RegisterCaseAt(InputSize eSize, const char *work, const char *side, bool bTiny, CaseBody body);
+// Registers the case for both sizes, or for one, with the iterations the mode asks for.
+void RegisterCase(const char *work, const char *side, const RunMode &mode, CaseBody body);
+void RegisterCaseAt(InputSize eSize, const char *work, const char *side, const RunMode &mode,
+                    CaseBody body);
 
 // Marks the run as failed and returns false when bOk is false, so that an
 // operation that fails (or does not exist yet) shows up instead of passing as fast.
 bool Check(benchmark::State &state, bool bOk, const char *strWhat);
 
-void RegisterLibraryCases(BenchInputs &inputs, bool bTiny);
-void RegisterReferenceCases(BenchInputs &inputs, bool bTiny);
-void RegisterPeerCases(BenchInputs &inputs, bool bTiny);
+void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode);
+void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode);
+void RegisterPeerCases(BenchInputs &inputs, const RunMode &mode);
 
 // The number of start tags libxml2's event parser reports for the file.
 size_t CountElementsWithLibxml2(const std::string &strPath);

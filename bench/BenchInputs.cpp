@@ -50,7 +50,7 @@ BenchInputs::BenchInputs(bool bTiny) {
   std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/ornxml-bench.XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
   m_strFolder = pattern;
-  const size_t cbConfig = bTiny ? 20 * 1000 : 20 * 1000 * 1000;
+  const size_t cbConfig = bTiny ? 20 * 1000 : 4 * 1000 * 1000;
   const size_t cWide = bTiny ? 100 : 10000;
   const size_t cDeep = bTiny ? 20 : 200;
   m_Tenth = MakeSet("tenth", cbConfig / 10, cWide / 10, cDeep / 10);

@@ -16,11 +16,35 @@ std::string Printed(const char *format, double value) {
   return text;
 }
 
+// A unit for durations of the size of dMilliseconds: its name, how many
+// milliseconds it holds, and the printf format of a number in it.
+struct DurationUnit {
+  const char *name;
+  double dMilliseconds;
+  const char *format;
+};
+
+DurationUnit UnitFor(double dMilliseconds) {
+  if (dMilliseconds >= 100) return {"ms", 1, "%.0f"};
+  if (dMilliseconds >= 1) return {"ms", 1, "%.1f"};
+  if (dMilliseconds >= 0.001) return {"µs", 0.001, "%.1f"};
+  return {"ns", 1e-6, "%.0f"};
+}
+
+std::string InUnit(double dMilliseconds, const DurationUnit &unit) {
+  return Printed(unit.format, dMilliseconds / unit.dMilliseconds);
+}
+
 std::string Duration(double dMilliseconds) {
-  if (dMilliseconds >= 100) return Printed("%.0f ms", dMilliseconds);
-  if (dMilliseconds >= 1) return Printed("%.1f ms", dMilliseconds);
-  if (dMilliseconds >= 0.001) return Printed("%.1f µs", dMilliseconds * 1000);
-  return Printed("%.0f ns", dMilliseconds * 1e6);
+  const DurationUnit unit = UnitFor(dMilliseconds);
+  return InUnit(dMilliseconds, unit) + " " + unit.name;
+}
+
+std::string Instructions(double dCount) {
+  if (dCount >= 1e9) return Printed("%.2f G", dCount / 1e9);
+  if (dCount >= 1e6) return Printed("%.1f M", dCount / 1e6);
+  if (dCount >= 1e3) return Printed("%.1f k", dCount / 1e3);
+  return Printed("%.0f", dCount);
 }
 
 std::string Megabytes(double dBytes) {
@@ -32,10 +56,6 @@ double FileBytes(const std::string &strPath) {
   return stat(strPath.c_str(), &info) == 0 ? static_cast<double>(info.st_size) : 0;
 }
 
-struct Row {
-  std::string work, library, reference, ratio, target, verdict;
-};
-
 // A target of the form "at most", or "below" when bStrict.
 struct Target {
   double dLimit;
@@ -44,9 +64,27 @@ struct Target {
   bool Met(double dRatio) const { return bStrict ? dRatio < dLimit : dRatio <= dLimit; }
 };
 
+// One line of the table: the judged figures (instructions, or memory), the
+// verdict, and the times beside them.
+struct Row {
+  std::string work, library, reference, ratio, target, verdict;
+  std::string libraryTime = "-", referenceTime = "-", timeRatio = "-";
+};
+
+// The median of a case's repetitions with their range in the median's unit,
+// as "12.3 ms (11.9–14.0)".
+std::string TimeWithSpread(const ResultCollector::Result &result) {
+  const double dMedian = result.Median();
+  if (result.Milliseconds.size() < 2) return Duration(dMedian);
+  const DurationUnit unit = UnitFor(dMedian);
+  return InUnit(dMedian, unit) + " " + unit.name + " (" + InUnit(result.Fastest(), unit) + "–" +
+         InUnit(result.Slowest(), unit) + ")";
+}
+
 class TableBuilder {
  public:
-  TableBuilder(const ResultCollector &results) : m_Results(results) {}
+  TableBuilder(const ResultCollector &results, const InstructionCounts &counts)
+      : m_Results(results), m_Counts(counts) {}
 
   // The library against another side on the full input.
   void Compare(const std::string &strLabel, const char *work, const char *other,
@@ -55,64 +93,152 @@ class TableBuilder {
                  CaseName(work, other, InputSize::kFull), pTarget);
   }
 
+  // Judged by the instructions of the two cases; their times as context.
   void CompareCases(const std::string &strLabel, const std::string &strMine,
                     const std::string &strOther, const Target *pTarget) {
-    const ResultCollector::Result *pMine = m_Results.Find(strMine);
-    const ResultCollector::Result *pOther = m_Results.Find(strOther);
-    Row row{strLabel, Shown(pMine), Shown(pOther), "", pTarget ? pTarget->Text() : "-", ""};
-    if (Finished(pMine) && Finished(pOther)) {
-      const double dRatio = pMine->dMilliseconds / pOther->dMilliseconds;
+    const double dMine = Count(strMine), dOther = Count(strOther);
+    Row row{strLabel, Shown(dMine), Shown(dOther), "-", pTarget ? pTarget->Text() : "-", ""};
+    Judge(row, dMine, dOther, pTarget, Missing(strMine, strOther));
+    AddTimes(row, m_Results.Find(strMine), m_Results.Find(strOther));
+    m_Rows.push_back(row);
+  }
+
+  // How much more the work costs on the full input than on the tenth, for
+  // the library against the reference's own growth.
+  void Growth(const std::string &strLabel, const char *work, const char *reference,
+              const Target &limit) {
+    const double dMine = CountGrowth(work, side::kLibrary);
+    const double dOther = CountGrowth(work, reference);
+    Row row{strLabel, Times(dMine), Times(dOther), "-", limit.Text(), ""};
+    Judge(row, dMine, dOther, &limit,
+          Missing(CaseName(work, side::kLibrary, InputSize::kFull),
+                  CaseName(work, reference, InputSize::kFull)));
+    const double dMineTime = TimeGrowth(work, side::kLibrary);
+    const double dOtherTime = TimeGrowth(work, reference);
+    row.libraryTime = Times(dMineTime);
+    row.referenceTime = Times(dOtherTime);
+    if (dMineTime > 0 && dOtherTime > 0) row.timeRatio = Printed("%.2f", dMineTime / dOtherTime);
+    m_Rows.push_back(row);
+  }
+
+  // A row judged by the library's own figure dMine against a fixed bound; the
+  // ratio to dOther is context.
+  void AddBounded(Row row, double dMine, double dOther, const Target &bound) {
+    if (dMine >= 0 && dOther > 0) row.ratio = Printed("%.2f", dMine / dOther);
+    if (dMine >= 0) {
+      Conclude(row, dMine, &bound);
+    } else {
+      row.verdict = "not run";
+      m_Outcome.bComplete = false;
+      m_Outcome.bAllMet = false;
+    }
+    m_Rows.push_back(std::move(row));
+  }
+
+  // A row whose figures are measured outside the benchmark cases.
+  void Add(Row row, double dRatio, const Target *pTarget) {
+    if (dRatio > 0) {
       row.ratio = Printed("%.2f", dRatio);
-      row.verdict = pTarget == nullptr ? "context" : pTarget->Met(dRatio) ? "met" : "missed";
+      Conclude(row, dRatio, pTarget);
     } else {
-      row.verdict = Missing(pMine, pOther);
+      row.verdict = "not run";
+      m_Outcome.bComplete = false;
+      if (pTarget != nullptr) m_Outcome.bAllMet = false;
     }
+    m_Rows.push_back(std::move(row));
+  }
+
+  // Two objects opening on two threads at once against one on one thread:
+  // judged by the instructions per document, which stay the same when the
+  // threads share no work; the time ratio column is the throughput gained.
+  void Scaling(const std::string &strLabel, const char *work, const char *one, const char *two,
+               const Target &limit) {
+    const std::string strOne = CaseName(work, one, InputSize::kFull);
+    const std::string strTwo = CaseName(work, two, InputSize::kFull);
+    const double dOne = Count(strOne), dTwo = Count(strTwo);
+    Row row{strLabel, Shown(dTwo), Shown(dOne), "-", limit.Text(), ""};
+    Judge(row, dTwo / 2, dOne, &limit, Missing(strOne, strTwo));
+    const ResultCollector::Result *pOne = m_Results.Find(strOne);
+    const ResultCollector::Result *pTwo = m_Results.Find(strTwo);
+    AddTimes(row, pTwo, pOne);
+    if (pOne != nullptr && pOne->Finished() && pTwo != nullptr && pTwo->Finished())
+      row.timeRatio = Printed("%.2fx", 2 * pOne->Median() / pTwo->Median());
     m_Rows.push_back(row);
   }
 
-  // How much longer the work takes on the full input than on the tenth.
-  void Growth(const std::string &strLabel, const char *work, const char *reference) {
-    const double dMine = Factor(work, side::kLibrary);
-    const double dOther = Factor(work, reference);
-    const Target limit{12, false};
-    Row row{strLabel, Times(dMine), Times(dOther), "", "<= 12x", ""};
-    if (dMine > 0) {
-      row.ratio = Printed("%.1f", dMine);
-      row.verdict = limit.Met(dMine) ? "met" : "missed";
-    } else {
-      row.verdict = Missing(m_Results.Find(CaseName(work, side::kLibrary, InputSize::kFull)),
-                            m_Results.Find(CaseName(work, side::kLibrary, InputSize::kTenth)));
-    }
-    m_Rows.push_back(row);
-  }
-
-  void Add(Row row) { m_Rows.push_back(std::move(row)); }
+  bool HasCase(const std::string &strName) const { return m_Results.Find(strName) != nullptr; }
   const std::vector<Row> &Rows() const { return m_Rows; }
+  TableOutcome Outcome() const { return m_Outcome; }
 
  private:
-  static bool Finished(const ResultCollector::Result *pResult) {
-    return pResult != nullptr && pResult->dMilliseconds > 0 && pResult->strError.empty();
+  void Judge(Row &row, double dMine, double dOther, const Target *pTarget,
+             const std::string &strMissing) {
+    if (dMine > 0 && dOther > 0) {
+      row.ratio = Printed("%.2f", dMine / dOther);
+      Conclude(row, dMine / dOther, pTarget);
+      return;
+    }
+    row.verdict = strMissing;
+    m_Outcome.bComplete = false;
+    if (pTarget != nullptr) m_Outcome.bAllMet = false;
   }
-  static std::string Shown(const ResultCollector::Result *pResult) {
-    return Finished(pResult) ? Duration(pResult->dMilliseconds) : "-";
-  }
-  static std::string Missing(const ResultCollector::Result *pFirst,
-                             const ResultCollector::Result *pSecond) {
-    for (const ResultCollector::Result *pResult : {pFirst, pSecond})
-      if (pResult != nullptr && !pResult->strError.empty()) return "not run: " + pResult->strError;
-    return "not run";
-  }
-  static std::string Times(double dFactor) { return dFactor > 0 ? Printed("%.1fx", dFactor) : "-"; }
 
-  double Factor(const char *work, const char *sideName) const {
+  void Conclude(Row &row, double dRatio, const Target *pTarget) {
+    if (pTarget == nullptr) {
+      row.verdict = "context";
+      return;
+    }
+    const bool bMet = pTarget->Met(dRatio);
+    row.verdict = bMet ? "met" : "missed";
+    if (!bMet) m_Outcome.bAllMet = false;
+  }
+
+  static void AddTimes(Row &row, const ResultCollector::Result *pMine,
+                       const ResultCollector::Result *pOther) {
+    const bool bMine = pMine != nullptr && pMine->Finished();
+    const bool bOther = pOther != nullptr && pOther->Finished();
+    if (bMine) row.libraryTime = TimeWithSpread(*pMine);
+    if (bOther) row.referenceTime = TimeWithSpread(*pOther);
+    if (bMine && bOther) row.timeRatio = Printed("%.2f", pMine->Median() / pOther->Median());
+  }
+
+  double Count(const std::string &strCase) const {
+    const ResultCollector::Result *pResult = m_Results.Find(strCase);
+    if (pResult != nullptr && !pResult->strError.empty()) return -1;
+    const auto found = m_Counts.find(strCase);
+    return found == m_Counts.end() ? -1 : found->second;
+  }
+
+  double CountGrowth(const char *work, const char *sideName) const {
+    const double dFull = Count(CaseName(work, sideName, InputSize::kFull));
+    const double dTenth = Count(CaseName(work, sideName, InputSize::kTenth));
+    return dFull > 0 && dTenth > 0 ? dFull / dTenth : -1;
+  }
+
+  double TimeGrowth(const char *work, const char *sideName) const {
     const ResultCollector::Result *pFull = m_Results.Find(CaseName(work, sideName, InputSize::kFull));
     const ResultCollector::Result *pTenth =
         m_Results.Find(CaseName(work, sideName, InputSize::kTenth));
-    return Finished(pFull) && Finished(pTenth) ? pFull->dMilliseconds / pTenth->dMilliseconds : -1;
+    return pFull != nullptr && pFull->Finished() && pTenth != nullptr && pTenth->Finished()
+               ? pFull->Median() / pTenth->Median()
+               : -1;
   }
 
+  std::string Missing(const std::string &strFirst, const std::string &strSecond) const {
+    for (const std::string *pName : {&strFirst, &strSecond}) {
+      const ResultCollector::Result *pResult = m_Results.Find(*pName);
+      if (pResult != nullptr && !pResult->strError.empty()) return "not run: " + pResult->strError;
+    }
+    return "not counted";
+  }
+
+  static std::string Shown(double dCount) { return dCount > 0 ? Instructions(dCount) : "-"; }
+  static std::string Times(double dFactor) { return dFactor > 0 ? Printed("%.1fx", dFactor) : "-"; }
+
   const ResultCollector &m_Results;
+  const InstructionCounts &m_Counts;
   std::vector<Row> m_Rows;
+  TableOutcome m_Outcome;
 };
 
 void AddPeakRows(TableBuilder &table, const PeakMemory &peaks, const std::string &strFile) {
@@ -125,19 +251,16 @@ void AddPeakRows(TableBuilder &table, const PeakMemory &peaks, const std::string
     return lKib < 0 ? std::string("-") : Megabytes(1024.0 * (lKib - peaks.lBaselineKib));
   };
   const long lMine = peakOf(side::kLibrary);
-  const Target limit{1.05, false};
+  const Target limit{0.85, false};
   auto row = [&](const std::string &strLabel, const char *other, bool bTarget) {
     const long lOther = peakOf(other);
-    Row added{strLabel, shown(lMine), shown(lOther), "", bTarget ? limit.Text() : "-", ""};
-    if (lMine > 0 && lOther > 0 && peaks.lBaselineKib >= 0) {
-      const double dRatio =
-          static_cast<double>(lMine - peaks.lBaselineKib) / (lOther - peaks.lBaselineKib);
-      added.ratio = Printed("%.2f", dRatio);
-      added.verdict = !bTarget ? "context" : limit.Met(dRatio) ? "met" : "missed";
-    } else {
-      added.verdict = "not run";
-    }
-    if (bTarget || lOther >= 0) table.Add(added);
+    if (!bTarget && lOther < 0) return;  // a peer that is not installed
+    const double dRatio = lMine > 0 && lOther > 0 && peaks.lBaselineKib >= 0
+                              ? static_cast<double>(lMine - peaks.lBaselineKib) /
+                                    static_cast<double>(lOther - peaks.lBaselineKib)
+                              : -1;
+    table.Add(Row{strLabel, shown(lMine), shown(lOther), "-", bTarget ? limit.Text() : "-", ""},
+              dRatio, bTarget ? &limit : nullptr);
   };
   row("peak memory after `OpenFile` of the " + strFile + " file, vs xmlParseFile", side::kLibxml2,
       true);
@@ -145,18 +268,41 @@ void AddPeakRows(TableBuilder &table, const PeakMemory &peaks, const std::string
   row("  the same, vs Xerces-C DOM parse", side::kXerces, false);
 }
 
-void AddPeerRow(TableBuilder &table, const ResultCollector &results, const std::string &strLabel,
-                const char *work, const char *peer, const Target *pTarget = nullptr) {
-  if (results.Find(CaseName(work, peer, InputSize::kFull)) != nullptr)
+// Peak memory of streaming a generated document through a pipe, judged
+// against a fixed bound; libxml2's own streaming beside it.
+void AddStreamPeakRow(TableBuilder &table, const PeakMemory &peaks) {
+  auto aboveBaseline = [&peaks](const char *sideName) {
+    const auto found = peaks.StreamSides.find(sideName);
+    return found == peaks.StreamSides.end() || found->second < 0 || peaks.lBaselineKib < 0
+               ? -1.0
+               : 1024.0 * static_cast<double>(found->second - peaks.lBaselineKib);
+  };
+  const double dMine = aboveBaseline(side::kLibrary);
+  const double dOther = aboveBaseline(side::kLibxml2);
+  auto shown = [](double dBytes) { return dBytes < 0 ? std::string("-") : Megabytes(dBytes); };
+  const Target limit{16e6, true};
+  Row row{"peak memory above a process that does nothing, streaming a " +
+              Megabytes(static_cast<double>(peaks.cbStream)) +
+              " generated document through a pipe, counting handler, vs libxml2 SAX1",
+          shown(dMine), shown(dOther), "-", "< 16 MB", ""};
+  table.AddBounded(row, dMine, dOther, limit);
+}
+
+// A row against a peer, left out when the peer is not installed.
+void AddPeerRow(TableBuilder &table, const std::string &strLabel, const char *work,
+                const char *peer, const Target *pTarget = nullptr) {
+  if (table.HasCase(CaseName(work, peer, InputSize::kFull)))
     table.Compare(strLabel, work, peer, pTarget);
 }
 
 void PrintRows(std::ostream &out, const std::vector<Row> &rows) {
-  out << "| work | library | reference | ratio | target | result |\n";
-  out << "|---|---:|---:|---:|---|---|\n";
+  out << "| work | library | reference | ratio | target | result | library time | reference time "
+         "| time ratio |\n";
+  out << "|---|---:|---:|---:|---|---|---:|---:|---:|\n";
   for (const Row &row : rows)
     out << "| " << row.work << " | " << row.library << " | " << row.reference << " | " << row.ratio
-        << " | " << row.target << " | " << row.verdict << " |\n";
+        << " | " << row.target << " | " << row.verdict << " | " << row.libraryTime << " | "
+        << row.referenceTime << " | " << row.timeRatio << " |\n";
 }
 
 }  // namespace
@@ -175,12 +321,26 @@ void ResultCollector::ReportRuns(const std::vector<Run> &runs) {
       result.strError = run.error_message;
       continue;
     }
-    const double dMilliseconds = IsTimedByWallClock(run.run_name.function_name)
-                                     ? run.GetAdjustedRealTime()
-                                     : run.GetAdjustedCPUTime();  // the cases report milliseconds
-    if (result.dMilliseconds < 0 || dMilliseconds < result.dMilliseconds)
-      result.dMilliseconds = dMilliseconds;
+    result.Milliseconds.push_back(IsTimedByWallClock(run.run_name.function_name)
+                                      ? run.GetAdjustedRealTime()
+                                      : run.GetAdjustedCPUTime());  // the cases report milliseconds
   }
+}
+
+double ResultCollector::Result::Median() const {
+  std::vector<double> sorted = Milliseconds;
+  std::sort(sorted.begin(), sorted.end());
+  const size_t n = sorted.size();
+  if (n == 0) return -1;
+  return n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
+}
+
+double ResultCollector::Result::Fastest() const {
+  return Milliseconds.empty() ? -1 : *std::min_element(Milliseconds.begin(), Milliseconds.end());
+}
+
+double ResultCollector::Result::Slowest() const {
+  return Milliseconds.empty() ? -1 : *std::max_element(Milliseconds.begin(), Milliseconds.end());
 }
 
 const ResultCollector::Result *ResultCollector::Find(const std::string &strName) const {
@@ -194,33 +354,42 @@ bool ResultCollector::AnyFailed() const {
   return false;
 }
 
-void PrintComparisonTable(std::ostream &out, const ResultCollector &results, const PeakMemory &peaks,
-                          const BenchInputs &inputs) {
+TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &results,
+                                  const InstructionCounts &counts, const PeakMemory &peaks,
+                                  const BenchInputs &inputs) {
   const InputSet &full = inputs.Set(InputSize::kFull);
   const InputSet &tenth = inputs.Set(InputSize::kTenth);
   const std::string file = Megabytes(FileBytes(full.Config.strPath));
   const std::string smallFile = Megabytes(FileBytes(tenth.Config.strPath));
   const std::string children = std::to_string(full.cWideChildren) + " children";
   const std::string levels = std::to_string(full.cDeepLevels) + " levels down";
-  const Target openTarget{1.05, false}, memoryTarget{1.10, false}, streamTarget{1.5, false},
-      fasterTarget{1.0, true}, slashTarget{2.0, false}, xpathTarget{1.10, false},
-      listTarget{1.5, false}, saveTarget{1.25, false};
+  const Target openTarget{0.85, false}, memoryTarget{1.10, false}, streamTarget{1.5, false},
+      aheadTarget{1.0, true}, slashTarget{2.0, false}, xpathTarget{1.10, false},
+      deepXPathTarget{1.05, false}, listTarget{1.5, false}, saveTarget{1.25, false},
+      growthTarget{1.2, false};
 
-  TableBuilder table(results);
+  TableBuilder table(results, counts);
   table.Compare("`OpenFile` of the " + file + " file, vs xmlParseFile", work::kOpenFile,
                 side::kLibxml2, &openTarget);
-  AddPeerRow(table, results, "  the same, vs pugixml `load_file`", work::kOpenFile, side::kPugixml);
-  AddPeerRow(table, results, "  the same, vs Xerces-C DOM parse", work::kOpenFile, side::kXerces);
+  AddPeerRow(table, "  the same, vs pugixml `load_file`", work::kOpenFile, side::kPugixml);
+  AddPeerRow(table, "  the same, vs Xerces-C DOM parse", work::kOpenFile, side::kXerces,
+             &aheadTarget);
   table.Compare("`ParseMemory` of the " + file + " document as wide text, vs xmlReadMemory of UTF-8",
                 work::kParseMemory, side::kLibxml2, &memoryTarget);
-  AddPeerRow(table, results, "  the same, vs pugixml `load_buffer` of UTF-16", work::kParseMemory,
+  AddPeerRow(table, "  the same, vs pugixml `load_buffer` of UTF-16", work::kParseMemory,
              side::kPugixml);
-  AddPeerRow(table, results, "  the same, vs Xerces-C DOM parse of UTF-16", work::kParseMemory,
-             side::kXerces);
+  AddPeerRow(table, "  the same, vs Xerces-C DOM parse of UTF-16", work::kParseMemory,
+             side::kXerces, &aheadTarget);
   table.Compare("streaming `OpenFile` of the " + file + " file, counting handler, vs libxml2 SAX1",
                 work::kStream, side::kLibxml2, &streamTarget);
-  AddPeerRow(table, results, "  the same, vs Xerces-C SAX2", work::kStream, side::kXerces,
-             &fasterTarget);
+  table.Compare("  the same, vs libxml2 SAX1 converting every name, value and text to UTF-16",
+                work::kStream, side::kLibxml2Utf16, &aheadTarget);
+  AddPeerRow(table, "  the same, vs Xerces-C SAX2 (UTF-16)", work::kStream, side::kXerces,
+             &aheadTarget);
+  AddPeerRow(table,
+             "  the same, vs pugixml `load_file` and converting every name, value and text to "
+             "UTF-16",
+             work::kStream, side::kPugixml);
   table.Compare("`GetElementText` by slash path, last of " + children + ", vs libxml2 walk",
                 work::kSlashWide, side::kLibxml2, &slashTarget);
   table.Compare("`GetElementText` by slash path, " + levels + ", vs libxml2 walk", work::kSlashDeep,
@@ -228,7 +397,7 @@ void PrintComparisonTable(std::ostream &out, const ResultCollector &results, con
   table.Compare("`GetElementText` by path and index, last of " + children + ", vs libxml2 XPath",
                 work::kXPathWide, side::kLibxml2, &xpathTarget);
   table.Compare("`GetElementText` by path and index, " + levels + ", vs libxml2 XPath",
-                work::kXPathDeep, side::kLibxml2, &xpathTarget);
+                work::kXPathDeep, side::kLibxml2, &deepXPathTarget);
   table.Compare("`ReadElementList` of " + children + ", vs libxml2 loop into UTF-16",
                 work::kReadElementList, side::kLibxml2, &listTarget);
   table.Compare("`Save` of the " + file + " document (crash-safe, flushed), vs xmlSaveFormatFile",
@@ -242,17 +411,29 @@ void PrintComparisonTable(std::ostream &out, const ResultCollector &results, con
                                  std::to_string(full.cWideChildren) + " children)";
   const std::string deepGrowth = " (" + std::to_string(tenth.cDeepLevels) + " to " +
                                  std::to_string(full.cDeepLevels) + " levels)";
-  table.Growth("growth: `OpenFile`" + growth, work::kOpenFile, side::kLibxml2);
-  table.Growth("growth: `ParseMemory`" + growth, work::kParseMemory, side::kLibxml2);
-  table.Growth("growth: streaming `OpenFile`" + growth, work::kStream, side::kLibxml2);
-  table.Growth("growth: `GetElementText` slash path" + wideGrowth, work::kSlashWide, side::kLibxml2);
-  table.Growth("growth: `GetElementText` slash path" + deepGrowth, work::kSlashDeep, side::kLibxml2);
-  table.Growth("growth: `GetElementText` path and index" + wideGrowth, work::kXPathWide,
-               side::kLibxml2);
-  table.Growth("growth: `GetElementText` path and index" + deepGrowth, work::kXPathDeep,
-               side::kLibxml2);
-  table.Growth("growth: `ReadElementList`" + wideGrowth, work::kReadElementList, side::kLibxml2);
-  table.Growth("growth: `Save`" + growth, work::kSave, side::kLibxml2);
+  auto growthRow = [&](const std::string &strLabel, const char *work) {
+    table.Growth("growth: " + strLabel + ", vs libxml2's own growth", work, side::kLibxml2,
+                 growthTarget);
+  };
+  growthRow("`OpenFile`" + growth, work::kOpenFile);
+  growthRow("`ParseMemory`" + growth, work::kParseMemory);
+  growthRow("streaming `OpenFile`" + growth, work::kStream);
+  growthRow("`GetElementText` slash path" + wideGrowth, work::kSlashWide);
+  growthRow("`GetElementText` slash path" + deepGrowth, work::kSlashDeep);
+  growthRow("`GetElementText` path and index" + wideGrowth, work::kXPathWide);
+  growthRow("`GetElementText` path and index" + deepGrowth, work::kXPathDeep);
+  growthRow("`ReadElementList`" + wideGrowth, work::kReadElementList);
+  growthRow("`Save`" + growth, work::kSave);
+
+  const Target perDocumentTarget{1.02, false};
+  table.Scaling("two `OpenFile` of the " + file +
+                    " file at once on two threads, two objects, vs one on one thread "
+                    "(per document; time ratio: throughput gained)",
+                work::kThreadedOpenFile, side::kOneThread, side::kTwoThreads, perDocumentTarget);
+  AddStreamPeakRow(table, peaks);
+
+  // Rows of the modern C++ layer, one per operation family against the
+  // classic call, belong here.
 
   table.CompareCases("`OpenFile` of the " + smallFile + " file with a file trace sink, vs no sink",
                      CaseName(work::kTracedOpenFile, side::kLibrary, InputSize::kTenth),
@@ -261,4 +442,5 @@ void PrintComparisonTable(std::ostream &out, const ResultCollector &results, con
                      CaseName(work::kTracedSlashDeep, side::kLibrary, InputSize::kFull),
                      CaseName(work::kSlashDeep, side::kLibrary, InputSize::kFull), nullptr);
   PrintRows(out, table.Rows());
+  return table.Outcome();
 }

@@ -1,5 +1,7 @@
-// Collects the benchmark runs and prints the one comparison table: work, the
-// library's figure, the reference's, their ratio, the target and the verdict.
+// Collects the benchmark runs and prints the one comparison table. Each row
+// is judged by the ratio of instructions (callgrind) of the library and its
+// reference for the same work; the times of the timed run stand beside them
+// as context.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -12,16 +14,20 @@
 #include "BenchInputs.h"
 
 // Passes every run on to the console (on stderr) and keeps, for each case,
-// the fastest repetition (by the clock IsTimedByWallClock names) or the error
-// that stopped it.
+// the time of every repetition (by the clock IsTimedByWallClock names) or the
+// error that stopped it.
 class ResultCollector : public benchmark::ConsoleReporter {
  public:
   ResultCollector();
   void ReportRuns(const std::vector<Run> &runs) override;
 
   struct Result {
-    double dMilliseconds = -1;  // per iteration, fastest repetition; below 0 when none finished
+    std::vector<double> Milliseconds;  // per iteration, one per repetition
     std::string strError;
+    bool Finished() const { return !Milliseconds.empty() && strError.empty(); }
+    double Median() const;
+    double Fastest() const;
+    double Slowest() const;
   };
   // The case's result; nullptr when it did not run.
   const Result *Find(const std::string &strName) const;
@@ -33,11 +39,25 @@ class ResultCollector : public benchmark::ConsoleReporter {
 };
 
 // Peak resident sizes in KiB by side (below 0: failed), and that of a child
-// that does nothing.
+// that does nothing: after opening the config file, and after streaming a
+// generated document of cbStream bytes through a pipe.
 struct PeakMemory {
   long lBaselineKib = -1;
   std::map<std::string, long> Sides;
+  size_t cbStream = 0;
+  std::map<std::string, long> StreamSides;
 };
 
-void PrintComparisonTable(std::ostream &out, const ResultCollector &results, const PeakMemory &peaks,
-                          const BenchInputs &inputs);
+// Instructions per iteration by case name (see InstructionCount.h).
+using InstructionCounts = std::map<std::string, double>;
+
+// What the table found: every row has its figures, and every judged row met
+// its target.
+struct TableOutcome {
+  bool bComplete = true;
+  bool bAllMet = true;
+};
+
+TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &results,
+                                  const InstructionCounts &counts, const PeakMemory &peaks,
+                                  const BenchInputs &inputs);

@@ -59,14 +59,28 @@ void AppendSection(std::string &text, Dice &dice, unsigned int uSection) {
 
 }  // namespace
 
-std::string MakeConfigDocument(size_t cbTarget) {
-  std::string text(kDeclaration);
-  text.reserve(cbTarget + 4096);
-  text += "<Config version=\"3\" origin=\"generated\">\n";
+bool WriteConfigDocument(size_t cbTarget, const std::function<bool(const std::string &)> &write) {
+  std::string piece = std::string(kDeclaration) + "<Config version=\"3\" origin=\"generated\">\n";
+  size_t cbWritten = 0;
   Dice dice;
-  for (unsigned int uSection = 1; text.size() < cbTarget; ++uSection)
-    AppendSection(text, dice, uSection);
-  text += "</Config>\n";
+  for (unsigned int uSection = 1; cbWritten + piece.size() < cbTarget; ++uSection) {
+    AppendSection(piece, dice, uSection);
+    if (piece.size() < 4096) continue;  // whole sections, a few kB at a time
+    if (!write(piece)) return false;
+    cbWritten += piece.size();
+    piece.clear();
+  }
+  piece += "</Config>\n";
+  return write(piece);
+}
+
+std::string MakeConfigDocument(size_t cbTarget) {
+  std::string text;
+  text.reserve(cbTarget + 4096);
+  WriteConfigDocument(cbTarget, [&text](const std::string &piece) {
+    text += piece;
+    return true;
+  });
   return text;
 }
 

@@ -1,11 +1,15 @@
 // The library's side of each comparison, with no trace sink unless the case
 // is about the sink.
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BenchCases.h"
+#include "GeneratedPipe.h"
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
 #include "PeakMemory.h"
@@ -22,7 +26,7 @@ XmlObject NewObject() { return XmlObject(GetOrnXmlInterface()); }
 // Counts the events and deletes the attribute records it is handed.
 class CountingHandler : public COrnXmlSAXHandler {
  public:
-  size_t m_cElements = 0, m_cEvents = 0;
+  size_t m_cElements = 0, m_cEvents = 0, m_cErrors = 0;
 
   void StartDocument() override { ++m_cEvents; }
   void EndDocument() override { ++m_cEvents; }
@@ -36,8 +40,14 @@ class CountingHandler : public COrnXmlSAXHandler {
   void Characters(LPCTSTR, int) override { ++m_cEvents; }
   void Comment(LPCTSTR) override { ++m_cEvents; }
   void Warning(LPCTSTR) override { ++m_cEvents; }
-  void Error(LPCTSTR) override { ++m_cEvents; }
-  void FatalError(LPCTSTR) override { ++m_cEvents; }
+  void Error(LPCTSTR) override {
+    ++m_cEvents;
+    ++m_cErrors;
+  }
+  void FatalError(LPCTSTR) override {
+    ++m_cEvents;
+    ++m_cErrors;
+  }
   void CDataBlock(LPCTSTR, int) override { ++m_cEvents; }
   void InternalSubset(LPCTSTR, LPCTSTR, LPCTSTR) override { ++m_cEvents; }
   void EntityDecl(LPCTSTR, int, LPCTSTR, LPCTSTR, LPCTSTR) override { ++m_cEvents; }
@@ -63,7 +73,7 @@ class FileSinkScope {
 
 void OpenFileLoop(benchmark::State &state, const InputFile &file) {
   XmlObject xml = NewObject();
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     if (!Check(state, xml->OpenFile(file.wPath.c_str()), "OpenFile returned FALSE")) break;
     xml->Close();
   }
@@ -86,7 +96,7 @@ void SlashLookupLoop(benchmark::State &state, const InputFile &file, const std::
   if (!Check(state, xml->GetElementText(path.c_str(), strText), "GetElementText returned FALSE") ||
       !FoundText(state, strText, expected))
     return;
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     if (!Check(state, xml->GetElementText(path.c_str(), strText), "GetElementText returned FALSE"))
       break;
     benchmark::DoNotOptimize(strText);
@@ -102,7 +112,7 @@ void XPathLookupLoop(benchmark::State &state, const InputFile &file, const std::
              "GetElementText returned FALSE") ||
       !FoundText(state, strText, expected))
     return;
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     if (!Check(state, xml->GetElementText(path.c_str(), strText, dwIndex),
                "GetElementText returned FALSE"))
       break;
@@ -110,29 +120,47 @@ void XPathLookupLoop(benchmark::State &state, const InputFile &file, const std::
   }
 }
 
+// Opens the file on as many threads at once as there are objects, each into
+// an object of its own, and closes it again.
+void ThreadedOpenFileLoop(benchmark::State &state, const InputFile &file, size_t cThreads) {
+  std::vector<XmlObject> objects;
+  for (size_t i = 0; i < cThreads; ++i) objects.push_back(NewObject());
+  for (auto _ : Measured(state)) {
+    std::atomic<size_t> cOpened{0};
+    std::vector<std::thread> threads;
+    for (XmlObject &xml : objects)
+      threads.emplace_back([&file, &xml, &cOpened] {
+        if (xml->OpenFile(file.wPath.c_str())) ++cOpened;
+        xml->Close();
+      });
+    for (std::thread &thread : threads) thread.join();
+    if (!Check(state, cOpened == cThreads, "OpenFile on a thread returned FALSE")) break;
+  }
+}
+
 }  // namespace
 
-void RegisterLibraryCases(BenchInputs &inputs, bool bTiny) {
+void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
   const char *library = side::kLibrary;
-  RegisterCase(work::kOpenFile, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kOpenFile, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     OpenFileLoop(state, inputs.Set(e).Config);
   });
 
-  RegisterCase(work::kParseMemory, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kParseMemory, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     std::u16string buffer = inputs.ConfigText(e);
     const int iSize = static_cast<int>(buffer.size());
     XmlObject xml = NewObject();
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       if (!Check(state, xml->ParseMemory(buffer.data(), iSize), "ParseMemory returned FALSE")) break;
       xml->Close();
     }
   });
 
-  RegisterCase(work::kStream, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kStream, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputFile &file = inputs.Set(e).Config;
     const size_t cExpected = CountElementsWithLibxml2(file.strPath);
     XmlObject xml = NewObject();
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       CountingHandler handler;
       if (!Check(state, xml->OpenFile(file.wPath.c_str(), &handler),
                  "streaming OpenFile returned FALSE") ||
@@ -141,31 +169,31 @@ void RegisterLibraryCases(BenchInputs &inputs, bool bTiny) {
     }
   });
 
-  RegisterCase(work::kSlashWide, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSlashWide, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Wide, set.wWideLastPath, set.wWideLastText);
   });
-  RegisterCase(work::kSlashDeep, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSlashDeep, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Deep, set.wDeepPath, set.wDeepText);
   });
-  RegisterCase(work::kXPathWide, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathWide, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Wide, set.wWideXPath, set.dwWideIndex, set.wWideLastText);
   });
-  RegisterCase(work::kXPathDeep, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathDeep, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Deep, set.wDeepXPath, set.dwDeepIndex, set.wDeepText);
   });
 
-  RegisterCase(work::kReadElementList, library, bTiny,
+  RegisterCase(work::kReadElementList, library, mode,
                [&inputs](benchmark::State &state, InputSize e) {
                  const InputSet &set = inputs.Set(e);
                  XmlObject xml = NewObject();
                  if (!OpenForLookup(state, *xml, set.Wide)) return;
                  const COrnString strPath(u"Wide");
                  ElementList list;
-                 for (auto _ : state) {
+                 for (auto _ : Measured(state)) {
                    if (!Check(state, xml->ReadElementList(strPath, list),
                               "ReadElementList returned FALSE") ||
                        !Check(state, list.Size() == set.cWideChildren,
@@ -176,22 +204,31 @@ void RegisterLibraryCases(BenchInputs &inputs, bool bTiny) {
                  xml->ReleaseList(list);
                });
 
-  RegisterCase(work::kSave, library, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSave, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     std::filesystem::copy_file(set.Config.strPath, set.SaveTarget.strPath,
                                std::filesystem::copy_options::overwrite_existing);
     XmlObject xml = NewObject();
     if (!OpenForLookup(state, *xml, set.SaveTarget)) return;
-    for (auto _ : state)
+    for (auto _ : Measured(state))
       if (!Check(state, xml->Save(), "Save returned FALSE")) break;
   });
 
-  RegisterCaseAt(InputSize::kTenth, work::kTracedOpenFile, library, bTiny,
+  RegisterCaseAt(InputSize::kFull, work::kThreadedOpenFile, side::kOneThread, mode,
+                 [&inputs](benchmark::State &state, InputSize e) {
+                   ThreadedOpenFileLoop(state, inputs.Set(e).Config, 1);
+                 });
+  RegisterCaseAt(InputSize::kFull, work::kThreadedOpenFile, side::kTwoThreads, mode,
+                 [&inputs](benchmark::State &state, InputSize e) {
+                   ThreadedOpenFileLoop(state, inputs.Set(e).Config, 2);
+                 });
+
+  RegisterCaseAt(InputSize::kTenth, work::kTracedOpenFile, library, mode,
                [&inputs](benchmark::State &state, InputSize e) {
                  FileSinkScope sink(inputs.Folder());
                  OpenFileLoop(state, inputs.Set(e).Config);
                });
-  RegisterCaseAt(InputSize::kFull, work::kTracedSlashDeep, library, bTiny,
+  RegisterCaseAt(InputSize::kFull, work::kTracedSlashDeep, library, mode,
                [&inputs](benchmark::State &state, InputSize e) {
                  const InputSet &set = inputs.Set(e);
                  FileSinkScope sink(inputs.Folder());
@@ -204,5 +241,16 @@ PeakCase LibraryPeakCase(const std::string &strPath) {
             const std::u16string wPath = Utf8ToWide(strPath.data(), strPath.size());
             iCOrnXml *pXml = GetOrnXmlInterface();  // ends with the child process
             return pXml->OpenFile(wPath.c_str()) != FALSE;
+          }};
+}
+
+PeakCase LibraryStreamPeakCase(size_t cbDocument) {
+  return {side::kLibrary, [cbDocument] {
+            GeneratedPipe pipe(cbDocument);
+            const std::u16string wPath = Utf8ToWide(pipe.Path().data(), pipe.Path().size());
+            XmlObject xml = NewObject();
+            CountingHandler handler;
+            const bool bStreamed = xml->OpenFile(wPath.c_str(), &handler) != FALSE;
+            return pipe.Finish() && bStreamed && handler.m_cElements > 0 && handler.m_cErrors == 0;
           }};
 }

@@ -19,3 +19,8 @@ long PeakResidentKib(const std::function<bool()> &Work);
 PeakCase LibraryPeakCase(const std::string &strPath);
 PeakCase ReferencePeakCase(const std::string &strPath);
 std::vector<PeakCase> PeerPeakCases(const std::string &strPath);
+
+// Each side's streaming of a generated document of cbDocument bytes that
+// reaches it through a pipe, never stored whole.
+PeakCase LibraryStreamPeakCase(size_t cbDocument);
+PeakCase ReferenceStreamPeakCase(size_t cbDocument);

@@ -2,6 +2,7 @@
 // built only when its package was found.
 #include "BenchCases.h"
 #include "PeakMemory.h"
+#include "UserConversion.h"
 
 #if ORNXML_HAVE_PUGIXML
 #include <pugixml.hpp>
@@ -20,18 +21,41 @@
 namespace {
 
 #if ORNXML_HAVE_PUGIXML
-void RegisterPugixml(BenchInputs &inputs, bool bTiny) {
-  RegisterCase(work::kOpenFile, side::kPugixml, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+// Reads every name, value and text of the tree, as the streaming handler gets
+// them, into UTF-16 strings; returns the number of elements.
+class ConvertingWalker : public pugi::xml_tree_walker {
+ public:
+  size_t m_cElements = 0;
+  bool for_each(pugi::xml_node &node) override {
+    if (node.type() == pugi::node_element) {
+      ++m_cElements;
+      Keep(UserUtf16(node.name()));
+      for (const pugi::xml_attribute &attribute : node.attributes()) {
+        Keep(UserUtf16(attribute.name()));
+        Keep(UserUtf16(attribute.value()));
+      }
+    } else {
+      Keep(UserUtf16(node.value()));
+    }
+    return true;
+  }
+
+ private:
+  static void Keep(const std::u16string &text) { benchmark::DoNotOptimize(text.data()); }
+};
+
+void RegisterPugixml(BenchInputs &inputs, const RunMode &mode) {
+  RegisterCase(work::kOpenFile, side::kPugixml, mode, [&inputs](benchmark::State &state, InputSize e) {
     const char *path = inputs.Set(e).Config.strPath.c_str();
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       pugi::xml_document document;
       if (!Check(state, static_cast<bool>(document.load_file(path)), "load_file failed")) break;
     }
   });
-  RegisterCase(work::kParseMemory, side::kPugixml, bTiny,
+  RegisterCase(work::kParseMemory, side::kPugixml, mode,
                [&inputs](benchmark::State &state, InputSize e) {
                  const std::u16string &text = inputs.ConfigText(e);
-                 for (auto _ : state) {
+                 for (auto _ : Measured(state)) {
                    pugi::xml_document document;
                    if (!Check(state,
                               static_cast<bool>(document.load_buffer(
@@ -41,6 +65,21 @@ void RegisterPugixml(BenchInputs &inputs, bool bTiny) {
                      break;
                  }
                });
+  // The tree with everything a streaming handler sees: comments and blank text.
+  RegisterCase(work::kStream, side::kPugixml, mode, [&inputs](benchmark::State &state, InputSize e) {
+    const std::string &path = inputs.Set(e).Config.strPath;
+    const size_t cExpected = CountElementsWithLibxml2(path);
+    for (auto _ : Measured(state)) {
+      pugi::xml_document document;
+      ConvertingWalker walker;
+      if (!Check(state,
+                 document.load_file(path.c_str(),
+                                    pugi::parse_default | pugi::parse_comments | pugi::parse_ws_pcdata) &&
+                     document.traverse(walker) && walker.m_cElements == cExpected,
+                 "pugixml load_file and walk failed"))
+        break;
+    }
+  });
 }
 #endif
 
@@ -68,22 +107,22 @@ class CountingSax2Handler : public DefaultHandler {
   void comment(const XMLCh *, const XMLSize_t) override { ++m_cEvents; }
 };
 
-void RegisterXerces(BenchInputs &inputs, bool bTiny) {
+void RegisterXerces(BenchInputs &inputs, const RunMode &mode) {
   XMLPlatformUtils::Initialize();
-  RegisterCase(work::kOpenFile, side::kXerces, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kOpenFile, side::kXerces, mode, [&inputs](benchmark::State &state, InputSize e) {
     const char *path = inputs.Set(e).Config.strPath.c_str();
     auto parser = NewDomParser();
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       parser->parse(path);
       if (!Check(state, parser->getErrorCount() == 0, "XercesDOMParser failed")) break;
       parser->resetDocumentPool();
     }
   });
-  RegisterCase(work::kParseMemory, side::kXerces, bTiny,
+  RegisterCase(work::kParseMemory, side::kXerces, mode,
                [&inputs](benchmark::State &state, InputSize e) {
                  const std::u16string &text = inputs.ConfigText(e);
                  auto parser = NewDomParser();
-                 for (auto _ : state) {
+                 for (auto _ : Measured(state)) {
                    MemBufInputSource source(reinterpret_cast<const XMLByte *>(text.data()),
                                             text.size() * sizeof(char16_t), "memory");
                    source.setEncoding(u"UTF-16LE");
@@ -92,13 +131,13 @@ void RegisterXerces(BenchInputs &inputs, bool bTiny) {
                    parser->resetDocumentPool();
                  }
                });
-  RegisterCase(work::kStream, side::kXerces, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kStream, side::kXerces, mode, [&inputs](benchmark::State &state, InputSize e) {
     const char *path = inputs.Set(e).Config.strPath.c_str();
     std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
     reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
     reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);
     reader->setFeature(XMLUni::fgXercesLoadExternalDTD, false);
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       CountingSax2Handler handler;
       reader->setContentHandler(&handler);
       reader->setErrorHandler(&handler);
@@ -112,12 +151,12 @@ void RegisterXerces(BenchInputs &inputs, bool bTiny) {
 
 }  // namespace
 
-void RegisterPeerCases([[maybe_unused]] BenchInputs &inputs, [[maybe_unused]] bool bTiny) {
+void RegisterPeerCases([[maybe_unused]] BenchInputs &inputs, [[maybe_unused]] const RunMode &mode) {
 #if ORNXML_HAVE_PUGIXML
-  RegisterPugixml(inputs, bTiny);
+  RegisterPugixml(inputs, mode);
 #endif
 #if ORNXML_HAVE_XERCES
-  RegisterXerces(inputs, bTiny);
+  RegisterXerces(inputs, mode);
 #endif
 }
 

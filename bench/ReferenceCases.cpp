@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "BenchCases.h"
+#include "GeneratedPipe.h"
 #include "OrnTextConversion.h"
 #include "PeakMemory.h"
+#include "UserConversion.h"
 
 namespace {
 
@@ -42,26 +44,75 @@ void CountEvent(void *pContext) { ++CountsOf(pContext)->cEvents; }
 void CountEnd(void *pContext, const xmlChar *) { ++CountsOf(pContext)->cEvents; }
 void CountText(void *pContext, const xmlChar *, int) { ++CountsOf(pContext)->cEvents; }
 
-// A SAX1 table (no namespace handling) that only counts.
-xmlSAXHandler CountingTable() {
+// A SAX1 table (no namespace handling) with the given callbacks; document
+// start and end share one.
+xmlSAXHandler Sax1Table(startDocumentSAXFunc document, startElementSAXFunc start,
+                        endElementSAXFunc end, charactersSAXFunc text, commentSAXFunc comment) {
   xmlSAXHandler table{};
-  table.startDocument = CountEvent;
-  table.endDocument = CountEvent;
-  table.startElement = CountStart;
-  table.endElement = CountEnd;
-  table.characters = CountText;
-  table.ignorableWhitespace = CountText;
-  table.comment = CountEnd;
-  table.cdataBlock = CountText;
+  table.startDocument = document;
+  table.endDocument = document;
+  table.startElement = start;
+  table.endElement = end;
+  table.characters = text;
+  table.ignorableWhitespace = text;
+  table.comment = comment;
+  table.cdataBlock = text;
   table.initialized = 1;
   return table;
 }
 
+// What a user of libxml2's SAX1 writes to hand UTF-16 on: every name, value
+// and text converted into strings of its own, an element's attributes
+// collected as pairs.
+struct Utf16Collector {
+  SaxCounts counts;
+  std::vector<std::pair<std::u16string, std::u16string>> attributes;
+  std::u16string text;
+};
+
+Utf16Collector *CollectorOf(void *pContext) { return static_cast<Utf16Collector *>(pContext); }
+
+const char *Chars(const xmlChar *pText) { return reinterpret_cast<const char *>(pText); }
+
+void ConvertStart(void *pContext, const xmlChar *pName, const xmlChar **ppAttributes) {
+  Utf16Collector &collector = *CollectorOf(pContext);
+  std::u16string name = UserUtf16(Chars(pName));
+  benchmark::DoNotOptimize(name.data());
+  collector.attributes.clear();
+  for (size_t i = 0; ppAttributes != nullptr && ppAttributes[i] != nullptr; i += 2)
+    collector.attributes.emplace_back(UserUtf16(Chars(ppAttributes[i])),
+                                      UserUtf16(Chars(ppAttributes[i + 1])));
+  ++collector.counts.cElements;
+  ++collector.counts.cEvents;
+}
+void ConvertEnd(void *pContext, const xmlChar *pName) {
+  std::u16string name = UserUtf16(Chars(pName));
+  benchmark::DoNotOptimize(name.data());
+  ++CollectorOf(pContext)->counts.cEvents;
+}
+void ConvertText(void *pContext, const xmlChar *pText, int cbText) {
+  CollectorOf(pContext)->text = UserUtf16(Chars(pText), static_cast<size_t>(cbText));
+  ++CollectorOf(pContext)->counts.cEvents;
+}
+void ConvertComment(void *pContext, const xmlChar *pText) {
+  CollectorOf(pContext)->text = UserUtf16(Chars(pText));
+  ++CollectorOf(pContext)->counts.cEvents;
+}
+void CountCollected(void *pContext) { ++CollectorOf(pContext)->counts.cEvents; }
+
 SaxCounts CountWithSax1(const std::string &strPath, bool &bParsed) {
-  xmlSAXHandler table = CountingTable();
+  xmlSAXHandler table = Sax1Table(CountEvent, CountStart, CountEnd, CountText, CountEnd);
   SaxCounts counts;
   bParsed = xmlSAXUserParseFile(&table, &counts, strPath.c_str()) == 0;
   return counts;
+}
+
+SaxCounts ConvertWithSax1(const std::string &strPath, bool &bParsed) {
+  xmlSAXHandler table =
+      Sax1Table(CountCollected, ConvertStart, ConvertEnd, ConvertText, ConvertComment);
+  Utf16Collector collector;
+  bParsed = xmlSAXUserParseFile(&table, &collector, strPath.c_str()) == 0;
+  return collector.counts;
 }
 
 xmlNodePtr FirstChildElementNamed(xmlNodePtr pParent, const xmlChar *pName) {
@@ -147,7 +198,7 @@ void SlashLookupLoop(benchmark::State &state, const InputFile &file, const std::
   xmlNodePtr pFound = WalkSlashPath(document.Get(), strPath);
   if (!Check(state, pFound != nullptr && ContentOf(pFound) == expected, "the walk found another text"))
     return;
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     std::u16string text = ContentOf(WalkSlashPath(document.Get(), strPath));
     benchmark::DoNotOptimize(text);
   }
@@ -161,7 +212,7 @@ void XPathLookupLoop(benchmark::State &state, const InputFile &file,
   if (!Check(state, pFound != nullptr && ContentOf(pFound) == expected,
              "the expression found another text"))
     return;
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     std::u16string text = ContentOf(EvaluateToElement(document.Get(), strExpression));
     benchmark::DoNotOptimize(text);
   }
@@ -171,7 +222,7 @@ void SaveLoop(benchmark::State &state, const InputSet &set, bool bFlush) {
   ParsedFile document(set.Config.strPath);
   if (!Check(state, document.Get() != nullptr, "xmlParseFile failed")) return;
   const char *target = set.ReferenceSaveTarget.strPath.c_str();
-  for (auto _ : state) {
+  for (auto _ : Measured(state)) {
     if (!Check(state, xmlSaveFormatFile(target, document.Get(), 0) > 0, "xmlSaveFormatFile failed"))
       break;
     if (bFlush) {
@@ -189,73 +240,95 @@ size_t CountElementsWithLibxml2(const std::string &strPath) {
   return CountWithSax1(strPath, bParsed).cElements;
 }
 
-void RegisterReferenceCases(BenchInputs &inputs, bool bTiny) {
+void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
   const char *libxml2 = side::kLibxml2;
-  RegisterCase(work::kOpenFile, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kOpenFile, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const char *path = inputs.Set(e).Config.strPath.c_str();
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       xmlDocPtr pDocument = xmlParseFile(path);
       if (!Check(state, pDocument != nullptr, "xmlParseFile failed")) break;
       xmlFreeDoc(pDocument);
     }
   });
 
-  RegisterCase(work::kParseMemory, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kParseMemory, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const std::string &bytes = inputs.ConfigBytes(e);
     const int cb = static_cast<int>(bytes.size());
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       xmlDocPtr pDocument = xmlReadMemory(bytes.data(), cb, nullptr, "UTF-8", 0);
       if (!Check(state, pDocument != nullptr, "xmlReadMemory failed")) break;
       xmlFreeDoc(pDocument);
     }
   });
 
-  RegisterCase(work::kStream, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kStream, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const std::string &path = inputs.Set(e).Config.strPath;
-    for (auto _ : state) {
+    for (auto _ : Measured(state)) {
       bool bParsed = false;
       benchmark::DoNotOptimize(CountWithSax1(path, bParsed));
       if (!Check(state, bParsed, "xmlSAXUserParseFile failed")) break;
     }
   });
 
-  RegisterCase(work::kSlashWide, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kStream, side::kLibxml2Utf16, mode,
+               [&inputs](benchmark::State &state, InputSize e) {
+                 const std::string &path = inputs.Set(e).Config.strPath;
+                 const size_t cExpected = CountElementsWithLibxml2(path);
+                 for (auto _ : Measured(state)) {
+                   bool bParsed = false;
+                   const SaxCounts counts = ConvertWithSax1(path, bParsed);
+                   if (!Check(state, bParsed && counts.cElements == cExpected,
+                              "the converting SAX1 parse failed"))
+                     break;
+                 }
+               });
+
+  RegisterCase(work::kSlashWide, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Wide, set.strWideLastPath, set.wWideLastText);
   });
-  RegisterCase(work::kSlashDeep, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSlashDeep, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Deep, set.strDeepPath, set.wDeepText);
   });
-  RegisterCase(work::kXPathWide, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathWide, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Wide, set.strWideExpression, set.wWideLastText);
   });
-  RegisterCase(work::kXPathDeep, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathDeep, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Deep, set.strDeepExpression, set.wDeepText);
   });
 
-  RegisterCase(work::kReadElementList, libxml2, bTiny,
+  RegisterCase(work::kReadElementList, libxml2, mode,
                [&inputs](benchmark::State &state, InputSize e) {
                  const InputSet &set = inputs.Set(e);
                  ParsedFile document(set.Wide.strPath);
                  if (!Check(state, document.Get() != nullptr, "xmlParseFile failed")) return;
                  xmlNodePtr pRoot = xmlDocGetRootElement(document.Get());
-                 for (auto _ : state) {
+                 for (auto _ : Measured(state)) {
                    std::vector<WideElement> list = ListChildren(pRoot);
                    if (!Check(state, list.size() == set.cWideChildren, "the loop listed too few"))
                      break;
                  }
                });
 
-  RegisterCase(work::kSave, libxml2, bTiny, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSave, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
     SaveLoop(state, inputs.Set(e), false);
   });
-  RegisterCase(work::kSave, side::kLibxml2Fsync, bTiny,
+  RegisterCase(work::kSave, side::kLibxml2Fsync, mode,
                [&inputs](benchmark::State &state, InputSize e) { SaveLoop(state, inputs.Set(e), true); });
 }
 
 PeakCase ReferencePeakCase(const std::string &strPath) {
   return {side::kLibxml2, [strPath] { return xmlParseFile(strPath.c_str()) != nullptr; }};
+}
+
+PeakCase ReferenceStreamPeakCase(size_t cbDocument) {
+  return {side::kLibxml2, [cbDocument] {
+            GeneratedPipe pipe(cbDocument);
+            bool bParsed = false;
+            const SaxCounts counts = CountWithSax1(pipe.Path(), bParsed);
+            return pipe.Finish() && bParsed && counts.cElements > 0;
+          }};
 }

@@ -1,9 +1,17 @@
 // ornxml_bench: the library and its references side by side on generated
 // documents, ending with the comparison table on standard output.
 //
-// Own flag: --tiny (or ORNXML_BENCH_TINY=1) makes every input small and runs
-// each case once, to show that every case still builds and runs. All other
-// flags go to Google Benchmark.
+// Own flags:
+//   --tiny (or ORNXML_BENCH_TINY=1)  every input small, each case run once:
+//                                    shows that every case builds, runs and
+//                                    finds the right result.
+//   --count                          the counting run under callgrind (see
+//                                    InstructionCount.h): cases only, no table.
+//   --counts=PREFIX                  the callgrind dumps of a counting run,
+//                                    which judge the table's rows.
+// All other flags go to Google Benchmark. The exit status is 1 when a case
+// failed, a row lacks its figures or (except with --tiny) a judged row missed
+// its target.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -19,28 +27,45 @@
 
 namespace {
 
-bool TakeTinyFlag(int &argc, char **argv) {
+struct Options {
+  RunMode mode;
+  std::string strCounts;
+};
+
+// Takes the own flags out of argv, leaving Google Benchmark's.
+Options TakeOwnFlags(int &argc, char **argv) {
+  Options options;
   const char *env = getenv("ORNXML_BENCH_TINY");
-  bool bTiny = env != nullptr && strcmp(env, "") != 0 && strcmp(env, "0") != 0;
+  options.mode.bTiny = env != nullptr && strcmp(env, "") != 0 && strcmp(env, "0") != 0;
+  const std::string countsFlag = "--counts=";
   int kept = 1;
   for (int i = 1; i < argc; ++i) {
-    if (strcmp(argv[i], "--tiny") == 0)
-      bTiny = true;
+    const std::string arg = argv[i];
+    if (arg == "--tiny")
+      options.mode.bTiny = true;
+    else if (arg == "--count")
+      options.mode.bCounting = true;
+    else if (arg.rfind(countsFlag, 0) == 0)
+      options.strCounts = arg.substr(countsFlag.size());
     else
       argv[kept++] = argv[i];
   }
   argc = kept;
-  return bTiny;
+  return options;
 }
 
 // Runs before anything large is held in memory, since each child starts as a
 // copy of this process.
-PeakMemory MeasurePeaks(const std::string &strPath) {
+PeakMemory MeasurePeaks(const std::string &strPath, bool bTiny) {
   PeakMemory peaks;
   peaks.lBaselineKib = PeakResidentKib([] { return true; });
   std::vector<PeakCase> cases = {LibraryPeakCase(strPath), ReferencePeakCase(strPath)};
   for (PeakCase &peer : PeerPeakCases(strPath)) cases.push_back(std::move(peer));
   for (const PeakCase &peakCase : cases) peaks.Sides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
+  peaks.cbStream = bTiny ? 10 * 1000 * 1000 : 1000 * 1000 * 1000;
+  for (const PeakCase &peakCase :
+       {LibraryStreamPeakCase(peaks.cbStream), ReferenceStreamPeakCase(peaks.cbStream)})
+    peaks.StreamSides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
   return peaks;
 }
 
@@ -57,19 +82,25 @@ void KeepFreedMemory() {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const bool bTiny = TakeTinyFlag(argc, argv);
-  BenchInputs inputs(bTiny);
-  const PeakMemory peaks = MeasurePeaks(inputs.Set(InputSize::kFull).Config.strPath);
+  const Options options = TakeOwnFlags(argc, argv);
+  BenchInputs inputs(options.mode.bTiny);
+  PeakMemory peaks;
+  if (!options.mode.bCounting)
+    peaks = MeasurePeaks(inputs.Set(InputSize::kFull).Config.strPath, options.mode.bTiny);
   KeepFreedMemory();
 
-  RegisterLibraryCases(inputs, bTiny);
-  RegisterReferenceCases(inputs, bTiny);
-  RegisterPeerCases(inputs, bTiny);
+  RegisterLibraryCases(inputs, options.mode);
+  RegisterReferenceCases(inputs, options.mode);
+  RegisterPeerCases(inputs, options.mode);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   ResultCollector results;
   benchmark::RunSpecifiedBenchmarks(&results);
   benchmark::Shutdown();
-  PrintComparisonTable(std::cout, results, peaks, inputs);
-  return results.AnyFailed() ? 1 : 0;  // a wrong result fails CI's tiny run
+  if (options.mode.bCounting) return results.AnyFailed() ? 1 : 0;
+
+  const TableOutcome outcome = PrintComparisonTable(
+      std::cout, results, ReadInstructionCounts(options.strCounts), peaks, inputs);
+  const bool bTargetsCount = !options.mode.bTiny;
+  return results.AnyFailed() || !outcome.bComplete || (bTargetsCount && !outcome.bAllMet) ? 1 : 0;
 }

@@ -40,22 +40,26 @@ char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + (u'a' - 
 
 // The XPath expression for a location path and an element index: the index as
 // a predicate behind the path, or in place of the XPATH_INDEX placeholder.
-COrnString XPathExpression(COrnString strPath, DWORD dwIndexElement) {
-  if (strPath.GetAt(0) != u'/') strPath = COrnString(u"/") + strPath;
+COrnString XPathExpression(const COrnString &strPath, DWORD dwIndexElement) {
   // The index is written as a signed number: above 2147483647 it selects nothing.
-  const int iIndex = static_cast<int>(dwIndexElement);
-  COrnString strExpression;
+  const std::string digits = std::to_string(static_cast<int>(dwIndexElement));
+  const std::u16string index(digits.begin(), digits.end());
+  // Built by appending, since deep paths are long.
+  std::u16string expression;
+  expression.reserve(strPath.GetLength() + index.size() + 3);
+  if (strPath.GetAt(0) != u'/') expression += u'/';
+  expression += static_cast<LPCTSTR>(strPath);
   if (!strPath.Find(u"XPATH_INDEX", nullptr, 0)) {
-    strExpression.Format(u"%s[%d]", static_cast<LPCTSTR>(strPath), iIndex);
-  } else if (dwIndexElement == 1) {
-    strPath.Replace(u"[XPATH_INDEX]", u"");
-    strExpression = std::move(strPath);
-  } else {
-    COrnString strIndex;
-    strIndex.Format(u"%d", iIndex);
-    strPath.Replace(u"XPATH_INDEX", strIndex);
-    strExpression = std::move(strPath);
+    expression += u'[';
+    expression += index;
+    expression += u']';
+    return COrnString(std::move(expression));
   }
+  COrnString strExpression(std::move(expression));
+  if (dwIndexElement == 1)
+    strExpression.Replace(u"[XPATH_INDEX]", u"");
+  else
+    strExpression.Replace(u"XPATH_INDEX", index.c_str());
   return strExpression;
 }
 

@@ -2,12 +2,16 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include <libxml/parserInternals.h>
 
 #include "EntityExpansion.h"
 #include "OrnFileSystem.h"
 #include "OrnXml.h"
 #include "Trace.h"
 #include "Utf8Text.h"
+#include "XmlHolders.h"
 
 namespace {
 
@@ -63,6 +67,42 @@ bool IsKnownEncoding(const char *pName) {
   return true;
 }
 
+// The parser options that stand for libxml2's process-wide defaults, which
+// xmlParseFile and xmlParseMemory honour and xmlReadMemory replaces by its
+// options: a caller that set them sees the same tree from either.
+int OptionsOfProcessDefaults() {
+  int iOptions = 0;
+  if (xmlSubstituteEntitiesDefaultValue != 0) iOptions |= XML_PARSE_NOENT;
+  if (xmlLoadExtDtdDefaultValue != 0) iOptions |= XML_PARSE_DTDLOAD;
+  if ((xmlLoadExtDtdDefaultValue & XML_COMPLETE_ATTRS) != 0) iOptions |= XML_PARSE_DTDATTR;
+  if (xmlDoValidityCheckingDefaultValue != 0) iOptions |= XML_PARSE_DTDVALID;
+  if (xmlKeepBlanksDefaultValue == 0) iOptions |= XML_PARSE_NOBLANKS;
+  if (xmlPedanticParserDefaultValue != 0) iOptions |= XML_PARSE_PEDANTIC;
+  return iOptions;
+}
+
+// The tree xmlParseFile builds, from a context made the same way (so every
+// process-wide default it honours applies), except that element and
+// attribute names come from the parser's dictionary and texts shorter than
+// two pointers are kept inside their nodes instead of a block of their own:
+// less memory and time for the same document. libxml2's tree calls know both
+// forms, so the document may be changed and freed as any other.
+xmlDocPtr ParseFileAsParseFileDoes(const char *pFileName) {
+  XmlParserCtxtHolder pParserCtxt(xmlCreateFileParserCtxt(pFileName));
+  if (!pParserCtxt) return nullptr;
+  if (pParserCtxt->directory == nullptr) pParserCtxt->directory = xmlParserGetDirectory(pFileName);
+  pParserCtxt->recovery = 0;
+  pParserCtxt->dictNames = 1;
+  pParserCtxt->options |= XML_PARSE_COMPACT;
+  xmlParseDocument(pParserCtxt.get());
+  XmlDocHolder pDocument(std::exchange(pParserCtxt->myDoc, nullptr));
+  if (!pDocument || !pParserCtxt->wellFormed) return nullptr;
+  const xmlParserInputPtr pInput = pParserCtxt->input;
+  if (pInput != nullptr && pInput->buf != nullptr)  // a compressed file is saved compressed
+    pDocument->compression = pInput->buf->compressed > 0 ? 9 : pInput->buf->compressed;
+  return pDocument.release();
+}
+
 // Parses UTF-8 bytes whatever encoding their declaration names, and keeps the
 // declared encoding (or none) as the document's encoding for saving, so that
 // encoding must be one libxml2 can write. The bytes are parsed as they are:
@@ -71,8 +111,9 @@ bool IsKnownEncoding(const char *pName) {
 xmlDocPtr ParseUtf8Document(const Utf8Text &text) {
   const std::string declared = DeclaredEncoding(text.Text());
   if (!declared.empty() && !IsKnownEncoding(declared.c_str())) return nullptr;
-  xmlDocPtr pDocument =
-      xmlReadMemory(text.Chars(), text.Length(), nullptr, nullptr, XML_PARSE_IGNORE_ENC);
+  xmlDocPtr pDocument = xmlReadMemory(text.Chars(), text.Length(), nullptr, nullptr,
+                                      XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT |
+                                          OptionsOfProcessDefaults());
   if (pDocument == nullptr) return nullptr;
   if (pDocument->encoding != nullptr) xmlFree(const_cast<xmlChar *>(pDocument->encoding));
   pDocument->encoding =
@@ -117,7 +158,8 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename) {
   TraceScope trace(kOpenFile.strExit, kOpenFile.strEntry, strFilename);
   if (strFilename != nullptr) {
     if (m_bOpen) Close();
-    HoldDocument(WithinExpansionBound(xmlParseFile(Utf8Text(strFilename).Chars())), strFilename);
+    HoldDocument(WithinExpansionBound(ParseFileAsParseFileDoes(Utf8Text(strFilename).Chars())),
+                 strFilename);
   }
   if (strFilename == nullptr || !m_bOpen) {
     COrnLog::GetInstance()->AddError(kOpenFile.strFailure, strFilename);

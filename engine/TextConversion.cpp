@@ -88,11 +88,8 @@ void COrnXml::xmlCharToString(const xmlChar *pText, COrnString &strText) {
   // Names and short texts convert in one pass through a buffer on the stack;
   // UTF-16 never needs more units than the UTF-8 text has bytes.
   TCHAR buffer[256];
-  constexpr size_t kBufferUnits = sizeof buffer / sizeof buffer[0];
-  if (cbLength < kBufferUnits) {
-    const int cch = MultiByteToWideChar(CP_UTF8, 0, pBytes, static_cast<int>(cbLength), buffer,
-                                        static_cast<int>(kBufferUnits));
-    strText.Assign(buffer, static_cast<size_t>(cch));
+  if (cbLength <= sizeof buffer / sizeof buffer[0]) {
+    strText.Assign(buffer, Utf8ToWideInto(pBytes, cbLength, buffer));
     return;
   }
   strText = COrnString(Utf8ToWide(pBytes, cbLength));

@@ -11,6 +11,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "OrnXmlSAXHandler.h"
 
@@ -92,6 +93,22 @@ class OrnSaxParser {
   static void TranslateMessage(void *pContext, MessageEvent pEvent, const char *pFormat,
                                va_list args);
 
+  // A name converted before in this parse: libxml2's pointer, the dictionary
+  // that holds it, and its wide form.
+  struct KnownName {
+    const xmlChar *pName = nullptr;
+    const void *pDictionary = nullptr;
+    std::u16string strWide;
+  };
+  // The wide form of an element or attribute name of the parser context,
+  // valid until the next name is asked for. libxml2 interns every element
+  // and attribute name in the context's dictionary, which lives as long as
+  // the parse (entities parsed on the way share it), so an address in one
+  // dictionary stands for one text: names are kept by address and
+  // dictionary, and most are converted once per parse. OnStartDocument
+  // forgets them, since the next parse's dictionary may have the same address.
+  const std::u16string &WideName(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName);
+
   SaxTable m_pSaxTable;
   xmlParserCtxtPtr m_pParserCtxt;
   COrnXmlSAXHandler *m_pHandler;
@@ -104,4 +121,8 @@ class OrnSaxParser {
   // Reused for the texts of the frequent events, so that they allocate nothing
   // once it has grown; one per adapter, as a handler may parse on another object.
   std::u16string m_strScratch;
+  // The names converted so far, at most one per slot chosen by address.
+  std::vector<KnownName> m_Names;
+  // The list every StartElement is handed; emptied (not freed) after each.
+  AttributeList m_Attributes;
 };

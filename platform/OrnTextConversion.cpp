@@ -127,6 +127,41 @@ const Unit *RunLimit(const Unit *p, const Unit *end, bool bQuery, size_t cFree) 
   return bQuery || static_cast<size_t>(end - p) <= cFree ? end : p + cFree;
 }
 
+// Copies the eight bytes at p to pTo, widened, and returns true when they
+// hold only ASCII; otherwise it copies nothing.
+bool WidenAsciiWord(const unsigned char *p, TCHAR *pTo) {
+  uint64_t word;
+  memcpy(&word, p, sizeof word);
+  if ((word & 0x8080808080808080ull) != 0) return false;
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(pTo), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+  for (int i = 0; i < 8; ++i) pTo[i] = p[i];
+#endif
+  return true;
+}
+
+// The same for the four bytes at p.
+bool WidenAsciiQuarter(const unsigned char *p, TCHAR *pTo) {
+  uint32_t quarter;
+  memcpy(&quarter, p, sizeof quarter);
+  if ((quarter & 0x80808080u) != 0) return false;
+  for (int i = 0; i < 4; ++i) pTo[i] = p[i];
+  return true;
+}
+
+// Writes the code point as one or two UTF-16 units; returns how many.
+size_t WriteUtf16(char32_t cp, TCHAR *out) {
+  if (cp < 0x10000) {
+    out[0] = static_cast<TCHAR>(cp);
+    return 1;
+  }
+  out[0] = static_cast<TCHAR>(0xD800 + ((cp - 0x10000) >> 10));
+  out[1] = static_cast<TCHAR>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+  return 2;
+}
+
 int Utf8Size(char32_t cp) { return cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4; }
 
 void EncodeUtf8(char32_t cp, char *out) {
@@ -177,12 +212,7 @@ int MultiByteToWideChar(UINT uCodePage, DWORD dwFlags, const char *pSource, int 
     const size_t units = cp >= 0x10000 ? 2 : 1;
     if (!bQuery) {
       if (written + units > static_cast<size_t>(cchDestination)) return 0;
-      if (units == 2) {
-        pDestination[written] = static_cast<TCHAR>(0xD800 + ((cp - 0x10000) >> 10));
-        pDestination[written + 1] = static_cast<TCHAR>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-      } else {
-        pDestination[written] = static_cast<TCHAR>(cp);
-      }
+      WriteUtf16(cp, pDestination + written);
     }
     written += units;
   }
@@ -221,8 +251,22 @@ int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int
   return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
 }
 
+// Texts up to this many units convert in one pass into room for their longest
+// form; longer ones are measured first.
+constexpr size_t kOnePassLimit = 1 << 16;
+
 std::string WideToUtf8(LPCTSTR strText) {
   if (strText == nullptr || strText[0] == 0) return std::string();
+  const size_t cchText = WideLength(strText);
+  if (cchText <= kOnePassLimit) {
+    // One pass into room for the longest form: three bytes per unit at most.
+    std::string text(3 * cchText, '\0');
+    const int cb = WideCharToMultiByte(CP_UTF8, 0, strText, static_cast<int>(cchText),
+                                       text.data(), static_cast<int>(text.size()), nullptr, nullptr);
+    text.resize(static_cast<size_t>(cb));
+    return text;
+  }
+  // Long texts are measured first rather than given three times their room.
   const int size = WideCharToMultiByte(CP_UTF8, 0, strText, -1, nullptr, 0, nullptr, nullptr);
   if (size == 0) return std::string();  // longer than an int counts: refused
   std::string text(static_cast<size_t>(size), '\0');
@@ -233,9 +277,33 @@ std::string WideToUtf8(LPCTSTR strText) {
 
 std::u16string Utf8ToWide(const char *pText, size_t cbLength) {
   if (pText == nullptr || cbLength == 0 || cbLength > 0x7FFFFFFF) return std::u16string();
-  const int length = static_cast<int>(cbLength);
-  const int size = MultiByteToWideChar(CP_UTF8, 0, pText, length, nullptr, 0);
-  std::u16string text(static_cast<size_t>(size), u'\0');
-  MultiByteToWideChar(CP_UTF8, 0, pText, length, text.data(), size);
+  std::u16string text(cbLength, u'\0');
+  text.resize(Utf8ToWideInto(pText, cbLength, text.data()));
+  // Mostly non-ASCII text would otherwise keep up to three times its room.
+  if (text.size() < cbLength / 2) text.shrink_to_fit();
   return text;
+}
+
+size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination) {
+  const auto *p = reinterpret_cast<const unsigned char *>(pSource);
+  const unsigned char *const end = p + cbSource;
+  TCHAR *out = pDestination;
+  // Most texts handed over one at a time are short: ASCII widens sixteen,
+  // eight, then four bytes at a time, the last few byte by byte.
+  while (p != end) {
+#if defined(__SSE2__)
+    for (; end - p >= 16 && CopyAsciiBlock(p, out); p += 16) out += 16;
+#endif
+    for (; end - p >= 8 && WidenAsciiWord(p, out); p += 8) out += 8;
+    if (end - p >= 4 && WidenAsciiQuarter(p, out)) {
+      p += 4;
+      out += 4;
+    }
+    for (; p != end && *p < 0x80; ++p) *out++ = *p;
+    if (p == end) break;
+    const unsigned char *next = p;
+    out += WriteUtf16(DecodeUtf8(next, end), out);
+    p = next;
+  }
+  return static_cast<size_t>(out - pDestination);
 }

@@ -28,3 +28,9 @@ std::string WideToUtf8(LPCTSTR strText);
 
 // The UTF-16 form of a UTF-8 text of the given length in bytes.
 std::u16string Utf8ToWide(const char *pText, size_t cbLength);
+
+// Converts the cbSource bytes of UTF-8 at pSource in one pass into
+// pDestination, which must have room for cbSource units (UTF-16 never needs
+// more units than UTF-8 has bytes); returns the number of units written. The
+// units are those MultiByteToWideChar writes; nothing is terminated.
+size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination);

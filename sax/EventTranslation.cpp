@@ -3,6 +3,7 @@
 // to the handler.
 #include <libxml/SAX2.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -35,22 +36,17 @@ COrnString WideChunk(const xmlChar *pData, int iBytes) {
 
 int LengthOf(const COrnString &strText) { return static_cast<int>(strText.GetLength()); }
 
-// Converts counted UTF-8 into the scratch buffer, NUL-terminated; returns the
-// number of TCHARs. A UTF-8 text never has more units than bytes.
+// Converts counted UTF-8 into the scratch buffer, NUL-terminated, in one
+// pass; returns the number of TCHARs. A UTF-8 text never has more units than
+// bytes.
 int WideIntoScratch(std::u16string &strScratch, const xmlChar *pData, size_t cbData) {
+  if (cbData > 0x7FFFFFFF) cbData = 0;
   if (strScratch.size() < cbData + 1) strScratch.resize(cbData + 1);
-  const int iLength =
-      pData == nullptr || cbData == 0 || cbData > 0x7FFFFFFF
-          ? 0
-          : MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char *>(pData),
-                                static_cast<int>(cbData), strScratch.data(),
-                                static_cast<int>(strScratch.size()));
-  strScratch[static_cast<size_t>(iLength)] = 0;
-  return iLength;
-}
-
-size_t ByteLength(const xmlChar *pText) {
-  return pText == nullptr ? 0 : strlen(reinterpret_cast<const char *>(pText));
+  const size_t cchLength =
+      pData == nullptr ? 0
+                       : Utf8ToWideInto(reinterpret_cast<const char *>(pData), cbData, strScratch.data());
+  strScratch[cchLength] = 0;
+  return static_cast<int>(cchLength);
 }
 
 // The message with its arguments filled in, however long it grows.
@@ -68,14 +64,17 @@ __attribute__((format(printf, 1, 0))) std::string FormattedMessage(const char *p
   return strMessage;
 }
 
-// Fills the list with one record per name and value pair. The handler owns
-// the records once it is called; an exception before that frees them here.
-void FillAttributeList(const xmlChar **ppAttributes, AttributeList &List) {
+// Fills the list with one record per name and value pair, the names
+// converted by wideName. The handler owns the records once it is called; an
+// exception before that frees them here.
+template <typename WideName>
+void FillAttributeList(const xmlChar **ppAttributes, AttributeList &List, WideName wideName) {
   try {
     for (size_t i = 0; ppAttributes != nullptr && ppAttributes[i] != nullptr; i += 2) {
       std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr);
       if (pRecord == nullptr) continue;
-      EngineText::xmlCharToString(ppAttributes[i], pRecord->strName);
+      const std::u16string &strName = wideName(ppAttributes[i]);
+      pRecord->strName.Assign(strName.data(), strName.size());
       EngineText::xmlCharToString(ppAttributes[i + 1], pRecord->strValue);
       List.Add(pRecord.get());
       pRecord.release();
@@ -111,6 +110,25 @@ size_t ConsumedBytes(xmlParserCtxtPtr pParserCtxt) {
       pInput == nullptr ? 0 : pInput->consumed + static_cast<size_t>(pInput->cur - pInput->base);
   return cbRead + pParserCtxt->sizeentities;
 }
+// Empties the reused list when an event is done, however it ends.
+class ListEmptier {
+ public:
+  explicit ListEmptier(AttributeList &List) : m_List(List) {}
+  ListEmptier(const ListEmptier &) = delete;
+  ListEmptier &operator=(const ListEmptier &) = delete;
+  ~ListEmptier() { m_List.RemoveAll(); }
+
+ private:
+  AttributeList &m_List;
+};
+
+constexpr size_t kNameSlots = 256;
+
+// The slot of a name's address: the high bits of a multiplicative hash.
+size_t NameSlot(const xmlChar *pName) {
+  return static_cast<size_t>((reinterpret_cast<uintptr_t>(pName) * 0x9E3779B97F4A7C15ull) >> 56);
+}
+static_assert(kNameSlots == 256, "NameSlot gives eight bits");
 
 }  // namespace
 
@@ -202,29 +220,53 @@ bool OrnSaxParser::CopyWithinBound(xmlParserCtxtPtr pParserCtxt, xmlEntityPtr pE
   return false;
 }
 
+// A parse starts: the names of the one before may have had the addresses of
+// this one's.
 void OrnSaxParser::OnStartDocument(void *pContext) {
-  Translate(pContext, [](OrnSaxParser &parser) { parser.StartDocument(); });
+  Translate(pContext, [](OrnSaxParser &parser) {
+    for (KnownName &known : parser.m_Names) known.pName = nullptr;
+    parser.StartDocument();
+  });
 }
 
 void OrnSaxParser::OnEndDocument(void *pContext) {
   Translate(pContext, [](OrnSaxParser &parser) { parser.EndDocument(); });
 }
 
-// The records pass to the handler with the call; the list object ends here.
+const std::u16string &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName) {
+  static const std::u16string kNoName;
+  if (pName == nullptr) return kNoName;
+  if (m_Names.empty()) m_Names.resize(kNameSlots);
+  KnownName &known = m_Names[NameSlot(pName)];
+  if (known.pName != pName || known.pDictionary != pParserCtxt->dict) {
+    const char *pText = reinterpret_cast<const char *>(pName);
+    known.pName = pName;
+    known.pDictionary = pParserCtxt->dict;
+    known.strWide = Utf8ToWide(pText, strlen(pText));
+  }
+  return known.strWide;
+}
+
+// The records pass to the handler with the call; the list is emptied after
+// it for the next start tag.
 void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
                                   const xmlChar **ppAttributes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    WideIntoScratch(parser.m_strScratch, pName, ByteLength(pName));
-    AttributeList List;
-    FillAttributeList(ppAttributes, List);
-    parser.StartElement(parser.m_strScratch.c_str(), List);
+    AttributeList &List = parser.m_Attributes;
+    ListEmptier emptier(List);
+    const auto pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
+    FillAttributeList(ppAttributes, List,
+                      [&parser, pParserCtxt](const xmlChar *pAttribute) -> const std::u16string & {
+                        return parser.WideName(pParserCtxt, pAttribute);
+                      });
+    // Asked for after the attribute names, which may take its slot.
+    parser.StartElement(parser.WideName(pParserCtxt, pName).c_str(), List);
   });
 }
 
 void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    WideIntoScratch(parser.m_strScratch, pName, ByteLength(pName));
-    parser.EndElement(parser.m_strScratch.c_str());
+    parser.EndElement(parser.WideName(static_cast<xmlParserCtxtPtr>(pContext), pName).c_str());
   });
 }
 

@@ -11,9 +11,12 @@
 
 #include "HeldSignals.h"
 #include "Json.h"
+#include "OrnFileSystem.h"
+#include "PlainText.h"
 #include "SaxPrinter.h"
 #include "ToolLog.h"
 
+namespace ornxml::tool {
 namespace {
 
 // Runs the plain form of an operation, or with --index its indexed form.
@@ -24,6 +27,36 @@ BOOL Addressed(const CommandArguments &args, const std::function<BOOL()> &plain,
 
 std::string Where(const CommandArguments &args) {
   return args.index ? args.strPath + " (index " + std::to_string(*args.index) + ")" : args.strPath;
+}
+
+// Prints one value on its own line: escaped, or with --json as a JSON string.
+void PrintValue(const CommandArguments &args, const std::string &value) {
+  std::cout << (args.bJson ? JsonString(value) : Escaped(value)) << "\n";
+}
+
+// An expression that libxml2 rejects ends the command as a usage error,
+// where the library would only answer that it found nothing.
+void RequireValidXPath(const ToolDocument &document, const std::string &expression) {
+  try {
+    document.Modern().query(expression);
+  } catch (const ornxml::XPathError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
+  }
+}
+
+// Opens FILE for a command that addresses an element. A slash path of one
+// word must be the root's name (case ignored), as every step of a longer
+// path must name its element; the library would take any word for the root.
+void OpenAddressed(ToolDocument &document, const CommandArguments &args) {
+  document.Open(args.strFile);
+  if (args.index) {
+    RequireValidXPath(document, Renamed(args.strPath, "XPATH_INDEX", std::to_string(*args.index)));
+    return;
+  }
+  if (args.strPath.find('/') != std::string::npos) return;
+  COrnString strRoot;
+  if (!document.Xml().GetRoot(strRoot) || strRoot.CompareNoCase(Wide(args.strPath)) != 0)
+    throw CommandFailure{EXIT_NEGATIVE, "no element at " + args.strPath};
 }
 
 // Reads the element's attributes; FALSE when the path finds no element.
@@ -48,6 +81,18 @@ void RequireElement(iCOrnXml &xml, const CommandArguments &args) {
     throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
 }
 
+// The value of the element's attribute NAME; throws CommandFailure when the
+// element has none.
+std::string RequireAttribute(iCOrnXml &xml, const CommandArguments &args) {
+  const COrnString path = Wide(args.strPath), name = Wide(args.strName);
+  COrnString strValue;
+  if (!Addressed(
+          args, [&] { return xml.ReadAttribut(path, name, strValue); },
+          [&](DWORD i) { return xml.ReadAttribut(path, name, strValue, i); }))
+    throw CommandFailure{EXIT_NEGATIVE, "no attribute " + args.strName + " at " + Where(args)};
+  return strValue.ToUtf8();
+}
+
 std::string AttributesJson(const std::vector<std::pair<std::string, std::string>> &attributes) {
   std::string out = "[";
   for (size_t i = 0; i < attributes.size(); ++i)
@@ -56,29 +101,29 @@ std::string AttributesJson(const std::vector<std::pair<std::string, std::string>
   return out + "]";
 }
 
-// Opens the file, checks the element, makes the change and writes the result.
-int RunChange(const CommandArguments &args, const std::string &strRefusal,
-              const std::function<BOOL(iCOrnXml &, const COrnString &)> &change) {
-  ToolDocument document;
-  document.Open(args.strFile);
-  RequireElement(document.Xml(), args);
-  if (!change(document.Xml(), Wide(args.strPath))) throw CommandFailure{EXIT_NEGATIVE, strRefusal};
-  document.Write(args.output);
-  return EXIT_DONE;
-}
-
-bool IsReadableFile(const std::string &strFile) {
-  struct stat info;
-  return stat(strFile.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         access(strFile.c_str(), R_OK) == 0;
-}
-
 std::string DirectoryOf(const std::string &strFile) {
   const size_t slash = strFile.rfind('/');
   return slash == std::string::npos ? "." : slash == 0 ? "/" : strFile.substr(0, slash);
 }
 
+// Creates the file as the library's CreateXMLFile does, from the same
+// template declared as UTF-8, which the library's own writes in UTF-16.
+BOOL CreateUtf8File(iCOrnXml &xml, const CommandArguments &args) {
+  const std::u16string root = Wide(args.strName).operator LPCTSTR();
+  std::u16string text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + u">\n</" + root + u">";
+  if (!xml.ParseMemory(text.data(), static_cast<int>(text.size())) || !xml.SaveAs(Wide(args.strFile)))
+    return FALSE;
+  SetFileAttributesW(Wide(args.strFile), args.dwFileAttributes);
+  return TRUE;
+}
+
 }  // namespace
+
+std::string CommandArguments::*OperandField(const std::string &operand) {
+  if (operand == "PATH" || operand == "XPATH") return &CommandArguments::strPath;
+  if (operand == "NAME" || operand == "OLD" || operand == "ROOT") return &CommandArguments::strName;
+  return &CommandArguments::strValue;  // TEXT, VALUE, NEWNAME, NEW
+}
 
 int RunRoot(const CommandArguments &args) {
   ToolDocument document;
@@ -86,41 +131,34 @@ int RunRoot(const CommandArguments &args) {
   COrnString strRoot;
   if (!document.Xml().GetRoot(strRoot))
     throw CommandFailure{EXIT_NEGATIVE, args.strFile + ": the document has no root element"};
-  std::cout << strRoot.ToUtf8() << "\n";
+  PrintValue(args, strRoot.ToUtf8());
   return EXIT_DONE;
 }
 
 int RunGet(const CommandArguments &args) {
   ToolDocument document;
-  document.Open(args.strFile);
+  OpenAddressed(document, args);
   iCOrnXml &xml = document.Xml();
   COrnString strText;
   if (!Addressed(
           args, [&] { return xml.GetElementText(Wide(args.strPath), strText); },
           [&](DWORD i) { return xml.GetElementText(Wide(args.strPath), strText, i); }))
     throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
-  std::cout << strText.ToUtf8() << "\n";
+  PrintValue(args, strText.ToUtf8());
   return EXIT_DONE;
 }
 
 int RunAttr(const CommandArguments &args) {
   ToolDocument document;
-  document.Open(args.strFile);
-  iCOrnXml &xml = document.Xml();
-  RequireElement(xml, args);
-  const COrnString path = Wide(args.strPath), name = Wide(args.strName);
-  COrnString strValue;
-  if (!Addressed(
-          args, [&] { return xml.ReadAttribut(path, name, strValue); },
-          [&](DWORD i) { return xml.ReadAttribut(path, name, strValue, i); }))
-    throw CommandFailure{EXIT_NEGATIVE, "no attribute " + args.strName + " at " + Where(args)};
-  std::cout << strValue.ToUtf8() << "\n";
+  OpenAddressed(document, args);
+  RequireElement(document.Xml(), args);
+  PrintValue(args, RequireAttribute(document.Xml(), args));
   return EXIT_DONE;
 }
 
 int RunList(const CommandArguments &args) {
   ToolDocument document;
-  document.Open(args.strFile);
+  OpenAddressed(document, args);
   iCOrnXml &xml = document.Xml();
   ElementList list;
   const COrnString path = Wide(args.strPath);
@@ -141,7 +179,7 @@ int RunList(const CommandArguments &args) {
       continue;
     }
     std::cout << element.strName.ToUtf8();
-    for (const auto &[name, value] : attributes) std::cout << " " << name << "=\"" << value << "\"";
+    for (const auto &[name, value] : attributes) std::cout << " " << name << "=" << QuotedValue(value);
     std::cout << "\n";
   }
   if (args.bJson) std::cout << "]\n";
@@ -151,7 +189,7 @@ int RunList(const CommandArguments &args) {
 
 int RunAttrs(const CommandArguments &args) {
   ToolDocument document;
-  document.Open(args.strFile);
+  OpenAddressed(document, args);
   std::vector<std::pair<std::string, std::string>> attributes;
   if (!ReadAttributes(document.Xml(), args, attributes))
     throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
@@ -159,99 +197,41 @@ int RunAttrs(const CommandArguments &args) {
     std::cout << AttributesJson(attributes) << "\n";
     return EXIT_DONE;
   }
-  for (const auto &[name, value] : attributes) std::cout << name << "=" << value << "\n";
+  for (const auto &[name, value] : attributes) std::cout << name << "=" << Escaped(value) << "\n";
   return EXIT_DONE;
 }
 
-int RunSet(const CommandArguments &args) {
-  const COrnString text = Wide(args.strValue);
-  return RunChange(args, "the library refused the text", [&](iCOrnXml &xml, const COrnString &path) {
-    return Addressed(
-        args, [&] { return xml.SetElementText(path, text); },
-        [&](DWORD i) { return xml.SetElementText(path, text, i); });
-  });
-}
-
-int RunAdd(const CommandArguments &args) {
-  const COrnString name = Wide(args.strName);
-  return RunChange(args, "invalid element name: " + args.strName,
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.AddElement(path, name); },
-                         [&](DWORD i) { return xml.AddElement(path, name, i); });
-                   });
-}
-
-int RunRename(const CommandArguments &args) {
-  const COrnString name = Wide(args.strValue);
-  return RunChange(args, "invalid element name: " + args.strValue,
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.RenameElement(path, name); },
-                         [&](DWORD i) { return xml.RenameElement(path, name, i); });
-                   });
-}
-
-int RunDelete(const CommandArguments &args) {
-  return RunChange(args, "the library refused to delete the element",
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.DeleteElement(path); },
-                         [&](DWORD i) { return xml.DeleteElement(path, i); });
-                   });
-}
-
-int RunSetAttr(const CommandArguments &args) {
-  const COrnString name = Wide(args.strName), value = Wide(args.strValue);
-  return RunChange(args, "invalid attribute name or value: " + args.strName,
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.SetAttributeValue(path, name, value); },
-                         [&](DWORD i) { return xml.SetAttributeValue(path, name, value, i); });
-                   });
-}
-
-int RunAddAttr(const CommandArguments &args) {
-  const COrnString name = Wide(args.strName), value = Wide(args.strValue);
-  return RunChange(args, "invalid attribute name or value: " + args.strName,
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.AddAttribute(path, name, value); },
-                         [&](DWORD i) { return xml.AddAttribute(path, name, value, i); });
-                   });
-}
-
-int RunRenameAttr(const CommandArguments &args) {
-  const COrnString oldName = Wide(args.strName), newName = Wide(args.strValue);
-  return RunChange(args, "no attribute " + args.strName + ", or invalid name " + args.strValue,
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.RenameAttribute(path, oldName, newName); },
-                         [&](DWORD i) { return xml.RenameAttribute(path, oldName, newName, i); });
-                   });
-}
-
-int RunDeleteAttr(const CommandArguments &args) {
-  const COrnString name = Wide(args.strName);
-  return RunChange(args, "the library refused to delete the attribute",
-                   [&](iCOrnXml &xml, const COrnString &path) {
-                     return Addressed(
-                         args, [&] { return xml.DeleteAttribute(path, name); },
-                         [&](DWORD i) { return xml.DeleteAttribute(path, name, i); });
-                   });
+int RunChange(const CommandArguments &args, const ChangeCommand &command) {
+  ToolDocument document;
+  OpenAddressed(document, args);
+  RequireElement(document.Xml(), args);
+  if (command.bNeedsAttribute) RequireAttribute(document.Xml(), args);
+  const Operands operands{Wide(args.strPath), Wide(args.strName), Wide(args.strValue), args.index};
+  if (!command.change(document.Xml(), operands)) {
+    std::string refusal = command.refusal;
+    if (command.refusedOperand != nullptr) refusal += ": " + args.*OperandField(command.refusedOperand);
+    throw CommandFailure{EXIT_NEGATIVE, refusal};
+  }
+  document.Write(args.output);
+  return EXIT_DONE;
 }
 
 int RunCreate(const CommandArguments &args) {
   const std::string directory = DirectoryOf(args.strFile);
   if (access(directory.c_str(), W_OK) != 0)
     throw CommandFailure{EXIT_CANNOT_RUN, directory + ": " + strerror(errno)};
-  ToolDocument document;
+  struct stat info;
+  if (!args.bForce && lstat(args.strFile.c_str(), &info) == 0)
+    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": exists (--force replaces it)"};
+  ClassicObject document;
   ClearLibraryReason();
   BOOL bCreated;
   {
     const HeldSignals held;  // an interrupted save would leave its temporary file
-    bCreated = document.Xml().CreateXMLFile(Wide(args.strFile), args.dwFileAttributes,
-                                            Wide(args.strName));
+    iCOrnXml &xml = document.Xml();
+    bCreated = args.strEncoding == "UTF-16"
+                   ? xml.CreateXMLFile(Wide(args.strFile), args.dwFileAttributes, Wide(args.strName))
+                   : CreateUtf8File(xml, args);
   }
   if (!bCreated && !LibraryReason().empty())
     throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason(args.strFile + ": not created")};
@@ -266,29 +246,67 @@ int RunValidate(const CommandArguments &args) {
     throw CommandFailure{EXIT_CANNOT_RUN, "give either --dtd DTD or --xsd XSD"};
   const bool bDtd = !args.strDtd.empty();
   const std::string &strGrammar = bDtd ? args.strDtd : args.strXsd;
-  if (!IsReadableFile(strGrammar))
-    throw CommandFailure{EXIT_CANNOT_RUN, strGrammar + ": cannot read the file"};
   ToolDocument document;
   document.Open(args.strFile);
-  const COrnString grammar = Wide(strGrammar);
-  const BOOL bValid =
-      bDtd ? document.Xml().ValidXmlByDTD(grammar) : document.Xml().ValidXmlByXSD(grammar);
-  if (!bValid && LibraryReportedError())
-    throw CommandFailure{EXIT_CANNOT_RUN, strGrammar + ": cannot load it"};
-  if (!bValid)
-    throw CommandFailure{EXIT_NEGATIVE, args.strFile + ": not valid against " + strGrammar};
-  std::cout << args.strFile << ": valid\n";
+  try {
+    if (bDtd)
+      document.Modern().validate_dtd(strGrammar);
+    else
+      document.Modern().validate_schema(strGrammar);
+  } catch (const ornxml::ValidationError &error) {
+    std::string lines;
+    for (const ornxml::Diagnostic &violation : error.violations())
+      lines += document.AsNamed(violation.to_string()) + "\n";
+    throw CommandFailure{EXIT_NEGATIVE, lines + document.Name() + ": not valid against " + strGrammar};
+  } catch (const ornxml::ParseError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, strGrammar + ": cannot load it (" + error.message() + ")"};
+  } catch (const ornxml::Error &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
+  }
+  std::cout << document.Name() << ": valid\n";
+  return EXIT_DONE;
+}
+
+int RunSelect(const CommandArguments &args) {
+  ToolDocument document;
+  document.Open(args.strFile);
+  ornxml::Namespaces namespaces = document.Modern().root_default_namespace("_");
+  for (const std::string &binding : args.namespaces) {
+    const size_t equals = binding.find('=');
+    if (equals == std::string::npos)
+      throw CommandFailure{EXIT_CANNOT_RUN, "-N " + binding + ": give PREFIX=URI"};
+    namespaces[binding.substr(0, equals)] = binding.substr(equals + 1);
+  }
+  std::vector<std::string> results;
+  try {
+    const ornxml::XPathResult result = document.Modern().query(args.strPath, namespaces);
+    if (result.kind() == ornxml::XPathResult::Kind::NodeSet)
+      results = result.strings();
+    else
+      results.push_back(result.string());
+  } catch (const ornxml::XPathError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
+  }
+  if (args.bJson) {
+    std::string out = "[";
+    for (size_t i = 0; i < results.size(); ++i) out += (i ? ", " : "") + JsonString(results[i]);
+    std::cout << out << "]\n";
+  } else {
+    for (const std::string &value : results) std::cout << Escaped(value) << "\n";
+  }
+  if (results.empty()) throw CommandFailure{EXIT_NEGATIVE, "nothing selected by " + args.strPath};
   return EXIT_DONE;
 }
 
 int RunSax(const CommandArguments &args) {
-  if (!IsReadableFile(args.strFile))
-    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": cannot read the file"};
-  ToolDocument document;
+  const InputFile input(args.strFile);
+  ClassicObject document;
   SaxPrinter printer(std::cout);
-  document.Xml().OpenFile(Wide(args.strFile), &printer);
+  document.Xml().OpenFile(Wide(input.Path()), &printer);
   std::cout << std::flush;
   if (printer.Errors() > 0)
     throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": not a well-formed XML document"};
   return EXIT_DONE;
 }
+
+}  // namespace ornxml::tool

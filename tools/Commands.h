@@ -5,8 +5,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "ToolDocument.h"
+
+namespace ornxml::tool {
 
 // Everything a command may take from its command line.
 struct CommandArguments {
@@ -20,6 +23,34 @@ struct CommandArguments {
   std::string strDtd;
   std::string strXsd;
   uint32_t dwFileAttributes = 0;
+  bool bForce = false;                // create: replace an existing file
+  std::string strEncoding = "UTF-8";  // create: UTF-8 or UTF-16
+  std::vector<std::string> namespaces;  // select: PREFIX=URI bindings
+};
+
+// The field of CommandArguments that receives the positional argument of
+// that name (PATH, NAME, VALUE, ...).
+std::string CommandArguments::*OperandField(const std::string &operand);
+
+// The arguments of a change in the document interface's wide text.
+struct Operands {
+  COrnString path;
+  COrnString name;
+  COrnString value;
+  std::optional<uint32_t> index;
+};
+
+// A change of the document: the plain or, with an index, the indexed form of
+// one operation. True when the library made it.
+using Change = BOOL (*)(iCOrnXml &xml, const Operands &operands);
+
+// What a changing command does and how it words a refusal: the refusal text,
+// followed by ": " and the operand it names, when one is given.
+struct ChangeCommand {
+  Change change;
+  const char *refusal;
+  const char *refusedOperand;  // NAME, VALUE, ...; nullptr for none
+  bool bNeedsAttribute;        // the attribute NAME must exist beforehand
 };
 
 int RunRoot(const CommandArguments &args);
@@ -27,14 +58,12 @@ int RunGet(const CommandArguments &args);
 int RunAttr(const CommandArguments &args);
 int RunList(const CommandArguments &args);
 int RunAttrs(const CommandArguments &args);
-int RunSet(const CommandArguments &args);
-int RunAdd(const CommandArguments &args);
-int RunRename(const CommandArguments &args);
-int RunDelete(const CommandArguments &args);
-int RunSetAttr(const CommandArguments &args);
-int RunAddAttr(const CommandArguments &args);
-int RunRenameAttr(const CommandArguments &args);
-int RunDeleteAttr(const CommandArguments &args);
+// Opens the file, checks the element, makes the change and writes the result.
+int RunChange(const CommandArguments &args, const ChangeCommand &command);
 int RunCreate(const CommandArguments &args);
 int RunValidate(const CommandArguments &args);
+// Prints every result of an XPath 1.0 expression (PATH) on its own line.
+int RunSelect(const CommandArguments &args);
 int RunSax(const CommandArguments &args);
+
+}  // namespace ornxml::tool

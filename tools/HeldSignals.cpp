@@ -4,6 +4,8 @@
 
 #include <initializer_list>
 
+namespace ornxml::tool {
+
 HeldSignals::HeldSignals() {
   sigset_t held;
   sigemptyset(&held);
@@ -12,3 +14,5 @@ HeldSignals::HeldSignals() {
 }
 
 HeldSignals::~HeldSignals() { pthread_sigmask(SIG_SETMASK, &m_Previous, nullptr); }
+
+}  // namespace ornxml::tool

@@ -3,6 +3,8 @@
 
 #include <signal.h>
 
+namespace ornxml::tool {
+
 // Holds back SIGINT, SIGTERM and SIGHUP while it lives, so that a save under
 // way always ends by itself and removes its temporary file; a signal that
 // came meanwhile takes effect when the holder ends.
@@ -16,3 +18,5 @@ class HeldSignals {
  private:
   sigset_t m_Previous;
 };
+
+}  // namespace ornxml::tool

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+namespace ornxml::tool {
+
 std::string JsonString(const std::string &strText) {
   std::string out = "\"";
   for (const unsigned char c : strText) {
@@ -23,3 +25,5 @@ std::string JsonString(const std::string &strText) {
   }
   return out + "\"";
 }
+
+}  // namespace ornxml::tool

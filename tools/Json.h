@@ -3,5 +3,9 @@
 
 #include <string>
 
+namespace ornxml::tool {
+
 // The text as a JSON string literal, quotes included.
 std::string JsonString(const std::string &strText);
+
+}  // namespace ornxml::tool

@@ -4,6 +4,8 @@
 
 #include "ToolDocument.h"
 
+namespace ornxml::tool {
+
 namespace {
 
 // xmllint shows a text by its first bytes and its length in bytes.
@@ -73,3 +75,5 @@ void SaxPrinter::EntityDecl(LPCTSTR strEntityName, int iType, LPCTSTR strPublicI
   m_Out << "SAX.entityDecl(" << Utf8(strEntityName) << ", " << iType << ", " << OrNull(strPublicID)
         << ", " << OrNull(strSystemID) << ", " << OrNull(strContent) << ")\n";
 }
+
+}  // namespace ornxml::tool

@@ -6,6 +6,8 @@
 
 #include "OrnXml.h"
 
+namespace ornxml::tool {
+
 class SaxPrinter : public COrnXmlSAXHandler {
  public:
   explicit SaxPrinter(std::ostream &out) : m_Out(out) {}
@@ -31,3 +33,5 @@ class SaxPrinter : public COrnXmlSAXHandler {
   std::ostream &m_Out;
   int m_iErrors = 0;
 };
+
+}  // namespace ornxml::tool

@@ -2,46 +2,64 @@
 // back as the command's output options ask.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "ExitStatus.h"
 #include "OrnXml.h"
+#include "ornxml.hpp"
+#include "StandardStreams.h"
 
-// Exit statuses, the same for every command.
-enum ExitStatus { EXIT_DONE = 0, EXIT_NEGATIVE = 1, EXIT_CANNOT_RUN = 2 };
-
-// A failure that ends the command with one line on standard error.
-struct CommandFailure {
-  ExitStatus status;
-  std::string message;
-};
+namespace ornxml::tool {
 
 // Where a changed document goes: the file itself (crash-safe Save), another
-// file (--output) or standard output (--dry-run).
+// file or with "-" standard output (--output), or standard output (--dry-run).
+// A document read from standard input goes to standard output unless
+// --output names a file.
 struct OutputOptions {
   std::string strOutput;
   bool bDryRun = false;
 };
 
+// The document a command reads and changes: read through the library's
+// modern layer, which says why a file cannot be read, and changed through
+// the document interface underneath.
 class ToolDocument {
  public:
-  ToolDocument();
-  ~ToolDocument();
-  ToolDocument(const ToolDocument &) = delete;
-  ToolDocument &operator=(const ToolDocument &) = delete;
-
-  // Opens the file; throws CommandFailure (could not run) naming why it cannot.
+  // Opens the file ("-": standard input); throws CommandFailure (could not
+  // run) with the system's reason, or libxml2's FILE:LINE:COLUMN: message.
   void Open(const std::string &strFile);
   // Writes the changed document as the options ask; throws CommandFailure.
   void Write(const OutputOptions &options);
 
-  iCOrnXml &Xml() { return *m_pXml; }
+  iCOrnXml &Xml() const { return m_Document.classic(); }
+  const ornxml::Document &Modern() const { return m_Document; }
+  // The file name messages give the document.
+  const std::string &Name() const { return m_Input->Name(); }
+  // The text with the file read in place of FILE named as FILE.
+  std::string AsNamed(const std::string &text) const { return Renamed(text, m_Input->Path(), Name()); }
 
  private:
   // The bytes a save of the changed document writes; throws CommandFailure.
   std::string SavedText();
 
+  std::optional<InputFile> m_Input;
+  ornxml::Document m_Document;
+};
+
+// A document object of its own, for the commands that need no open document
+// (create, sax); released when it ends.
+class ClassicObject {
+ public:
+  ClassicObject() : m_pXml(GetOrnXmlInterface()) {}
+  ~ClassicObject() { m_pXml->Release(); }
+  ClassicObject(const ClassicObject &) = delete;
+  ClassicObject &operator=(const ClassicObject &) = delete;
+
+  iCOrnXml &Xml() { return *m_pXml; }
+
+ private:
   iCOrnXml *m_pXml;
-  std::string m_strFile;
 };
 
 // The message, followed by the system's reason in parentheses when the
@@ -51,3 +69,5 @@ std::string WithLibraryReason(const std::string &strMessage);
 // The wide form of a UTF-8 argument, and back.
 COrnString Wide(const std::string &strText);
 std::string Utf8(LPCTSTR strText);
+
+}  // namespace ornxml::tool

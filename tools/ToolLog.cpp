@@ -8,17 +8,17 @@
 #include "OrnLog.h"
 #include "OrnString.h"
 
+namespace ornxml::tool {
+
 namespace {
 
 bool g_bPrint = false;
-bool g_bErrorSeen = false;
 std::string g_strReason;
 
 bool IsLibraryText(const std::u16string_view text) { return text.rfind(u"COrnXml::", 0) == 0; }
 
 void ToolSink(void *, LOG_ENTRY_KIND eKind, int iDepth, LPCTSTR strText) {
   if (eKind == LOG_ENTRY_ERROR) {
-    g_bErrorSeen = true;
     if (strText != nullptr && !IsLibraryText(strText)) g_strReason = COrnString(strText).ToUtf8();
   }
   if (g_bPrint) OrnLogFileSink(stderr, eKind, iDepth, strText);
@@ -33,8 +33,6 @@ void InstallToolLog(bool bPrint) {
   COrnLog::GetInstance()->SetSink(ToolSink, nullptr);
 }
 
-bool LibraryReportedError() { return g_bErrorSeen; }
-
 void ClearLibraryReason() { g_strReason.clear(); }
 
 const std::string &LibraryReason() { return g_strReason; }
@@ -42,3 +40,5 @@ const std::string &LibraryReason() { return g_strReason; }
 void QuietLibxml2Messages(bool bPrint) {
   if (!bPrint) xmlSetGenericErrorFunc(nullptr, DiscardLibxml2Message);
 }
+
+}  // namespace ornxml::tool

@@ -4,12 +4,11 @@
 
 #include <string>
 
+namespace ornxml::tool {
+
 // Installs the tool's sink; with bPrint the entries go to standard error,
 // indented by nesting depth.
 void InstallToolLog(bool bPrint);
-
-// True when the library wrote an error entry since the sink was installed.
-bool LibraryReportedError();
 
 // Forgets the reason LibraryReason gives.
 void ClearLibraryReason();
@@ -23,3 +22,5 @@ const std::string &LibraryReason();
 // libxml2's own messages (parser errors, validity errors) go to standard error
 // only with --trace; otherwise a failing command writes its one line alone.
 void QuietLibxml2Messages(bool bPrint);
+
+}  // namespace ornxml::tool

@@ -1,129 +1,121 @@
 // ornxml: read, change, list, validate and stream XML documents from a shell,
 // through the OrnXml library.
 #include <CLI/CLI.hpp>
+#include <OrnXmlVersion.h>
 
 #include <algorithm>
 #include <iostream>
 #include <map>
+#include <sstream>
 
-#include "Commands.h"
+#include "CommandTable.h"
 #include "ToolLog.h"
 
+namespace ornxml::tool {
 namespace {
 
-struct Command {
-  const char *name;
-  const char *description;
-  int (*run)(const CommandArguments &);
-  std::vector<const char *> positionals;  // in order, after FILE
-  bool bChanges;
-  bool bAddressed;
-};
-
-// Binds a positional argument name to its field.
-std::string *FieldFor(CommandArguments &args, const std::string &positional) {
-  if (positional == "PATH") return &args.strPath;
-  if (positional == "NAME" || positional == "OLD" || positional == "ROOT") return &args.strName;
-  return &args.strValue;  // TEXT, VALUE, NEWNAME, NEW
+// Adds the command's arguments and options, as its row in the table says.
+CLI::App *AddCommand(CLI::App &app, const Command &command, CommandArguments &args) {
+  CLI::App *sub = app.add_subcommand(command.name, command.summary);
+  sub->add_option("FILE", args.strFile, "The XML file")->required();
+  for (const char *operand : command.operands)
+    sub->add_option(operand, args.*OperandField(operand))->required();
+  if (command.options & kAddressed)
+    sub->add_option("--index", args.index, "Address PATH as an XPath location path with this element index");
+  if (command.options & kJson)
+    sub->add_flag("--json", args.bJson, "Print JSON (see the man page for the shape)");
+  if (command.options & kChanges) {
+    auto *output = sub->add_option("--output", args.output.strOutput,
+                                   "Write the changed document to this file; FILE stays untouched");
+    sub->add_flag("--dry-run", args.output.bDryRun,
+                  "Print the changed document on standard output and write nothing")
+        ->excludes(output);
+  }
+  if (command.addOwnOptions) command.addOwnOptions(*sub, args);
+  return sub;
 }
 
-const std::map<std::string, uint32_t> kFileAttributes = {
-    {"readonly", FILE_ATTRIBUTE_READONLY}, {"hidden", FILE_ATTRIBUTE_HIDDEN},
-    {"system", FILE_ATTRIBUTE_SYSTEM},     {"archive", FILE_ATTRIBUTE_ARCHIVE},
-    {"normal", FILE_ATTRIBUTE_NORMAL},
-};
+bool IsCommand(const std::string &name) {
+  const auto &table = CommandTable();
+  return std::any_of(table.begin(), table.end(),
+                     [&](const Command &command) { return name == command.name; });
+}
 
-}  // namespace
+// The command a command line names, for the prefix of its error lines:
+// "ornxml get:", or "ornxml:" when it names none.
+std::string ErrorPrefix(int argc, char **argv) {
+  for (int i = 1; i < argc; ++i)
+    if (IsCommand(argv[i])) return std::string("ornxml ") + argv[i] + ": ";
+  return "ornxml: ";
+}
 
-int main(int argc, char **argv) {
-  const std::vector<Command> commands = {
-      {"root", "Print the root element's name", RunRoot, {}, false, false},
-      {"get", "Print the element's text", RunGet, {"PATH"}, false, true},
-      {"attr", "Print the attribute's value", RunAttr, {"PATH", "NAME"}, false, true},
-      {"list", "List the child elements with their attributes", RunList, {"PATH"}, false, true},
-      {"attrs", "List the element's attributes, one name=value a line", RunAttrs, {"PATH"}, false, true},
-      {"set", "Set the element's text", RunSet, {"PATH", "TEXT"}, true, true},
-      {"add", "Add a child element", RunAdd, {"PATH", "NAME"}, true, true},
-      {"rename", "Rename the element", RunRename, {"PATH", "NEWNAME"}, true, true},
-      {"delete", "Delete the element", RunDelete, {"PATH"}, true, true},
-      {"set-attr", "Set an attribute (added when missing)", RunSetAttr, {"PATH", "NAME", "VALUE"}, true, true},
-      {"add-attr", "Add an attribute (same as set-attr)", RunAddAttr, {"PATH", "NAME", "VALUE"}, true, true},
-      {"rename-attr", "Rename an attribute", RunRenameAttr, {"PATH", "OLD", "NEW"}, true, true},
-      {"delete-attr", "Delete an attribute", RunDeleteAttr, {"PATH", "NAME"}, true, true},
-      {"create", "Create a file holding an empty root element", RunCreate, {"ROOT"}, false, false},
-      {"validate", "Validate against a DTD or an XML Schema (0 valid, 1 invalid, 2 could not check)",
-       RunValidate, {}, false, false},
-      {"sax", "Stream the file and print its events in the layout of xmllint --sax", RunSax, {},
-       false, false},
-  };
+// The text broken at blanks into lines of at most 80 columns, each line
+// after the first indented by indent blanks.
+std::string Wrapped(const std::string &text, size_t indent) {
+  std::string wrapped, word;
+  std::istringstream words(text);
+  size_t column = indent;
+  while (words >> word) {
+    if (column + 1 + word.size() > 80) {
+      wrapped += "\n" + std::string(indent, ' ');
+      column = indent;
+    } else if (!wrapped.empty()) {
+      wrapped += ' ';
+      ++column;
+    }
+    wrapped += word;
+    column += word.size();
+  }
+  return wrapped;
+}
 
+std::string ExitStatusFooter() {
+  std::string footer = "Exit status, the same for every command:";
+  for (const ExitStatusMeaning &row : kExitStatuses)
+    footer += "\n  " + std::to_string(row.status) + "  " + Wrapped(row.meaning, 5);
+  return footer;
+}
+
+int Main(int argc, char **argv) {
   CLI::App app{"Read, change, list, validate and stream XML documents.\n"
                "Without --index a PATH is a slash path from the root (case ignored; a path\n"
-               "without \"/\" is the root); with --index N it is an XPath location path.\n"
-               "Exit status: 0 done, 1 a negative answer, 2 could not run.",
+               "without \"/\" is the root); with --index N it is an XPath location path.",
                "ornxml"};
-  app.set_version_flag("--version", "ornxml " ORNXML_VERSION);
+  app.footer(ExitStatusFooter());
+  app.set_version_flag("--version", "ornxml " ORNXML_VERSION_STRING);
   app.require_subcommand(1, 1);
-  bool bTrace = false;
+  bool bTrace = false, bQuiet = false;
   app.add_flag("--trace", bTrace, "Print the library's trace log to standard error");
+  app.add_flag("-q,--quiet", bQuiet, "Print no error messages; the exit status tells");
   app.fallthrough();
 
   CommandArguments args;
-  std::vector<std::string> attributeNames;
   std::map<CLI::App *, const Command *> byApp;
-  for (const Command &command : commands) {
-    CLI::App *sub = app.add_subcommand(command.name, command.description);
-    byApp[sub] = &command;
-    sub->add_option("FILE", args.strFile, "The XML file")->required();
-    for (const char *positional : command.positionals)
-      sub->add_option(positional, *FieldFor(args, positional))->required();
-    if (command.bAddressed)
-      sub->add_option("--index", args.index, "Address PATH as an XPath location path with this element index");
-    if (std::string(command.name) == "list" || std::string(command.name) == "attrs")
-      sub->add_flag("--json", args.bJson, "Print JSON");
-    if (command.bChanges) {
-      auto *output = sub->add_option("--output", args.output.strOutput,
-                                     "Write the changed document to this file; FILE stays untouched");
-      sub->add_flag("--dry-run", args.output.bDryRun,
-                    "Print the changed document on standard output and write nothing")
-          ->excludes(output);
-    }
-    if (std::string(command.name) == "create")
-      sub->add_option("--attributes", attributeNames, "File attributes: readonly, hidden, system, archive, normal")
-          ->delimiter(',')
-          ->check(CLI::IsMember([] {
-            std::vector<std::string> names;
-            for (const auto &entry : kFileAttributes) names.push_back(entry.first);
-            return names;
-          }()));
-    if (std::string(command.name) == "validate") {
-      auto *dtd = sub->add_option("--dtd", args.strDtd, "The DTD file");
-      auto *xsd = sub->add_option("--xsd", args.strXsd, "The XML Schema file");
-      dtd->excludes(xsd);
-    }
-  }
+  for (const Command &command : CommandTable()) byApp[AddCommand(app, command, args)] = &command;
 
-  if (argc > 1 && argv[1][0] != '-' &&
-      std::none_of(commands.begin(), commands.end(),
-                   [&](const Command &command) { return command.name == std::string(argv[1]); })) {
-    std::cerr << "ornxml: unknown command " << argv[1] << " (see ornxml --help)\n";
-    return EXIT_CANNOT_RUN;
-  }
+  const std::string prefix = ErrorPrefix(argc, argv);
   try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError &error) {
-    const int status = app.exit(error);
-    return status == 0 ? EXIT_DONE : EXIT_CANNOT_RUN;
-  }
-
-  for (const std::string &name : attributeNames) args.dwFileAttributes |= kFileAttributes.at(name);
-  InstallToolLog(bTrace);
-  QuietLibxml2Messages(bTrace);
-  const Command *command = byApp.at(app.get_subcommands().front());
-  try {
-    return command->run(args);
+    if (argc > 1 && argv[1][0] != '-' && !IsCommand(argv[1]))
+      throw CommandFailure{EXIT_CANNOT_RUN,
+                           "unknown command " + std::string(argv[1]) + " (see ornxml --help)"};
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::Success &success) {
+      return app.exit(success);  // --help, --version
+    } catch (const CLI::ParseError &error) {
+      throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
+    }
+    InstallToolLog(bTrace);
+    QuietLibxml2Messages(bTrace);
+    return byApp.at(app.get_subcommands().front())->run(args);
   } catch (const CommandFailure &failure) {
-    std::cerr << "ornxml " << command->name << ": " << failure.message << "\n";
+    std::istringstream lines(failure.message);
+    for (std::string line; !bQuiet && std::getline(lines, line);) std::cerr << prefix << line << "\n";
     return failure.status;
   }
 }
+
+}  // namespace
+}  // namespace ornxml::tool
+
+int main(int argc, char **argv) { return ornxml::tool::Main(argc, argv); }

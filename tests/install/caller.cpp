@@ -1,6 +1,8 @@
 // A caller built against an installed copy: creates a document file in the
-// folder given as its argument and opens it again.
+// folder given as its argument and opens it again, and prints the version of
+// the headers it was built with.
 #include <OrnXml.h>
+#include <OrnXmlVersion.h>
 
 #include <cstdio>
 #include <string>
@@ -12,6 +14,6 @@ int main(int argc, char **argv) {
   const bool ok = pXml->CreateXMLFile(strFile, FILE_ATTRIBUTE_NORMAL, u"Config") &&
                   pXml->OpenFile(strFile);
   pXml->Release();
-  puts(ok ? "installed caller: ok" : "installed caller: FAILED");
+  printf("installed caller %s: %s\n", ORNXML_VERSION_STRING, ok ? "ok" : "FAILED");
   return ok ? 0 : 1;
 }

@@ -18,6 +18,7 @@
 
 #include "LogCapture.h"
 #include "OrnXml.h"
+#include "ParseFileAgreement.h"
 #include "QuietLibxmlErrors.h"
 #include "TempDir.h"
 #include "XmlHolders.h"
@@ -282,3 +283,10 @@ TEST_F(Conformance, WellFormedDocumentsSurviveASaveUnchanged) {
 }
 
 }  // namespace
+
+// OpenFile names nodes from the parser's dictionary and keeps short texts in
+// their nodes, yet builds the tree xmlParseFile builds, for every document of
+// the suite, well-formed or not.
+TEST_F(Conformance, OpenFileBuildsTheTreeXmlParseFileBuilds) {
+  for (const ConformanceCase &testCase : m_Cases) ExpectTreeOfParseFile(testCase.strPath);
+}

@@ -2,7 +2,10 @@
 // put into them, and ReleaseList.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LogCapture.h"
@@ -166,3 +169,34 @@ TEST(ListClasses, CopiesShareTheRecords) {
 }
 
 }  // namespace
+
+// Attribute records come from a cache of freed records per thread: records
+// freed on another thread, more than a cache holds, and records reused after
+// a free must all hold what was written into them (the sanitizers and
+// memcheck see any storage handed out twice or never freed).
+TEST(AttributeRecords, MoveBetweenThreadsAndAreReusedIntact) {
+  constexpr size_t kRecords = 1000;
+  std::vector<_attr *> records;
+  for (size_t i = 0; i < kRecords; ++i) {
+    _attr *pRecord = i % 2 == 0 ? new _attr : new (std::nothrow) _attr;
+    ASSERT_NE(pRecord, nullptr);
+    pRecord->strName = COrnString::FromUtf8(("name" + std::to_string(i)).c_str());
+    pRecord->strValue = COrnString::FromUtf8(("a value long enough to need storage " + std::to_string(i)).c_str());
+    records.push_back(pRecord);
+  }
+  std::thread other([&records] {
+    for (size_t i = 0; i < records.size(); i += 2) delete records[i];
+  });
+  other.join();
+  for (size_t i = 1; i < kRecords; i += 2) {
+    EXPECT_EQ(records[i]->strName.ToUtf8(), "name" + std::to_string(i));
+    delete records[i];
+  }
+  std::vector<std::unique_ptr<_attr>> reused;
+  for (size_t i = 0; i < kRecords; ++i) {
+    reused.emplace_back(new _attr);
+    EXPECT_TRUE(reused.back()->strName.IsEmpty());
+    reused.back()->strValue = COrnString::FromUtf8(std::to_string(i).c_str());
+  }
+  for (size_t i = 0; i < kRecords; ++i) EXPECT_EQ(reused[i]->strValue.ToUtf8(), std::to_string(i));
+}

@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <vector>
 
 #include "DocumentProbe.h"
 #include "LogCapture.h"
+#include "ParseFileAgreement.h"
 #include "TempDir.h"
 
 namespace {
@@ -199,6 +203,98 @@ TEST_F(Loading, ParseMemoryOfACyrillicRootReadsBack) {
 }
 
 // Texts around the size of the conversion's stack buffer, ASCII or not.
+// Real configuration files of this machine, where present.
+TEST(LoadingTree, OpenFileBuildsTheTreeXmlParseFileBuildsOfRealFiles) {
+  for (const char *path : {"/usr/share/mime/packages/freedesktop.org.xml", "/etc/fonts/fonts.conf"}) {
+    if (!FileExists(path)) continue;
+    ExpectTreeOfParseFile(path);
+  }
+}
+
+// libxml2's process-wide defaults as they were, put back when the test ends.
+class ProcessDefaults {
+ public:
+  ProcessDefaults()
+      : m_iSubstitute(xmlSubstituteEntitiesDefaultValue),
+        m_iLoadExternal(xmlLoadExtDtdDefaultValue),
+        m_iValidate(xmlDoValidityCheckingDefaultValue),
+        m_iKeepBlanks(xmlKeepBlanksDefaultValue),
+        m_iPedantic(xmlPedanticParserDefaultValue) {}
+  ProcessDefaults(const ProcessDefaults &) = delete;
+  ProcessDefaults &operator=(const ProcessDefaults &) = delete;
+  ~ProcessDefaults() {
+    xmlSubstituteEntitiesDefaultValue = m_iSubstitute;
+    xmlLoadExtDtdDefaultValue = m_iLoadExternal;
+    xmlDoValidityCheckingDefaultValue = m_iValidate;
+    xmlKeepBlanksDefaultValue = m_iKeepBlanks;
+    xmlPedanticParserDefaultValue = m_iPedantic;
+  }
+
+ private:
+  int m_iSubstitute, m_iLoadExternal, m_iValidate, m_iKeepBlanks, m_iPedantic;
+};
+
+// The tree libxml2's own parse of the text builds, written out.
+std::string TreeOfParseMemory(const std::string &text) {
+  XmlDocHolder document(xmlParseMemory(text.data(), static_cast<int>(text.size())));
+  return Serialized(document.get());
+}
+
+// A caller that sets libxml2's process-wide defaults gets from OpenFile and
+// ParseMemory the trees that xmlParseFile and xmlParseMemory build with them.
+TEST(LoadingTree, ProcessWideDefaultsApplyAsToLibxml2sOwnParse) {
+  const std::string path = kFixtures + "defaults.xml";
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  const std::string text = bytes.str();
+  const std::string plainTree = TreeOfParseMemory(text);
+  ASSERT_FALSE(plainTree.empty());
+  const struct {
+    const char *strName;
+    std::function<void()> Set;
+    bool bChangesTree;
+  } cases[] = {
+      {"entities substituted", [] { xmlSubstituteEntitiesDefault(1); }, true},
+      {"external subset and defaults", [] { xmlLoadExtDtdDefaultValue = XML_DETECT_IDS | XML_COMPLETE_ATTRS; }, true},
+      {"blanks dropped", [] { xmlKeepBlanksDefault(0); }, true},
+      {"validated", [] { xmlDoValidityCheckingDefaultValue = 1; }, false},
+      {"pedantic", [] { xmlPedanticParserDefault(1); }, false},
+  };
+  for (const auto &c : cases) {
+    ProcessDefaults restore;
+    c.Set();
+    ExpectTreeOfParseFile(path);
+    DocumentProbe xml;
+    std::u16string wide = Wide(text);
+    ASSERT_TRUE(xml.ParseMemory(wide.data(), static_cast<int>(wide.size()))) << c.strName;
+    const std::string tree = TreeOfParseMemory(text);
+    EXPECT_EQ(Serialized(xml.Document()), tree) << c.strName;
+    if (c.bChangesTree) {
+      EXPECT_NE(tree, plainTree) << c.strName;
+    }
+  }
+}
+
+// Names from the dictionary and short texts kept in their nodes are changed
+// and freed by the element operations like any others.
+TEST(LoadingTree, ElementOperationsChangeAnOpenedTree) {
+  TempDir dir;
+  const std::string path = dir.Path() + "/short.xml";
+  std::ofstream(path) << "<r><a>x</a><b> </b><c>a text longer than sixteen bytes</c><e>y</e></r>";
+  DocumentProbe xml;
+  ASSERT_TRUE(xml.OpenFile(Wide(path).c_str()));
+  EXPECT_TRUE(xml.SetElementText(u"r/a", u"a new text longer than the old one"));
+  EXPECT_TRUE(xml.SetElementText(u"r/c", u"z"));
+  EXPECT_TRUE(xml.RenameElement(u"r/c", u"renamed"));
+  EXPECT_TRUE(xml.RenameElement(u"r", u"root"));
+  EXPECT_TRUE(xml.DeleteElement(u"root/b"));
+  EXPECT_TRUE(xml.DeleteElement(u"root/e"));
+  EXPECT_EQ(Serialized(xml.Document()),
+            "<?xml version=\"1.0\"?>\n<root><a>a new text longer than the old one</a>"
+            "<renamed>z</renamed></root>\n");
+}
+
 TEST(TextConversionHelpers, XmlCharToStringKeepsEveryCharacterAtAnyLength) {
   const struct {
     const char *utf8;

@@ -15,6 +15,8 @@
 
 namespace {
 
+// Converts with the system call's contract and with the one-pass conversion,
+// which must agree and write nothing past the room the byte count gives.
 std::u16string ToWide(const std::string &bytes) {
   const int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
                                        nullptr, 0);
@@ -22,6 +24,11 @@ std::u16string ToWide(const std::string &bytes) {
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
                                 wide.data(), size),
             size);
+  std::u16string onePass(bytes.size() + 1, u'#');
+  const size_t cch = Utf8ToWideInto(bytes.data(), bytes.size(), onePass.data());
+  EXPECT_EQ(onePass[bytes.size()], u'#') << bytes;
+  EXPECT_EQ(onePass.substr(0, cch), wide) << bytes;
+  EXPECT_EQ(Utf8ToWide(bytes.data(), bytes.size()), wide) << bytes;
   return wide;
 }
 

@@ -478,3 +478,34 @@ TEST(Sax, AnExceptionFromTheHandlerEndsTheParseCleanly) {
 }
 
 }  // namespace
+
+// Names are converted once per parse and kept by libxml2's address: more
+// distinct names than are kept at once, an element name sharing its start tag
+// with many attribute names, and a second parse on the same object whose
+// names may lie where the first one's lay must all arrive as written.
+TEST(Sax, NamesArriveAsWrittenAcrossManyNamesAndSuccessiveParses) {
+  COrnXml document;
+  for (const std::string prefix : {"first", "second"}) {
+    std::string text = "<root>";
+    Lines expected = {"StartDocument()", "StartElement(root)"};
+    for (int i = 0; i < 600; ++i) {
+      const std::string name = prefix + std::to_string(i);
+      std::string start = "StartElement(" + name;
+      text += "<" + name;
+      for (int j = 0; j < (i % 7 == 0 ? 40 : 2); ++j) {
+        const std::string attribute = "a" + std::to_string(i * 50 + j);
+        text += " " + attribute + "='" + prefix + "'";
+        start += ", " + attribute + ", " + prefix;
+      }
+      text += "/>";
+      expected.push_back(start + ")");
+      expected.push_back("EndElement(" + name + ")");
+    }
+    text += "</root>";
+    expected.insert(expected.end(), {"EndElement(root)", "EndDocument()"});
+    std::u16string wide = Wide(text);
+    SaxRecorder recorder;
+    ASSERT_TRUE(document.ParseMemory(wide.data(), static_cast<int>(wide.size()), &recorder));
+    EXPECT_EQ(recorder.Lines(), expected) << prefix;
+  }
+}

@@ -67,8 +67,8 @@ std::string FileNameOfSymbol(const char *pSymbol) {
 // The two factories share a name, not a symbol: each resolves into its own
 // library, and both serve documents side by side.
 TEST(SelectorEndToEnd, EngineAndSelectorFactoriesLiveInOneProcess) {
-  EXPECT_EQ(FileNameOfSymbol("_Z18GetOrnXmlInterfacev"), "libOrnXml.so");
-  EXPECT_EQ(FileNameOfSymbol("_Z18GetOrnXmlInterface16XML_TYPE_LIBRARY"), "libOrnCoreXml.so");
+  EXPECT_EQ(FileNameOfSymbol("_Z18GetOrnXmlInterfacev"), ORNXML_ENGINE_SONAME);
+  EXPECT_EQ(FileNameOfSymbol("_Z18GetOrnXmlInterface16XML_TYPE_LIBRARY"), ORNXML_SELECTOR_SONAME);
 
   iCOrnXml *pEngineObject = GetOrnXmlInterface();
   iCOrnXml *pSelectedObject = GetOrnXmlInterface(XML_TYPE_LIBXML);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,7 @@ TEST_F(Tool, ReadingCommandsPrintWhatTheLibraryReads) {
       {{"attr", m_strFile, "Config/Group", "ID"}, "net\n"},
       {{"attr", m_strFile, "Config/Item", "name", "--index", "2"}, "second\n"},
       {{"attrs", m_strFile, "Config"}, "version=2\n"},
+      {{"attrs", m_strFile, "cONFIG"}, "version=2\n"},
       {{"attrs", m_strFile, "Config/Item", "--json"}, "[{\"name\": \"name\", \"value\": \"first\"}]\n"},
       {{"list", m_strFile, "Config"}, "Item name=\"first\"\nItem name=\"second\"\nGroup id=\"net\"\n"},
       {{"list", m_strFile, "Config/Group", "--json"},
@@ -99,6 +101,70 @@ TEST_F(Tool, ReadingCommandsPrintWhatTheLibraryReads) {
     EXPECT_EQ(outcome.status, 0) << Joined(c.arguments) << ": " << outcome.err;
     EXPECT_EQ(outcome.out, c.out) << Joined(c.arguments);
   }
+}
+
+// Plain output keeps one value on one line by escaping \, line breaks and
+// tabs (and " inside list's quoted values); --json gives each reading
+// command's documented shape.
+TEST_F(Tool, PlainOutputIsEscapedAndJsonHasOneShapePerCommand) {
+  const std::string notes = kFixtures + "escapes.xml";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string out;
+  } cases[] = {
+      {{"get", notes, "Notes/Note"}, "first line\\nsecond\\\\line\\ttab\n"},
+      {{"attr", notes, "Notes/Note", "lines"}, "one\\ntwo\n"},
+      {{"attrs", notes, "Notes/Note"}, "title=say \"hi\"\nlines=one\\ntwo\n"},
+      {{"list", notes, "Notes"}, "Note title=\"say \\\"hi\\\"\" lines=\"one\\ntwo\"\n"},
+      {{"root", notes, "--json"}, "\"Notes\"\n"},
+      {{"get", notes, "Notes/Note", "--json"}, "\"first line\\nsecond\\\\line\\ttab\"\n"},
+      {{"attr", notes, "Notes/Note", "title", "--json"}, "\"say \\\"hi\\\"\"\n"},
+      {{"attrs", notes, "Notes/Note", "--json"},
+       "[{\"name\": \"title\", \"value\": \"say \\\"hi\\\"\"}, {\"name\": \"lines\", \"value\": \"one\\ntwo\"}]\n"},
+      {{"list", notes, "Notes", "--json"},
+       "[{\"name\": \"Note\", \"attributes\": [{\"name\": \"title\", \"value\": \"say \\\"hi\\\"\"}, "
+       "{\"name\": \"lines\", \"value\": \"one\\ntwo\"}]}]\n"},
+  };
+  for (const Case &c : cases) {
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.status, 0) << Joined(c.arguments) << ": " << outcome.err;
+    EXPECT_EQ(outcome.out, c.out) << Joined(c.arguments);
+  }
+}
+
+// select evaluates any XPath 1.0 expression, one result a line; "_" is the
+// root's default namespace unless -N binds it; prefixes stay in names.
+TEST_F(Tool, SelectPrintsEveryResultWithNamespaceBindings) {
+  const std::string real = "/usr/share/mime/packages/freedesktop.org.xml";
+  const std::string mime = m_Dir.File("mime.xml");
+  const bool bReal = FileExists(real);
+  if (bReal) std::filesystem::copy_file(real, mime);
+  const std::string uri = "http://www.freedesktop.org/standards/shared-mime-info";
+  struct Case {
+    bool bNeedsReal;
+    std::vector<std::string> arguments;
+    std::string out;
+  } cases[] = {
+      {false, {"select", m_strFile, "//Item/@name"}, "first\nsecond\nhost\n"},
+      {false, {"select", m_strFile, "count(//Item)"}, "3\n"},
+      {false, {"select", m_strFile, "//Item[1]", "--json"}, "[\"one\", \"example.org\"]\n"},
+      {true, {"select", mime, "/_:mime-info/_:mime-type[@type='application/pdf']/_:comment[not(@xml:lang)]"},
+       "PDF document\n"},
+      {true, {"select", mime, "/m:mime-info/m:mime-type[@type='application/pdf']/m:glob/@pattern", "-N", "m=" + uri},
+       "*.pdf\n"},
+      {true, {"select", mime, "//_:comment[@xml:lang='de'][1]/../@type", "-N", "_=urn:other"}, ""},
+      {true, {"attr", mime, "/*/*[@type='application/pdf']/*[@xml:lang='de']", "xml:lang", "--index", "1"},
+       "de\n"},
+      {true, {"attrs", mime, "/*/*[@type='application/pdf']/*[@xml:lang='de']", "--index", "1"},
+       "xml:lang=de\n"},
+  };
+  for (const Case &c : cases) {
+    if (c.bNeedsReal && !bReal) continue;
+    const Outcome outcome = Run(c.arguments);
+    EXPECT_EQ(outcome.out, c.out) << Joined(c.arguments) << ": " << outcome.err;
+    EXPECT_EQ(outcome.status, c.out.empty() ? 1 : 0) << Joined(c.arguments) << ": " << outcome.err;
+  }
+  if (!bReal) GTEST_SKIP() << real << " is absent: only the fixture's cases ran";
 }
 
 TEST_F(Tool, ChangingCommandsSaveTheFile) {
@@ -144,36 +210,99 @@ TEST_F(Tool, OutputAndDryRunLeaveTheFileUntouched) {
             3) << "no scratch file left behind";
 }
 
-TEST_F(Tool, FailuresSayWhyExitNonZeroAndChangeNothing) {
+// One row per way a command ends that is not done: the exit status of the
+// table in --help, one line on standard error that names the command, and the
+// file left as it was. With --quiet the status is the same and nothing is said.
+TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
   const std::string malformed = m_Dir.File("malformed.xml");
   WriteFile(malformed, "<Config><Item></Config>");
   struct Case {
     std::vector<std::string> arguments;
     int status;
     std::string message;
+    long lines = 1;
   } cases[] = {
-      {{"get", m_Dir.File("missing.xml"), "Config"}, 2, "No such file or directory"},
-      {{"get", malformed, "Config"}, 2, "not a well-formed XML document"},
+      // 1: a negative answer
       {{"get", m_strFile, "Config/Missing"}, 1, "no element at Config/Missing"},
-      {{"attr", m_strFile, "Config", "missing"}, 1, "no attribute missing"},
+      {{"attr", m_strFile, "Config", "missing"}, 1, "no attribute missing at Config"},
       {{"set", m_strFile, "Config/Missing", "x"}, 1, "no element at Config/Missing"},
+      {{"get", m_strFile, "Foo"}, 1, "no element at Foo"},  // a one-word path is the root's name
+      {{"set", m_strFile, "Foo", "x"}, 1, "no element at Foo"},
       {{"add", m_strFile, "Config", "1bad"}, 1, "invalid element name: 1bad"},
-      {{"rename", m_strFile, "Config/Item", "has space"}, 1, "invalid element name"},
+      {{"rename", m_strFile, "Config/Item", "has space"}, 1, "invalid element name: has space"},
       {{"set-attr", m_strFile, "Config", "bad name", "v"}, 1, "invalid attribute name"},
-      {{"rename-attr", m_strFile, "Config", "missing", "other"}, 1, "no attribute missing"},
+      {{"rename-attr", m_strFile, "Config", "missing", "other"}, 1, "no attribute missing at Config"},
+      {{"delete-attr", m_strFile, "Config", "missing"}, 1, "no attribute missing at Config"},
+      {{"select", m_strFile, "//Missing"}, 1, "nothing selected by //Missing"},
+      {{"validate", kFixtures + "undeclared.xml", "--dtd", kFixtures + "config.dtd"}, 1,
+       "undeclared.xml:2: No declaration for element Unknown\n", 3},
+      // 2: could not run
+      {{"get", m_Dir.File("missing.xml"), "Config"}, 2, "No such file or directory"},
+      {{"get", m_Dir.Path(), "Config"}, 2, "is a directory"},
+      {{"get", malformed, "Config"}, 2,
+       malformed + ":1:24: Opening and ending tag mismatch: Item line 1 and Config"},
+      {{"validate", m_strFile, "--xsd", m_strFile}, 2, "is not a schema document"},
       {{"set", m_strFile, "Config/Item", "x", "--output", m_Dir.File("no/dir/out.xml")}, 2,
        "cannot write the file (" + m_Dir.File("no/dir") + ": No such file or directory)"},
+      {{"validate", m_strFile, "--dtd", m_Dir.File("missing.dtd")}, 2, "missing.dtd"},
       {{"get", m_strFile}, 2, "PATH is required"},
       {{"get", m_strFile, "Config/Item", "--index", "two"}, 2, "--index"},
+      {{"get", m_strFile, "//Item[", "--index", "1"}, 2, "//Item[: Invalid expression"},
+      {{"select", m_strFile, "//Item["}, 2, "//Item[: Invalid expression"},
+      {{"select", m_strFile, "//p:Item", "-N", "p"}, 2, "-N p: give PREFIX=URI"},
+      {{"set", m_strFile, "Config/Item", "x", "--dry-run", "--output", "o.xml"}, 2, "excludes"},
+      {{"validate", m_strFile}, 2, "give either --dtd DTD or --xsd XSD"},
       {{"frobnicate", m_strFile}, 2, "unknown command frobnicate"},
+      {{}, 2, "A subcommand is required"},
   };
   for (const Case &c : cases) {
+    const std::string prefix =
+        c.arguments.empty() || c.arguments[0] == "frobnicate" ? "ornxml: " : "ornxml " + c.arguments[0] + ": ";
     const Outcome outcome = Run(c.arguments);
     EXPECT_EQ(outcome.status, c.status) << Joined(c.arguments) << ": " << outcome.err;
     EXPECT_NE(outcome.err.find(c.message), std::string::npos) << outcome.err;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n') <= 2, true) << outcome.err;
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), c.lines) << outcome.err;
+    std::istringstream lines(outcome.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind(prefix, 0), 0u) << line;
     EXPECT_EQ(ReadFile(m_strFile), m_strOriginal) << Joined(c.arguments);
+
+    std::vector<std::string> quiet = c.arguments;
+    quiet.insert(quiet.begin(), "--quiet");
+    const Outcome silent = Run(quiet);
+    EXPECT_EQ(silent.status, c.status) << Joined(quiet);
+    EXPECT_EQ(silent.err, "") << Joined(quiet);
   }
+}
+
+// "-" is standard input as FILE and standard output as --output; a pipe or
+// character device as --output is written straight through.
+TEST_F(Tool, DashAndPipesStandForTheStandardStreams) {
+  const std::string tool = Quoted(ORNXML_TOOL_PATH), file = Quoted(m_strFile);
+  const std::string changed = "<Item name=\"first\">new</Item>";
+  struct Case {
+    std::string command;
+    std::string expected;  // standard output holds it
+  } cases[] = {
+      {"cat " + file + " | " + tool + " get - Config/Item", "one\n"},
+      {tool + " attrs - Config < " + file, "version=2\n"},
+      {"cat " + file + " | " + tool + " set - Config/Item new", changed},
+      {tool + " set " + file + " Config/Item new --output -", changed},
+      {tool + " set " + file + " Config/Item new --output /dev/stdout | cat", changed},
+      {tool + " set " + file + " Config/Item new --output - | " + tool + " get - Config/Item", "new\n"},
+      {tool + " sax - < " + file, "SAX.startElement(Config, version='2')\n"},
+  };
+  for (const Case &c : cases) {
+    const Outcome outcome = RunShell(m_Dir, c.command);
+    EXPECT_EQ(outcome.status, 0) << c.command << ": " << outcome.err;
+    EXPECT_NE(outcome.out.find(c.expected), std::string::npos) << c.command << ": " << outcome.out;
+    EXPECT_EQ(ReadFile(m_strFile), m_strOriginal) << c.command;
+  }
+  EXPECT_FALSE(FileExists(m_Dir.File("-")));
+  EXPECT_FALSE(FileExists("-"));
+
+  const Outcome empty = RunShell(m_Dir, tool + " get - Config < /dev/null");
+  EXPECT_EQ(empty.status, 2);
+  EXPECT_EQ(empty.err.rfind("ornxml get: -:", 0), 0u) << empty.err;
 }
 
 // Runs the tool with the arguments in a child process that has no privileges
@@ -272,10 +401,50 @@ TEST_F(Tool, CreateWritesAnEmptyRootWithTheAttributes) {
   ASSERT_EQ(stat(created.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0222, 0u);
   EXPECT_EQ(Run({"create", m_Dir.File("bad.xml"), "1bad"}).status, 1);
-  EXPECT_EQ(Run({"create", created, "X", "--attributes", "purple"}).status, 2);
+  EXPECT_EQ(Run({"create", m_Dir.File("x.xml"), "X", "--attributes", "purple"}).status, 2);
 }
 
-TEST_F(Tool, ValidationAgreesWithXmllint) {
+// UTF-8 unless asked for the library's own UTF-16 template; an existing
+// file, even a read-only one, is replaced only with --force.
+TEST_F(Tool, CreateWritesUtf8AndKeepsAnExistingFileUnlessForced) {
+  const std::string created = m_Dir.File("created.xml");
+  ASSERT_EQ(Run({"create", created, "Settings"}).status, 0);
+  EXPECT_EQ(ReadFile(created), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Settings>\n</Settings>\n");
+
+  ASSERT_EQ(chmod(m_strFile.c_str(), 0444), 0);
+  const Outcome refused = Run({"create", m_strFile, "Other"});
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err, "ornxml create: " + m_strFile + ": exists (--force replaces it)\n");
+  EXPECT_EQ(ReadFile(m_strFile), m_strOriginal);
+
+  ASSERT_EQ(Run({"create", m_strFile, "Other", "--force", "--encoding", "utf-16"}).status, 0);
+  const std::string utf16 = ReadFile(m_strFile);
+  ASSERT_GE(utf16.size(), 2u);
+  EXPECT_TRUE(utf16.compare(0, 2, "\xff\xfe") == 0 || utf16.compare(0, 2, "\xfe\xff") == 0)
+      << "no UTF-16 byte order mark";
+  EXPECT_EQ(Run({"root", m_strFile}).out, "Other\n");
+  EXPECT_EQ(Run({"create", created, "X", "--encoding", "latin1"}).status, 2);
+}
+
+// The violations a validation reports, as "LINE: message" each: from
+// xmllint's "FILE:LINE: element X: ... error : message" lines, or from the
+// tool's "ornxml validate: FILE:LINE: message" lines.
+std::vector<std::string> Violations(const std::string &report, const std::string &file, bool bTool) {
+  std::vector<std::string> violations;
+  std::istringstream lines(report);
+  const std::string start = (bTool ? "ornxml validate: " : "") + file + ":";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(start, 0) != 0) continue;
+    const std::string rest = line.substr(start.size());
+    const size_t colon = rest.find(": ");
+    const size_t error = rest.find(" error : ");
+    if (colon == std::string::npos || (!bTool && error == std::string::npos)) continue;
+    violations.push_back(rest.substr(0, colon) + ": " + rest.substr(bTool ? colon + 2 : error + 9));
+  }
+  return violations;
+}
+
+TEST_F(Tool, ValidationListsTheViolationsOfXmllint) {
   if (!HasCommand("xmllint")) GTEST_SKIP() << "xmllint is not installed";
   struct Case {
     std::string document;
@@ -288,16 +457,25 @@ TEST_F(Tool, ValidationAgreesWithXmllint) {
   };
   for (const Case &c : cases) {
     const std::string document = kFixtures + c.document, grammar = kFixtures + c.grammar;
-    const int tool = Run({"validate", document, c.option, grammar}).status;
-    const int xmllint =
+    const Outcome tool = Run({"validate", document, c.option, grammar});
+    const Outcome xmllint =
         RunShell(m_Dir, "xmllint --noout " + std::string(c.option == "--dtd" ? "--dtdvalid " : "--schema ") +
-                            Quoted(grammar) + " " + Quoted(document))
-            .status;
-    EXPECT_EQ(tool == 0, xmllint == 0) << c.document << " " << c.option;
-    EXPECT_NE(tool, 2) << c.document;
+                            Quoted(grammar) + " " + Quoted(document));
+    EXPECT_EQ(tool.status == 0, xmllint.status == 0) << c.document << " " << c.option;
+    EXPECT_NE(tool.status, 2) << c.document;
+    EXPECT_EQ(Violations(tool.err, document, true), Violations(xmllint.err, document, false))
+        << c.document << " " << c.option << "\n" << tool.err << xmllint.err;
   }
-  EXPECT_EQ(Run({"validate", m_strFile, "--dtd", m_Dir.File("missing.dtd")}).status, 2);
-  EXPECT_EQ(Run({"validate", m_strFile}).status, 2);
+  EXPECT_FALSE(Violations(Run({"validate", m_strFile, "--xsd", kFixtures + "config.xsd"}).err, m_strFile, true)
+                   .empty());
+}
+
+// The text as the tool prints a value holding line feeds and no other
+// character it escapes.
+std::string WithEscapedLineFeeds(const std::string &text) {
+  std::string escaped;
+  for (const char c : text) escaped += c == '\n' ? std::string("\\n") : std::string(1, c);
+  return escaped;
 }
 
 TEST_F(Tool, GetAgreesWithXmlstarletOnXPathValues) {
@@ -309,7 +487,7 @@ TEST_F(Tool, GetAgreesWithXmlstarletOnXPathValues) {
     const std::string unindexed = path.substr(0, path.rfind('['));
     const std::string index = path.substr(path.rfind('[') + 1, path.size() - path.rfind('[') - 2);
     const Outcome tool = Run({"get", m_strFile, unindexed, "--index", index});
-    EXPECT_EQ(tool.out, starlet.out + "\n") << path;
+    EXPECT_EQ(tool.out, WithEscapedLineFeeds(starlet.out) + "\n") << path;
   }
 }
 
@@ -342,6 +520,8 @@ TEST_F(Tool, HelpAndVersion) {
   const Outcome help = Run({"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("rename-attr"), std::string::npos);
+  for (const char *row : {"\n  0  done", "\n  1  a negative answer", "\n  2  could not run"})
+    EXPECT_NE(help.out.find(row), std::string::npos) << row;
   EXPECT_NE(Run({"set", "--help"}).out.find("--dry-run"), std::string::npos);
   EXPECT_EQ(Run({"--version"}).out, "ornxml " ORNXML_VERSION "\n");
 }
