@@ -18,10 +18,10 @@ set(ORNXML_PUBLIC_HEADERS
   ${PROJECT_SOURCE_DIR}/include/ornxml_errors.hpp
   ${PROJECT_SOURCE_DIR}/include/ornxml_streaming.hpp
   ${PROJECT_SOURCE_DIR}/include/ornxml_text.hpp
-  ${PROJECT_SOURCE_DIR}/host/OrnString.h
-  ${PROJECT_SOURCE_DIR}/host/OrnPtrArray.h
-  ${PROJECT_SOURCE_DIR}/host/OrnLog.h
-  ${PROJECT_SOURCE_DIR}/platform/OrnTypes.h
+  ${PROJECT_SOURCE_DIR}/include/OrnString.h
+  ${PROJECT_SOURCE_DIR}/include/OrnPtrArray.h
+  ${PROJECT_SOURCE_DIR}/include/OrnLog.h
+  ${PROJECT_SOURCE_DIR}/include/OrnTypes.h
   ${ORNXML_GENERATED_INCLUDE_DIR}/OrnXmlVersion.h)
 
 # The shared libraries callers link: SONAME libX.so.MAJOR, file libX.so.MAJOR.MINOR.PATCH.

@@ -1,47 +1,78 @@
 // Element operations: read and replace an element's text, add, rename and
-// delete elements. Each form adds its trace scope and addressing to one
-// function per operation, which names the change.
+// delete elements. Each operation is its texts, one function named after it
+// that traces, addresses and reads or changes, and the two forms that call it.
 #include "ElementContent.h"
+#include "EngineAccess.h"
 #include "NameBinding.h"
+#include "OperationPattern.h"
 #include "OrnXml.h"
-#include "Trace.h"
-#include "TreeAccess.h"
 #include "XmlHolders.h"
 
 namespace {
 
-BOOL ReadElementText(COrnXml &xml, const NodeAddress &address, COrnString &strText) {
-  return TreeAccess::Read(
-      xml, u"COrnXml::GetElementText m_bOpen = FALSE No XML Document open", address,
-      [&strText](xmlNodePtr pElement) {
-        const XmlCharHolder content(xmlNodeGetContent(pElement));
-        if (!content) {
-          strText.Empty();
-          return false;
-        }
-        TreeAccess::Text(content.get(), strText);
-        return true;
-      });
+constexpr OperationTexts kGetElementText{
+    u"BOOL COrnXml::GetElementText(LPCTSTR strNodePath = %s,COrnString& strText, DWORD "
+    u"dwIndexElement = %d)",
+    u"BOOL COrnXml::GetElementText(LPCTSTR strNodePath = %s,COrnString& strText)",
+    u"BOOL COrnXml::GetElementText(...)",
+    u"COrnXml::GetElementText m_bOpen = FALSE No XML Document open"};
+constexpr OperationTexts kSetElementText{
+    u"BOOL COrnXml::SetElementText(LPCTSTR strNodePath = %s,LPCTSTR strText = %s,DWORD "
+    u"dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
+    u"BOOL COrnXml::SetElementText(LPCTSTR strNodePath = %s,LPCTSTR strText = %s,BOOL "
+    u"bAutoSave/* = FALSE*/)",
+    u"BOOL COrnXml::SetElementText(...)",
+    u"COrnXml::SetElementText m_bOpen = FALSE No XML Document open"};
+constexpr OperationTexts kAddElement{
+    u"BOOL COrnXml::AddElement(LPCTSTR strNodePath = %s,LPCTSTR strElementName = %s,DWORD "
+    u"dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
+    u"BOOL COrnXml::AddElement(LPCTSTR strNodePath = %s,LPCTSTR strElementName = %s,BOOL "
+    u"bAutoSave/* = FALSE*/)",
+    u"BOOL COrnXml::AddElement(...)", u"COrnXml::AddElement m_bOpen = FALSE No XML Document open"};
+constexpr OperationTexts kRenameElement{
+    u"BOOL COrnXml::RenameElement(LPCTSTR strNodePath = %s,LPCTSTR strNewElementName = %s,DWORD "
+    u"dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
+    u"BOOL COrnXml::RenameElement(LPCTSTR strNodePath=%s,LPCTSTR strNewElementName=%s,BOOL "
+    u"bAutoSave/* = FALSE*/)",
+    u"BOOL COrnXml::RenameElement(...)",
+    u"COrnXml::RenameElement m_bOpen = FALSE No XML Document open"};
+constexpr OperationTexts kDeleteElement{
+    u"BOOL COrnXml::DeleteElement(LPCTSTR strNodePath = %s,DWORD dwIndexElement = %d,BOOL "
+    u"bAutoSave/* = FALSE*/)",
+    u"BOOL COrnXml::DeleteElement(LPCTSTR strNodePath = %s,BOOL bAutoSave/* = FALSE*/)",
+    u"BOOL COrnXml::DeleteElement(...)",
+    u"COrnXml::DeleteElement m_bOpen = FALSE No XML Document open"};
+
+BOOL GetElementTextAt(COrnXml &xml, const NodeAddress &address, COrnString &strText) {
+  const TraceScope trace = EnterOperation(kGetElementText, address);
+  return ReadAddressed(xml, kGetElementText, address, [&strText](xmlNodePtr pElement) {
+    const XmlCharHolder content(xmlNodeGetContent(pElement));
+    if (!content) {
+      strText.Empty();
+      return false;
+    }
+    EngineAccess::Text(content.get(), strText);
+    return true;
+  });
 }
 
-BOOL ReplaceElementText(COrnXml &xml, const NodeAddress &address, LPCTSTR strText,
-                        BOOL bAutoSave) {
-  return TreeAccess::Modify(
-      xml, u"COrnXml::SetElementText m_bOpen = FALSE No XML Document open", address,
-      {{strText, ArgumentKind::Content}}, bAutoSave,
-      [](xmlNodePtr pElement, const ChangeTexts &texts) {
-        std::string content;
-        if (!ElementContentFor(pElement->doc, texts[0].Text(), content)) return false;
-        xmlNodeSetContent(pElement, reinterpret_cast<const xmlChar *>(content.c_str()));
-        return true;
-      });
+BOOL SetElementTextAt(COrnXml &xml, const NodeAddress &address, LPCTSTR strText, BOOL bAutoSave) {
+  const TraceScope trace = EnterOperation(kSetElementText, address, strText);
+  return ChangeAddressed(xml, kSetElementText, address, {{strText, ArgumentKind::Content}},
+                         bAutoSave, [](xmlNodePtr pElement, const ChangeTexts &texts) {
+                           std::string content;
+                           if (!ElementContentFor(pElement->doc, texts[0].Text(), content))
+                             return false;
+                           xmlNodeSetContent(pElement, XmlText(content));
+                           return true;
+                         });
 }
 
-BOOL AppendElement(COrnXml &xml, const NodeAddress &address, LPCTSTR strElementName,
-                   BOOL bAutoSave) {
-  return TreeAccess::Modify(
-      xml, u"COrnXml::AddElement m_bOpen = FALSE No XML Document open", address,
-      {{strElementName, ArgumentKind::NewName}}, bAutoSave,
+BOOL AddElementAt(COrnXml &xml, const NodeAddress &address, LPCTSTR strElementName,
+                  BOOL bAutoSave) {
+  const TraceScope trace = EnterOperation(kAddElement, address, strElementName);
+  return ChangeAddressed(
+      xml, kAddElement, address, {{strElementName, ArgumentKind::NewName}}, bAutoSave,
       [](xmlNodePtr pElement, const ChangeTexts &texts) {
         const std::optional<ornxml::BoundName> name =
             ornxml::BindNewName(pElement, texts[0].Text());
@@ -55,116 +86,70 @@ BOOL AppendElement(COrnXml &xml, const NodeAddress &address, LPCTSTR strElementN
 
 BOOL RenameElementAt(COrnXml &xml, const NodeAddress &address, LPCTSTR strNewElementName,
                      BOOL bAutoSave) {
-  return TreeAccess::Modify(
-      xml, u"COrnXml::RenameElement m_bOpen = FALSE No XML Document open", address,
-      {{strNewElementName, ArgumentKind::NewName}}, bAutoSave,
-      [](xmlNodePtr pElement, const ChangeTexts &texts) {
-        const std::optional<ornxml::BoundName> name =
-            ornxml::BindNewName(pElement, texts[0].Text());
-        if (!name) return false;
-        // A name without prefix keeps the element's namespace, prefix and all.
-        if (name->pNamespace != nullptr) xmlSetNs(pElement, name->pNamespace);
-        xmlNodeSetName(pElement, XmlText(name->strLocal));
-        return true;
-      });
+  const TraceScope trace = EnterOperation(kRenameElement, address, strNewElementName);
+  return ChangeAddressed(xml, kRenameElement, address, {{strNewElementName, ArgumentKind::NewName}},
+                         bAutoSave, [](xmlNodePtr pElement, const ChangeTexts &texts) {
+                           const std::optional<ornxml::BoundName> name =
+                               ornxml::BindNewName(pElement, texts[0].Text());
+                           if (!name) return false;
+                           // A name without prefix keeps the element's namespace, prefix and all.
+                           if (name->pNamespace != nullptr) xmlSetNs(pElement, name->pNamespace);
+                           xmlNodeSetName(pElement, XmlText(name->strLocal));
+                           return true;
+                         });
 }
 
-BOOL RemoveElement(COrnXml &xml, const NodeAddress &address, BOOL bAutoSave) {
-  return TreeAccess::Modify(xml, u"COrnXml::DeleteElement m_bOpen = FALSE No XML Document open",
-                            address, {}, bAutoSave, [](xmlNodePtr pElement, const ChangeTexts &) {
-                              xmlUnlinkNode(pElement);
-                              xmlFreeNode(pElement);
-                              return true;
-                            });
+BOOL DeleteElementAt(COrnXml &xml, const NodeAddress &address, BOOL bAutoSave) {
+  const TraceScope trace = EnterOperation(kDeleteElement, address);
+  return ChangeAddressed(xml, kDeleteElement, address, {}, bAutoSave,
+                         [](xmlNodePtr pElement, const ChangeTexts &) {
+                           xmlUnlinkNode(pElement);
+                           xmlFreeNode(pElement);
+                           return true;
+                         });
 }
-
-constexpr LPCTSTR kGetElementTextExit = u"BOOL COrnXml::GetElementText(...)";
-constexpr LPCTSTR kSetElementTextExit = u"BOOL COrnXml::SetElementText(...)";
-constexpr LPCTSTR kAddElementExit = u"BOOL COrnXml::AddElement(...)";
-constexpr LPCTSTR kRenameElementExit = u"BOOL COrnXml::RenameElement(...)";
-constexpr LPCTSTR kDeleteElementExit = u"BOOL COrnXml::DeleteElement(...)";
 
 }  // namespace
 
 BOOL COrnXml::GetElementText(LPCTSTR strNodePath, COrnString &strText, DWORD dwIndexElement) {
-  TraceScope trace(kGetElementTextExit,
-                   u"BOOL COrnXml::GetElementText(LPCTSTR strNodePath = %s,COrnString& strText, "
-                   u"DWORD dwIndexElement = %d)",
-                   strNodePath, dwIndexElement);
-  return ReadElementText(*this, ByXPath(strNodePath, dwIndexElement), strText);
+  return GetElementTextAt(*this, ByXPath(strNodePath, dwIndexElement), strText);
 }
 
 BOOL COrnXml::GetElementText(LPCTSTR strNodePath, COrnString &strText) {
-  TraceScope trace(kGetElementTextExit,
-                   u"BOOL COrnXml::GetElementText(LPCTSTR strNodePath = %s,COrnString& strText)",
-                   strNodePath);
-  return ReadElementText(*this, BySlashPath(strNodePath), strText);
+  return GetElementTextAt(*this, BySlashPath(strNodePath), strText);
 }
 
 BOOL COrnXml::SetElementText(LPCTSTR strNodePath, LPCTSTR strText, DWORD dwIndexElement,
                              BOOL bAutoSave) {
-  TraceScope trace(kSetElementTextExit,
-                   u"BOOL COrnXml::SetElementText(LPCTSTR strNodePath = %s,LPCTSTR strText = "
-                   u"%s,DWORD dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
-                   strNodePath, strText, dwIndexElement);
-  return ReplaceElementText(*this, ByXPath(strNodePath, dwIndexElement), strText, bAutoSave);
+  return SetElementTextAt(*this, ByXPath(strNodePath, dwIndexElement), strText, bAutoSave);
 }
 
 BOOL COrnXml::SetElementText(LPCTSTR strNodePath, LPCTSTR strText, BOOL bAutoSave) {
-  TraceScope trace(kSetElementTextExit,
-                   u"BOOL COrnXml::SetElementText(LPCTSTR strNodePath = %s,LPCTSTR strText = "
-                   u"%s,BOOL bAutoSave/* = FALSE*/)",
-                   strNodePath, strText);
-  return ReplaceElementText(*this, BySlashPath(strNodePath), strText, bAutoSave);
+  return SetElementTextAt(*this, BySlashPath(strNodePath), strText, bAutoSave);
 }
 
 BOOL COrnXml::AddElement(LPCTSTR strNodePath, LPCTSTR strElementName, DWORD dwIndexElement,
                          BOOL bAutoSave) {
-  TraceScope trace(kAddElementExit,
-                   u"BOOL COrnXml::AddElement(LPCTSTR strNodePath = %s,LPCTSTR strElementName = "
-                   u"%s,DWORD dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
-                   strNodePath, strElementName, dwIndexElement);
-  return AppendElement(*this, ByXPath(strNodePath, dwIndexElement), strElementName, bAutoSave);
+  return AddElementAt(*this, ByXPath(strNodePath, dwIndexElement), strElementName, bAutoSave);
 }
 
 BOOL COrnXml::AddElement(LPCTSTR strNodePath, LPCTSTR strElementName, BOOL bAutoSave) {
-  TraceScope trace(kAddElementExit,
-                   u"BOOL COrnXml::AddElement(LPCTSTR strNodePath = %s,LPCTSTR strElementName = "
-                   u"%s,BOOL bAutoSave/* = FALSE*/)",
-                   strNodePath, strElementName);
-  return AppendElement(*this, BySlashPath(strNodePath), strElementName, bAutoSave);
+  return AddElementAt(*this, BySlashPath(strNodePath), strElementName, bAutoSave);
 }
 
 BOOL COrnXml::RenameElement(LPCTSTR strNodePath, LPCTSTR strNewElementName, DWORD dwIndexElement,
                             BOOL bAutoSave) {
-  TraceScope trace(kRenameElementExit,
-                   u"BOOL COrnXml::RenameElement(LPCTSTR strNodePath = %s,LPCTSTR "
-                   u"strNewElementName = %s,DWORD dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
-                   strNodePath, strNewElementName, dwIndexElement);
-  return RenameElementAt(*this, ByXPath(strNodePath, dwIndexElement), strNewElementName,
-                         bAutoSave);
+  return RenameElementAt(*this, ByXPath(strNodePath, dwIndexElement), strNewElementName, bAutoSave);
 }
 
 BOOL COrnXml::RenameElement(LPCTSTR strNodePath, LPCTSTR strNewElementName, BOOL bAutoSave) {
-  TraceScope trace(kRenameElementExit,
-                   u"BOOL COrnXml::RenameElement(LPCTSTR strNodePath=%s,LPCTSTR "
-                   u"strNewElementName=%s,BOOL bAutoSave/* = FALSE*/)",
-                   strNodePath, strNewElementName);
   return RenameElementAt(*this, BySlashPath(strNodePath), strNewElementName, bAutoSave);
 }
 
 BOOL COrnXml::DeleteElement(LPCTSTR strNodePath, DWORD dwIndexElement, BOOL bAutoSave) {
-  TraceScope trace(kDeleteElementExit,
-                   u"BOOL COrnXml::DeleteElement(LPCTSTR strNodePath = %s,DWORD dwIndexElement = "
-                   u"%d,BOOL bAutoSave/* = FALSE*/)",
-                   strNodePath, dwIndexElement);
-  return RemoveElement(*this, ByXPath(strNodePath, dwIndexElement), bAutoSave);
+  return DeleteElementAt(*this, ByXPath(strNodePath, dwIndexElement), bAutoSave);
 }
 
 BOOL COrnXml::DeleteElement(LPCTSTR strNodePath, BOOL bAutoSave) {
-  TraceScope trace(kDeleteElementExit,
-                   u"BOOL COrnXml::DeleteElement(LPCTSTR strNodePath = %s,BOOL bAutoSave/* = "
-                   u"FALSE*/)",
-                   strNodePath);
-  return RemoveElement(*this, BySlashPath(strNodePath), bAutoSave);
+  return DeleteElementAt(*this, BySlashPath(strNodePath), bAutoSave);
 }

@@ -4,9 +4,11 @@
 #include <memory>
 #include <new>
 
+#include "AttributeText.h"
+#include "EngineAccess.h"
+#include "OperationPattern.h"
 #include "OrnXml.h"
 #include "Trace.h"
-#include "TreeAccess.h"
 
 AttributeList &AttributeList::operator=(const AttributeList &List) {
   m_Array = List.m_Array;
@@ -20,6 +22,19 @@ ElementList &ElementList::operator=(const ElementList &List) {
 ElementList::~ElementList() = default;
 
 namespace {
+
+constexpr OperationTexts kReadElementList{
+    u"BOOL COrnXml::ReadElementList(COrnString strNodePath = %s, ElementList& List, DWORD "
+    u"dwIndexElement = %d)",
+    u"BOOL COrnXml::ReadElementList(COrnString strNodePath = %s, ElementList& List)",
+    u"BOOL COrnXml::ReadElementList(...)",
+    u"COrnXml::ReadElementList m_bOpen = FALSE No XML Document open"};
+constexpr OperationTexts kReadAttributeList{
+    u"BOOL COrnXml::ReadAttributeList(COrnString strNodePath = %s, AttributeList& List, DWORD "
+    u"dwIndexElement = %d)",
+    u"BOOL COrnXml::ReadAttributeList(COrnString strNodePath = %s, AttributeList& List)",
+    u"BOOL COrnXml::ReadAttributeList(...)",
+    u"COrnXml::ReadAttributeList m_bOpen = FALSE No XML Document open"};
 
 // Frees an element record together with its attribute records.
 void DeleteElementRecord(_element *pRecord) {
@@ -39,8 +54,8 @@ void AddAttributeRecords(xmlNodePtr pElement, AttributeList &List) {
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next) {
     std::unique_ptr<_attr> record(new (std::nothrow) _attr);
     if (!record) continue;
-    TreeAccess::AttributeName(pAttr, record->strName);
-    TreeAccess::AttributeValue(pAttr, record->strValue);
+    AttributeName(pAttr, record->strName);
+    AttributeValue(pAttr, record->strValue);
     List.Add(record.get());
     record.release();
   }
@@ -52,73 +67,54 @@ void AddElementRecords(xmlNodePtr pElement, ElementList &List) {
     if (pChild->type != XML_ELEMENT_NODE) continue;
     std::unique_ptr<_element, ElementRecordDeleter> record(new (std::nothrow) _element);
     if (!record) continue;
-    TreeAccess::Text(pChild->name, record->strName);
+    EngineAccess::Text(pChild->name, record->strName);
     AddAttributeRecords(pChild, record->Attributes);
     List.Add(record.get());
     record.release();
   }
 }
 
-BOOL ReadChildElements(COrnXml &xml, const NodeAddress &address, ElementList &List) {
-  return TreeAccess::Read(xml, u"COrnXml::ReadElementList m_bOpen = FALSE No XML Document open",
-                          address, [&List](xmlNodePtr pElement) {
-                            AddElementRecords(pElement, List);
-                            return true;
-                          });
+// The records of the list it held are released first, through the object.
+BOOL ReadElementListAt(COrnXml &xml, const NodeAddress &address, ElementList &List) {
+  const TraceScope trace = EnterOperation(kReadElementList, address);
+  xml.ReleaseList(List);
+  return ReadAddressed(xml, kReadElementList, address, [&List](xmlNodePtr pElement) {
+    AddElementRecords(pElement, List);
+    return true;
+  });
 }
 
-BOOL ReadAttributes(COrnXml &xml, const NodeAddress &address, AttributeList &List) {
+BOOL ReadAttributeListAt(COrnXml &xml, const NodeAddress &address, AttributeList &List) {
+  const TraceScope trace = EnterOperation(kReadAttributeList, address);
   List.RemoveAll();  // the caller owns the records it held
-  return TreeAccess::Read(xml, u"COrnXml::ReadAttributeList m_bOpen = FALSE No XML Document open",
-                          address, [&List](xmlNodePtr pElement) {
-                            AddAttributeRecords(pElement, List);
-                            return true;
-                          });
+  return ReadAddressed(xml, kReadAttributeList, address, [&List](xmlNodePtr pElement) {
+    AddAttributeRecords(pElement, List);
+    return true;
+  });
 }
-
-constexpr LPCTSTR kReadElementListExit = u"BOOL COrnXml::ReadElementList(...)";
-constexpr LPCTSTR kReadAttributeListExit = u"BOOL COrnXml::ReadAttributeList(...)";
 
 }  // namespace
 
-BOOL COrnXml::ReadElementList(COrnString strNodePath, ElementList &List, DWORD dwIndexElement) {
-  TraceScope trace(kReadElementListExit,
-                   u"BOOL COrnXml::ReadElementList(COrnString strNodePath = %s, ElementList& "
-                   u"List, DWORD dwIndexElement = %d)",
-                   static_cast<LPCTSTR>(strNodePath), dwIndexElement);
-  ReleaseList(List);
-  return ReadChildElements(*this, ByXPath(strNodePath, dwIndexElement), List);
-}
-
-BOOL COrnXml::ReadElementList(COrnString strNodePath, ElementList &List) {
-  TraceScope trace(kReadElementListExit,
-                   u"BOOL COrnXml::ReadElementList(COrnString strNodePath = %s, ElementList& "
-                   u"List)",
-                   static_cast<LPCTSTR>(strNodePath));
-  ReleaseList(List);
-  return ReadChildElements(*this, BySlashPath(strNodePath), List);
-}
-
-BOOL COrnXml::ReadAttributeList(COrnString strNodePath, AttributeList &List,
-                                DWORD dwIndexElement) {
-  TraceScope trace(kReadAttributeListExit,
-                   u"BOOL COrnXml::ReadAttributeList(COrnString strNodePath = %s, AttributeList& "
-                   u"List, DWORD dwIndexElement = %d)",
-                   static_cast<LPCTSTR>(strNodePath), dwIndexElement);
-  return ReadAttributes(*this, ByXPath(strNodePath, dwIndexElement), List);
-}
-
-BOOL COrnXml::ReadAttributeList(COrnString strNodePath, AttributeList &List) {
-  TraceScope trace(kReadAttributeListExit,
-                   u"BOOL COrnXml::ReadAttributeList(COrnString strNodePath = %s, AttributeList& "
-                   u"List)",
-                   static_cast<LPCTSTR>(strNodePath));
-  return ReadAttributes(*this, BySlashPath(strNodePath), List);
-}
-
 void COrnXml::ReleaseList(ElementList &List) {
-  TraceScope trace(u"void COrnXml::ReleaseList(...)", u"void COrnXml::ReleaseList(ElementList &List)");
+  TraceScope trace(u"void COrnXml::ReleaseList(...)",
+                   u"void COrnXml::ReleaseList(ElementList &List)");
   for (unsigned int i = 0; i < List.Size(); ++i)
     if (_element *pRecord = List.GetAt(i)) DeleteElementRecord(pRecord);
   List.RemoveAll();
+}
+
+BOOL COrnXml::ReadElementList(COrnString strNodePath, ElementList &List, DWORD dwIndexElement) {
+  return ReadElementListAt(*this, ByXPath(strNodePath, dwIndexElement), List);
+}
+
+BOOL COrnXml::ReadElementList(COrnString strNodePath, ElementList &List) {
+  return ReadElementListAt(*this, BySlashPath(strNodePath), List);
+}
+
+BOOL COrnXml::ReadAttributeList(COrnString strNodePath, AttributeList &List, DWORD dwIndexElement) {
+  return ReadAttributeListAt(*this, ByXPath(strNodePath, dwIndexElement), List);
+}
+
+BOOL COrnXml::ReadAttributeList(COrnString strNodePath, AttributeList &List) {
+  return ReadAttributeListAt(*this, BySlashPath(strNodePath), List);
 }

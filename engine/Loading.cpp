@@ -15,6 +15,31 @@
 
 namespace {
 
+// The trace texts of one loading operation: its entry format, its exit line
+// and its error line when nothing was read.
+struct LoadingTexts {
+  LPCTSTR strEntry;
+  LPCTSTR strExit;
+  LPCTSTR strFailure;
+};
+
+constexpr LoadingTexts kOpenFile{u"COrnXml::OpenFile(LPCTSTR strFilename = %s)",
+                                 u"COrnXml::OpenFile(LPCTSTR strFilename)",
+                                 u"COrnXml::OpenFile(LPCTSTR strFilename = %s) FAILED"};
+constexpr LoadingTexts kOpenFileWithOptions{
+    u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = %s, LPCTSTR strEncoding = %s, int iOptions = "
+    u"%d)",
+    u"BOOL COrnXml::OpenFile(...)",
+    u"COrnXml::OpenFile FAILED m_Document = NULL Invalid XML Document ?"};
+constexpr LoadingTexts kParseMemory{
+    u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = %s, int iSize = %d)",
+    u"BOOL COrnXml::ParseMemory(...)",
+    u"COrnXml::ParseMemory FAILED m_Document = NULL Invalid XML Document ?"};
+constexpr LoadingTexts kCreateXMLFile{
+    u"BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename = %s, DWORD dwFileAttributes = %d, LPCTSTR "
+    u"strRoot = %s)",
+    u"BOOL COrnXml::CreateXMLFile(...)", u"COrnXml::CreateXMLFile CreateXMLFile FAILED"};
+
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
 // The encoding named by the text's XML declaration, or "" when it names none.
@@ -123,17 +148,21 @@ void COrnXml::HoldDocument(xmlDocPtr pDocument, LPCTSTR strName) {
   m_strDocumentName = pDocument != nullptr ? strName : nullptr;
 }
 
+BOOL COrnXml::ReadInPlace(const std::function<xmlDocPtr()> &read, LPCTSTR strName) {
+  Close();
+  HoldDocument(read(), strName);
+  return m_bOpen;
+}
+
 BOOL COrnXml::OpenFile(LPCTSTR strFilename) {
-  TraceScope trace(u"COrnXml::OpenFile(LPCTSTR strFilename)",
-                   u"COrnXml::OpenFile(LPCTSTR strFilename = %s)", strFilename);
+  TraceScope trace(kOpenFile.strExit, kOpenFile.strEntry, strFilename);
   if (strFilename != nullptr) {
     if (m_bOpen) Close();
     HoldDocument(WithinExpansionBound(ParseFileAsParseFileDoes(Utf8Text(strFilename).Chars())),
                  strFilename);
   }
   if (strFilename == nullptr || !m_bOpen) {
-    COrnLog::GetInstance()->AddError(u"COrnXml::OpenFile(LPCTSTR strFilename = %s) FAILED",
-                                     strFilename);
+    COrnLog::GetInstance()->AddError(kOpenFile.strFailure, strFilename);
     return FALSE;
   }
   COrnLog::GetInstance()->AddInfo(u"COrnXml::OpenFile OK m_strDocumentName = %s ", strFilename);
@@ -141,19 +170,17 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename) {
 }
 
 BOOL COrnXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
-  TraceScope trace(u"BOOL COrnXml::OpenFile(...)",
-                   u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = %s, LPCTSTR strEncoding = %s, "
-                   u"int iOptions = %d)",
-                   strFilename, strEncoding, iOptions);
-  if (strFilename != nullptr) {
-    Close();
-    HoldDocument(
-        WithinExpansionBound(ReadFileInEncoding(strFilename, strEncoding, iOptions), iOptions),
-        strFilename);
-  }
-  if (strFilename == nullptr || !m_bOpen) {
-    COrnLog::GetInstance()->AddError(
-        u"COrnXml::OpenFile FAILED m_Document = NULL Invalid XML Document ?");
+  TraceScope trace(kOpenFileWithOptions.strExit, kOpenFileWithOptions.strEntry, strFilename,
+                   strEncoding, iOptions);
+  const bool bOpened = strFilename != nullptr &&
+                       ReadInPlace(
+                           [&] {
+                             return WithinExpansionBound(
+                                 ReadFileInEncoding(strFilename, strEncoding, iOptions), iOptions);
+                           },
+                           strFilename);
+  if (!bOpened) {
+    COrnLog::GetInstance()->AddError(kOpenFileWithOptions.strFailure);
     return FALSE;
   }
   COrnLog::GetInstance()->AddInfo(u"COrnXml::OpenFile OK m_strDocumentName = %s",
@@ -165,17 +192,18 @@ BOOL COrnXml::ParseMemory(TCHAR *pBuffer, int iSize) {
   COrnString strShown;  // the characters that are read, for the entry line only
   if (pBuffer != nullptr && COrnLog::GetInstance()->IsListening())
     strShown.Assign(pBuffer, CountedLength(pBuffer, iSize));
-  TraceScope trace(u"BOOL COrnXml::ParseMemory(...)",
-                   u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = %s, int iSize = %d)",
+  TraceScope trace(kParseMemory.strExit, kParseMemory.strEntry,
                    pBuffer != nullptr ? static_cast<LPCTSTR>(strShown) : nullptr, iSize);
-  if (pBuffer != nullptr) {
-    Close();
-    const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
-    HoldDocument(text.Length() > 0 ? WithinExpansionBound(ParseUtf8Document(text)) : nullptr, u"");
-  }
-  if (pBuffer == nullptr || !m_bOpen) {
-    COrnLog::GetInstance()->AddError(
-        u"COrnXml::ParseMemory FAILED m_Document = NULL Invalid XML Document ?");
+  const bool bParsed =
+      pBuffer != nullptr &&
+      ReadInPlace(
+          [&] {
+            const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
+            return text.Length() > 0 ? WithinExpansionBound(ParseUtf8Document(text)) : nullptr;
+          },
+          u"");
+  if (!bParsed) {
+    COrnLog::GetInstance()->AddError(kParseMemory.strFailure);
     return FALSE;
   }
   return TRUE;
@@ -184,10 +212,8 @@ BOOL COrnXml::ParseMemory(TCHAR *pBuffer, int iSize) {
 // The file is written only once the template parsed; an existing file is
 // replaced by the save itself, never deleted beforehand.
 BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename, DWORD dwFileAttributes, LPCTSTR strRoot) {
-  TraceScope trace(u"BOOL COrnXml::CreateXMLFile(...)",
-                   u"BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename = %s, DWORD dwFileAttributes "
-                   u"= %d, LPCTSTR strRoot = %s)",
-                   strFilename, dwFileAttributes, strRoot);
+  TraceScope trace(kCreateXMLFile.strExit, kCreateXMLFile.strEntry, strFilename, dwFileAttributes,
+                   strRoot);
   BOOL bResult = FALSE;
   if (strFilename != nullptr && strRoot != nullptr) {
     COrnString strDocument;
@@ -200,6 +226,6 @@ BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename, DWORD dwFileAttributes, LPCTSTR
       Close();
     }
   }
-  if (!bResult) COrnLog::GetInstance()->AddError(u"COrnXml::CreateXMLFile CreateXMLFile FAILED");
+  if (!bResult) COrnLog::GetInstance()->AddError(kCreateXMLFile.strFailure);
   return bResult;
 }

@@ -1,7 +1,8 @@
 // OrnSaxParser: the internal adapter that runs libxml2's event parser with a
 // callback table of its own and hands each event, as wide text, to a
-// COrnXmlSAXHandler. Declared here only because COrnXml holds one by value;
-// it is not exported.
+// COrnXmlSAXHandler. Not meant for callers, and its functions are not
+// exported: it is installed with the public headers only because COrnXml
+// holds one by value, so OrnXml.h needs its declaration.
 #pragma once
 
 #include <libxml/parser.h>

@@ -9,6 +9,8 @@
 
 #include <libxml/tree.h>
 
+#include <functional>
+
 #include "OrnLog.h"
 #include "OrnPtrArray.h"
 #include "OrnSaxParser.h"
@@ -200,9 +202,9 @@ class ORN_API COrnXml : public iCOrnXml {
   void ReleaseList(ElementList &List) override;
 
  protected:
-  /// The engine's shared steps of the tree operations (slash-path walk, the
-  /// modifying and the reading pattern) work on these members.
-  friend class TreeAccess;
+  /// Engine code outside the class reaches the open document and the text
+  /// conversion through this door alone.
+  friend class EngineAccess;
 
   /// The root element (NULL when the document has none).
   BOOL GetRoot(xmlNodePtr &Root);
@@ -239,6 +241,10 @@ class ORN_API COrnXml : public iCOrnXml {
   /// document still held is freed first: Close leaves one in place while a
   /// streaming parse runs, and a handler may open documents meanwhile.
   void HoldDocument(xmlDocPtr pDocument, LPCTSTR strName);
+  /// Closes the open document, then holds what read() gives as above; TRUE
+  /// when a document is open then. The reading runs after the close, so two
+  /// trees are never held at once.
+  BOOL ReadInPlace(const std::function<xmlDocPtr()> &read, LPCTSTR strName);
 };
 
 /// A new document object with no document open; the caller ends it with Release().

@@ -1,0 +1,30 @@
+// How the tree operations find their element: the plain forms by slash path,
+// the indexed forms by XPath location path and element index. The lookups
+// themselves, with the traces of the FindNode, GetRoot and GetNode forms,
+// live in Addressing.cpp.
+#pragma once
+
+#include <libxml/tree.h>
+
+#include "OrnString.h"
+
+// The element an operation addresses.
+struct NodeAddress {
+  LPCTSTR strPath;
+  bool bIndexed;
+  DWORD dwIndexElement;
+};
+
+inline NodeAddress BySlashPath(LPCTSTR strPath) { return {strPath, false, 0}; }
+inline NodeAddress ByXPath(LPCTSTR strPath, DWORD dwIndexElement) {
+  return {strPath, true, dwIndexElement};
+}
+
+// Looks up the addressed element in pDocument, which the operation has found
+// open: a slash path as FindNode(strNodeName, NodePtr) does, with its trace;
+// an XPath location path as GetNode does. The element belongs to the document.
+bool LocateElement(xmlDocPtr pDocument, const NodeAddress &address, xmlNodePtr &pElement);
+
+// True when the element or attribute name pName (UTF-8) equals strName
+// ignoring case, exactly as converting it and using CompareNoCase would say.
+bool NameMatches(const xmlChar *pName, const COrnString &strName);

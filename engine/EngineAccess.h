@@ -1,0 +1,20 @@
+// The one door through which engine code outside COrnXml reaches its state.
+#pragma once
+
+#include "OrnXml.h"
+
+class EngineAccess {
+ public:
+  // The document xml holds, or NULL with strNotOpenError in the log when none
+  // is open. The document stays xml's.
+  static xmlDocPtr OpenDocument(const COrnXml &xml, LPCTSTR strNotOpenError) {
+    if (xml.m_bOpen) return xml.m_Document;
+    COrnLog::GetInstance()->AddError(strNotOpenError);
+    return nullptr;
+  }
+
+  // The wide form of libxml2's text (empty for NULL).
+  static void Text(const xmlChar *pText, COrnString &strText) {
+    COrnXml::xmlCharToString(pText, strText);
+  }
+};
