@@ -64,7 +64,7 @@ case "$mode" in
     run_callers "$work/find-package"
     ;;
   subdirectory)
-    project_dir=$(cd "$source_dir/../.." && pwd)
+    project_dir=$(cd "$source_dir/../../.." && pwd)
     cmake -S "$source_dir" -B "$work/subdirectory" -DORNXML_SOURCE_DIR="$project_dir" \
       -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE= >/dev/null
     cmake --build "$work/subdirectory" -j2 >/dev/null
