@@ -117,6 +117,37 @@ BOOL CreateUtf8File(iCOrnXml &xml, const CommandArguments &args) {
   return TRUE;
 }
 
+// The prefixes select binds: "_" to the root's default namespace, then
+// every -N PREFIX=URI.
+ornxml::Namespaces SelectNamespaces(const ToolDocument &document, const CommandArguments &args) {
+  ornxml::Namespaces namespaces = document.Modern().root_default_namespace("_");
+  for (const std::string &binding : args.namespaces) {
+    const size_t equals = binding.find('=');
+    if (equals == std::string::npos)
+      throw CommandFailure{EXIT_CANNOT_RUN, "-N " + binding + ": give PREFIX=URI"};
+    namespaces[binding.substr(0, equals)] = binding.substr(equals + 1);
+  }
+  return namespaces;
+}
+
+// Every result of select's expression: each node's string-value, or with
+// --xml its XML; a number, string or boolean as XPath's string() writes it.
+std::vector<std::string> Selected(const ToolDocument &document, const CommandArguments &args) {
+  try {
+    const ornxml::XPathResult result =
+        document.Modern().query(args.strPath, SelectNamespaces(document, args));
+    if (result.kind() != ornxml::XPathResult::Kind::NodeSet) return {result.string()};
+    return args.bXml ? result.xml() : result.strings();
+  } catch (const ornxml::XPathError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
+  }
+}
+
+// A node's XML as it is, which may span lines, ending with a line feed.
+std::string AsLines(const std::string &xml) {
+  return !xml.empty() && xml.back() == '\n' ? xml : xml + "\n";
+}
+
 }  // namespace
 
 std::string CommandArguments::*OperandField(const std::string &operand) {
@@ -270,29 +301,14 @@ int RunValidate(const CommandArguments &args) {
 int RunSelect(const CommandArguments &args) {
   ToolDocument document;
   document.Open(args.strFile);
-  ornxml::Namespaces namespaces = document.Modern().root_default_namespace("_");
-  for (const std::string &binding : args.namespaces) {
-    const size_t equals = binding.find('=');
-    if (equals == std::string::npos)
-      throw CommandFailure{EXIT_CANNOT_RUN, "-N " + binding + ": give PREFIX=URI"};
-    namespaces[binding.substr(0, equals)] = binding.substr(equals + 1);
-  }
-  std::vector<std::string> results;
-  try {
-    const ornxml::XPathResult result = document.Modern().query(args.strPath, namespaces);
-    if (result.kind() == ornxml::XPathResult::Kind::NodeSet)
-      results = result.strings();
-    else
-      results.push_back(result.string());
-  } catch (const ornxml::XPathError &error) {
-    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
-  }
+  const std::vector<std::string> results = Selected(document, args);
   if (args.bJson) {
     std::string out = "[";
     for (size_t i = 0; i < results.size(); ++i) out += (i ? ", " : "") + JsonString(results[i]);
     std::cout << out << "]\n";
   } else {
-    for (const std::string &value : results) std::cout << Escaped(value) << "\n";
+    for (const std::string &value : results)
+      std::cout << (args.bXml ? AsLines(value) : Escaped(value) + "\n");
   }
   if (results.empty()) throw CommandFailure{EXIT_NEGATIVE, "nothing selected by " + args.strPath};
   return EXIT_DONE;

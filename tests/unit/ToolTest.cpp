@@ -132,14 +132,16 @@ TEST_F(Tool, PlainOutputIsEscapedAndJsonHasOneShapePerCommand) {
   }
 }
 
-// select evaluates any XPath 1.0 expression, one result a line; "_" is the
-// root's default namespace unless -N binds it; prefixes stay in names.
+// select evaluates any XPath 1.0 expression, one result a line (with --xml
+// each node's XML, which may span lines); "_" is the root's default namespace
+// unless -N binds it; prefixes stay in names.
 TEST_F(Tool, SelectPrintsEveryResultWithNamespaceBindings) {
   const std::string real = "/usr/share/mime/packages/freedesktop.org.xml";
   const std::string mime = m_Dir.File("mime.xml");
   const bool bReal = FileExists(real);
   if (bReal) std::filesystem::copy_file(real, mime);
   const std::string uri = "http://www.freedesktop.org/standards/shared-mime-info";
+  const std::string parts = kFixtures + "namespaced.xml";
   struct Case {
     bool bNeedsReal;
     std::vector<std::string> arguments;
@@ -148,6 +150,14 @@ TEST_F(Tool, SelectPrintsEveryResultWithNamespaceBindings) {
       {false, {"select", m_strFile, "//Item/@name"}, "first\nsecond\nhost\n"},
       {false, {"select", m_strFile, "count(//Item)"}, "3\n"},
       {false, {"select", m_strFile, "//Item[1]", "--json"}, "[\"one\", \"example.org\"]\n"},
+      {false, {"select", m_strFile, "/Config/Group", "--xml"},
+       "<Group id=\"net\">\n    <Item name=\"host\">example.org</Item>\n  </Group>\n"},
+      {false, {"select", m_strFile, "//Item/@name", "--xml"}, "name=\"first\"\nname=\"second\"\nname=\"host\"\n"},
+      {false, {"select", m_strFile, "//Item[2]", "--xml", "--json"}, "[\"<Item name=\\\"second\\\">two</Item>\"]\n"},
+      {false, {"select", m_strFile, "count(//Item)", "--xml"}, "3\n"},
+      {false, {"select", parts, "//p:item", "--xml", "-N", "p=urn:example:parts"},
+       "<p:item p:code=\"A1\" xml:lang=\"de\">Schraube</p:item>\n"},
+      {false, {"select", parts, "/", "--xml"}, ReadFile(parts)},  // ends with its own line feed
       {true, {"select", mime, "/_:mime-info/_:mime-type[@type='application/pdf']/_:comment[not(@xml:lang)]"},
        "PDF document\n"},
       {true, {"select", mime, "/m:mime-info/m:mime-type[@type='application/pdf']/m:glob/@pattern", "-N", "m=" + uri},
