@@ -93,6 +93,23 @@ std::string RequireAttribute(iCOrnXml &xml, const CommandArguments &args) {
   return strValue.ToUtf8();
 }
 
+// The element the address names, as the modern layer's handle, whose names
+// keep their prefixes; throws CommandFailure when there is none.
+ornxml::Element RequireModernElement(const ToolDocument &document, const CommandArguments &args) {
+  const ornxml::Address address =
+      args.index ? ornxml::at(args.strPath, *args.index) : ornxml::Address(args.strPath);
+  const std::optional<ornxml::Element> element = document.Modern().element(address);
+  if (!element) throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
+  return *element;
+}
+
+std::vector<std::pair<std::string, std::string>> NamesAndValues(
+    const std::vector<ornxml::Attribute> &attributes) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const ornxml::Attribute &attribute : attributes) pairs.emplace_back(attribute.name, attribute.value);
+  return pairs;
+}
+
 std::string AttributesJson(const std::vector<std::pair<std::string, std::string>> &attributes) {
   std::string out = "[";
   for (size_t i = 0; i < attributes.size(); ++i)
@@ -190,31 +207,24 @@ int RunAttr(const CommandArguments &args) {
 int RunList(const CommandArguments &args) {
   ToolDocument document;
   OpenAddressed(document, args);
-  iCOrnXml &xml = document.Xml();
-  ElementList list;
-  const COrnString path = Wide(args.strPath);
-  const BOOL bFound = Addressed(
-      args, [&] { return xml.ReadElementList(path, list); },
-      [&](DWORD i) { return xml.ReadElementList(path, list, i); });
-  if (!bFound) throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
+  const ornxml::Element parent = RequireModernElement(document, args);
+  const std::vector<ornxml::Element> children = parent.children();
   if (args.bJson) std::cout << "[";
-  for (unsigned int i = 0; i < list.Size(); ++i) {
-    const _element &element = list[i];
-    std::vector<std::pair<std::string, std::string>> attributes;
-    for (unsigned int j = 0; j < element.Attributes.Size(); ++j)
-      attributes.emplace_back(element.Attributes[j].strName.ToUtf8(),
-                              element.Attributes[j].strValue.ToUtf8());
+  for (size_t i = 0; i < children.size(); ++i) {
+    const std::string name = children[i].qualified_name();
+    const std::vector<std::pair<std::string, std::string>> attributes =
+        NamesAndValues(children[i].attributes());
     if (args.bJson) {
-      std::cout << (i ? ", " : "") << "{\"name\": " << JsonString(element.strName.ToUtf8())
+      std::cout << (i ? ", " : "") << "{\"name\": " << JsonString(name)
                 << ", \"attributes\": " << AttributesJson(attributes) << "}";
       continue;
     }
-    std::cout << element.strName.ToUtf8();
-    for (const auto &[name, value] : attributes) std::cout << " " << name << "=" << QuotedValue(value);
+    std::cout << name;
+    for (const auto &[attribute, value] : attributes)
+      std::cout << " " << attribute << "=" << QuotedValue(value);
     std::cout << "\n";
   }
   if (args.bJson) std::cout << "]\n";
-  xml.ReleaseList(list);
   return EXIT_DONE;
 }
 

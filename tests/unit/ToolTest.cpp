@@ -77,6 +77,7 @@ class Tool : public ::testing::Test {
 };
 
 TEST_F(Tool, ReadingCommandsPrintWhatTheLibraryReads) {
+  const std::string parts = kFixtures + "namespaced.xml";
   struct Case {
     std::vector<std::string> arguments;
     std::string out;
@@ -95,6 +96,12 @@ TEST_F(Tool, ReadingCommandsPrintWhatTheLibraryReads) {
       {{"list", m_strFile, "Config"}, "Item name=\"first\"\nItem name=\"second\"\nGroup id=\"net\"\n"},
       {{"list", m_strFile, "Config/Group", "--json"},
        "[{\"name\": \"Item\", \"attributes\": [{\"name\": \"name\", \"value\": \"host\"}]}]\n"},
+      // element and attribute names keep their prefixes
+      {{"list", parts, "catalog"}, "p:item p:code=\"A1\" xml:lang=\"de\"\nitem code=\"B2\"\n"},
+      {{"list", parts, "/*", "--index", "1", "--json"},
+       "[{\"name\": \"p:item\", \"attributes\": [{\"name\": \"p:code\", \"value\": \"A1\"}, "
+       "{\"name\": \"xml:lang\", \"value\": \"de\"}]}, "
+       "{\"name\": \"item\", \"attributes\": [{\"name\": \"code\", \"value\": \"B2\"}]}]\n"},
   };
   for (const Case &c : cases) {
     const Outcome outcome = Run(c.arguments);
