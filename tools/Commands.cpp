@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <libxml/xmlerror.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -327,11 +328,11 @@ int RunSelect(const CommandArguments &args) {
 int RunSax(const CommandArguments &args) {
   const InputFile input(args.strFile);
   ClassicObject document;
-  SaxPrinter printer(std::cout);
+  SaxPrinter printer(std::cout, input.Name());
+  xmlResetLastError();
   document.Xml().OpenFile(Wide(input.Path()), &printer);
   std::cout << std::flush;
-  if (printer.Errors() > 0)
-    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": not a well-formed XML document"};
+  if (printer.FirstError()) throw CommandFailure{EXIT_CANNOT_RUN, printer.FirstError()->to_string()};
   return EXIT_DONE;
 }
 

@@ -258,6 +258,7 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
       {{"get", m_Dir.Path(), "Config"}, 2, "is a directory"},
       {{"get", malformed, "Config"}, 2,
        malformed + ":1:24: Opening and ending tag mismatch: Item line 1 and Config"},
+      {{"sax", malformed}, 2, malformed + ":1:24: Opening and ending tag mismatch: Item line 0 and Config"},
       {{"validate", m_strFile, "--xsd", m_strFile}, 2, "is not a schema document"},
       {{"set", m_strFile, "Config/Item", "x", "--output", m_Dir.File("no/dir/out.xml")}, 2,
        "cannot write the file (" + m_Dir.File("no/dir") + ": No such file or directory)"},
@@ -520,6 +521,14 @@ TEST_F(Tool, SaxPrintsTheEventsOfXmllintSax1) {
                  " -e '^SAX.processingInstruction' -e '^SAX.reference' -e '^SAX.ignorableWhitespace'");
   EXPECT_EQ(tool.out, xmllint.out);
   EXPECT_EQ(Run({"sax", m_Dir.File("missing.xml")}).status, 2);
+  // A malformed file's events end with the error that stopped them.
+  const std::string malformed = m_Dir.File("malformed.xml");
+  WriteFile(malformed, "<Config>\n<Item></Config>");
+  const Outcome stopped = Run({"sax", malformed});
+  EXPECT_NE(stopped.out.find("SAX.startElement(Item)\nSAX.error: Opening and ending tag mismatch"),
+            std::string::npos) << stopped.out;
+  EXPECT_EQ(stopped.err, "ornxml sax: " + malformed +
+                            ":2:16: Opening and ending tag mismatch: Item line 0 and Config\n");
 }
 
 TEST_F(Tool, TraceGoesToStandardErrorIndented) {
