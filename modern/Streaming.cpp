@@ -11,7 +11,7 @@
 #include "FileNames.h"
 #include "OrnXml.h"
 #include "OrnXmlSAXDefaultHandler.h"
-#include "TextAssign.h"
+#include "Utf8Writing.h"
 #include "ornxml_streaming.hpp"
 
 namespace ornxml {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "OrnTextConversion.h"
-#include "TextAssign.h"
+#include "Utf8Writing.h"
 #include "ornxml_text.hpp"
 
 namespace ornxml {

@@ -1,5 +1,5 @@
-// Converting UTF-16 into storage the caller keeps and reuses: for the events
-// of a parse, which would otherwise allocate for every text.
+// Writing UTF-16 as UTF-8 into storage the caller keeps and reuses: for the
+// events of a parse, which would otherwise allocate for every text.
 #pragma once
 
 #include <string>
