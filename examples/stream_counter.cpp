@@ -14,7 +14,8 @@ int main(int argc, char **argv) {
   std::map<std::string, int> counts;
   std::size_t characters = 0;
   ornxml::Callbacks callbacks;
-  callbacks.start_element = [&counts](std::string_view name, const std::vector<ornxml::Attribute> &) {
+  callbacks.start_element = [&counts](std::string_view name,
+                                     const std::vector<ornxml::AttributeView> &) {
     ++counts[std::string(name)];
   };
   callbacks.characters = [&characters](std::string_view text) { characters += text.size(); };

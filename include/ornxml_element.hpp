@@ -70,6 +70,15 @@ class ORNXML_API Element {
   /// exactly; std::nullopt when the element has none of that name.
   template <typename S = std::string>
   std::optional<S> attribute(TextView qualified_name) const;
+  /// The element as XML text, as libxml2 writes it: its start tag, its
+  /// descendants and its end tag, unindented and without an XML declaration,
+  /// in UTF-8 (UTF-16 with xml<std::u16string>()). Namespace declarations
+  /// appear where the document makes them: a prefix declared on an ancestor
+  /// is used but not declared again. In a document that declares no
+  /// encoding, libxml2 writes the non-ASCII characters of attribute values
+  /// as character references ("&#xE9;").
+  template <typename S = std::string>
+  S xml() const;
 
   /// The child elements in document order.
   std::vector<Element> children() const;
@@ -131,6 +140,12 @@ class ORNXML_API XPathResult {
   /// for other kinds.
   template <typename S = std::string>
   std::vector<S> strings() const;
+  /// Every node of a node-set as XML text, in document order: an element as
+  /// Element::xml() writes it, an attribute or namespace node as name="value",
+  /// a text node escaped, the document node as the whole document; empty for
+  /// other kinds.
+  template <typename S = std::string>
+  std::vector<S> xml() const;
   /// The result converted as XPath's string() converts it (a node-set gives
   /// the string-value of its first node).
   template <typename S = std::string>

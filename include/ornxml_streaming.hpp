@@ -24,6 +24,21 @@ struct ORNXML_API StopParsing {};
 /// a handler or callback. No further event follows.
 [[noreturn]] ORNXML_API void stop_parsing();
 
+/// One attribute of a start event, as views valid only during the event:
+/// copy what you keep. C is char (UTF-8) or char16_t (UTF-16).
+template <typename C>
+struct BasicAttributeView {
+  /// The name as written, e.g. "id" or "xml:lang".
+  std::basic_string_view<C> name;
+  /// The value with every reference resolved.
+  std::basic_string_view<C> value;
+};
+
+/// An attribute of a start event in UTF-8.
+using AttributeView = BasicAttributeView<char>;
+/// An attribute of a start event in UTF-16.
+using AttributeView16 = BasicAttributeView<char16_t>;
+
 /// A streaming handler with empty events: derive and override only the
 /// events you need. Texts are views valid only during the event; S is
 /// std::string (UTF-8) or std::u16string (UTF-16).
@@ -32,6 +47,8 @@ class BasicHandler {
  public:
   /// The characters of one event's texts.
   using View = std::basic_string_view<typename S::value_type>;
+  /// The attributes of a start event, in document order.
+  using Attributes = std::vector<BasicAttributeView<typename S::value_type>>;
 
   /// Ends the handler.
   virtual ~BasicHandler() = default;
@@ -39,9 +56,10 @@ class BasicHandler {
   virtual void start_document() {}
   /// The parse ended at the end of the document.
   virtual void end_document() {}
-  /// An element begins; attributes are values in document order, with their
-  /// names as written ("xml:lang") and no namespace URI.
-  virtual void start_element(View name, const std::vector<BasicAttribute<S>> &attributes) {
+  /// An element begins. Its attributes come in document order as views, like
+  /// the name valid only during the event; the UTF-16 handler's views are the
+  /// parser's own texts, nothing is copied for them.
+  virtual void start_element(View name, const Attributes &attributes) {
     static_cast<void>(name);
     static_cast<void>(attributes);
   }
@@ -65,8 +83,9 @@ using Handler16 = BasicHandler<std::u16string>;
 
 /// The few events a caller may want, as functions; an empty one is skipped.
 struct Callbacks {
-  /// An element begins.
-  std::function<void(std::string_view name, const std::vector<Attribute> &attributes)>
+  /// An element begins; the name and the attributes are views valid only
+  /// during the call.
+  std::function<void(std::string_view name, const std::vector<AttributeView> &attributes)>
       start_element;
   /// An element ends.
   std::function<void(std::string_view name)> end_element;

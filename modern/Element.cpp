@@ -6,6 +6,7 @@
 
 #include "DocumentObject.h"
 #include "ElementContent.h"
+#include "NodeXml.h"
 #include "XmlHolders.h"
 #include "XmlNames.h"
 #include "ornxml_element.hpp"
@@ -83,6 +84,11 @@ std::optional<S> Element::attribute(TextView qualified_name) const {
   return AttributeValue<S>(pAttr);
 }
 
+template <typename S>
+S Element::xml() const {
+  return from_utf8<S>(detail::NodeXml(m_object->Tree(), m_node));
+}
+
 std::vector<Element> Element::children() const {
   std::vector<Element> children;
   for (xmlNodePtr pChild = m_node->children; pChild != nullptr; pChild = pChild->next)
@@ -148,6 +154,8 @@ template std::string Element::namespace_uri<std::string>() const;
 template std::u16string Element::namespace_uri<std::u16string>() const;
 template std::string Element::text<std::string>() const;
 template std::u16string Element::text<std::u16string>() const;
+template std::string Element::xml<std::string>() const;
+template std::u16string Element::xml<std::u16string>() const;
 template std::vector<Attribute> Element::attributes<std::string>() const;
 template std::vector<Attribute16> Element::attributes<std::u16string>() const;
 template std::optional<std::string> Element::attribute<std::string>(TextView) const;

@@ -2,11 +2,16 @@
 // the events are the same; texts are converted only for a UTF-8 handler.
 #include <libxml/xmlerror.h>
 
+#include <algorithm>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
 #include "ErrorCapture.h"
 #include "FileNames.h"
 #include "OrnXml.h"
 #include "OrnXmlSAXDefaultHandler.h"
-#include "TextAssign.h"
+#include "Utf8Writing.h"
 #include "ornxml_streaming.hpp"
 
 namespace ornxml {
@@ -37,11 +42,40 @@ std::u16string_view Whole(const COrnString &text) {
   return std::u16string_view(static_cast<LPCTSTR>(text), text.GetLength());
 }
 
-// Hands the classic events to a modern handler.
+// The UTF-8 texts of one event in one buffer that keeps its storage from
+// event to event and is written without being cleared first; a text's view
+// is taken once every text is in.
+class Utf8Texts {
+ public:
+  void Clear() {
+    m_size = 0;
+    m_ends.clear();
+  }
+  void Add(std::u16string_view text) {
+    const size_t needed = m_size + text.size() * 3;
+    if (m_buffer.size() < needed) m_buffer.resize(std::max(needed, 2 * m_buffer.size()));
+    m_size += detail::WriteUtf8(text, m_buffer.data() + m_size);
+    m_ends.push_back(m_size);
+  }
+  // The i-th text added since Clear.
+  std::string_view operator[](size_t i) const {
+    const size_t begin = i == 0 ? 0 : m_ends[i - 1];
+    return std::string_view(m_buffer.data() + begin, m_ends[i] - begin);
+  }
+
+ private:
+  std::string m_buffer;
+  size_t m_size = 0;
+  std::vector<size_t> m_ends;
+};
+
+// Hands the classic events to a modern handler: a UTF-16 handler gets views
+// of the event's own texts, a UTF-8 handler views of their conversions.
 template <typename S>
 class Bridge : public COrnXmlSAXDefaultHandler {
  public:
   using View = typename BasicHandler<S>::View;
+  static constexpr bool kUtf16 = std::is_same_v<S, std::u16string>;
 
   Bridge(BasicHandler<S> &handler, std::string file) : m_handler(handler), m_file(std::move(file)) {}
 
@@ -52,13 +86,23 @@ class Bridge : public COrnXmlSAXDefaultHandler {
   void EndDocument() override { m_handler.end_document(); }
   void StartElement(LPCTSTR strElementName, AttributeList &List) override {
     const RecordRelease release(*this, List);
-    // The attributes' strings are kept from event to event, so they rarely allocate.
+    // The vector keeps its storage from event to event, so it rarely allocates.
     m_attributes.resize(List.Size());
-    for (unsigned int i = 0; i < List.Size(); ++i) {
-      detail::AssignText(m_attributes[i].name, Whole(List[i].strName));
-      detail::AssignText(m_attributes[i].value, Whole(List[i].strValue));
+    if constexpr (kUtf16) {
+      for (unsigned int i = 0; i < List.Size(); ++i)
+        m_attributes[i] = {Whole(List[i].strName), Whole(List[i].strValue)};
+      m_handler.start_element(Whole(strElementName), m_attributes);
+    } else {
+      m_texts.Clear();
+      m_texts.Add(Whole(strElementName));
+      for (unsigned int i = 0; i < List.Size(); ++i) {
+        m_texts.Add(Whole(List[i].strName));
+        m_texts.Add(Whole(List[i].strValue));
+      }
+      for (unsigned int i = 0; i < List.Size(); ++i)
+        m_attributes[i] = {m_texts[2 * i + 1], m_texts[2 * i + 2]};
+      m_handler.start_element(m_texts[0], m_attributes);
     }
-    m_handler.start_element(ViewOf(Whole(strElementName)), m_attributes);
   }
   void EndElement(LPCTSTR strElementName) override {
     m_handler.end_element(ViewOf(Whole(strElementName)));
@@ -83,11 +127,12 @@ class Bridge : public COrnXmlSAXDefaultHandler {
 
  private:
   View ViewOf(std::u16string_view text) {
-    if constexpr (std::is_same_v<S, std::u16string>) {
+    if constexpr (kUtf16) {
       return text;
     } else {
-      detail::AssignUtf8(m_scratch, text);
-      return m_scratch;
+      m_texts.Clear();
+      m_texts.Add(text);
+      return m_texts[0];
     }
   }
 
@@ -117,8 +162,8 @@ class Bridge : public COrnXmlSAXDefaultHandler {
   BasicHandler<S> &m_handler;
   std::string m_file;
   bool m_started = false;
-  std::vector<BasicAttribute<S>> m_attributes;
-  std::string m_scratch;
+  typename BasicHandler<S>::Attributes m_attributes;
+  Utf8Texts m_texts;
   std::vector<Diagnostic> m_fatalErrors;
 };
 
@@ -141,7 +186,7 @@ void Run(BasicHandler<S> &handler, std::string file, Stream stream) {
 class CallbackHandler : public Handler {
  public:
   explicit CallbackHandler(const Callbacks &callbacks) : m_callbacks(callbacks) {}
-  void start_element(View name, const std::vector<Attribute> &attributes) override {
+  void start_element(View name, const Attributes &attributes) override {
     if (m_callbacks.start_element) m_callbacks.start_element(name, attributes);
   }
   void end_element(View name) override {

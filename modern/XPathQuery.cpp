@@ -4,6 +4,7 @@
 
 #include "DocumentObject.h"
 #include "ErrorCapture.h"
+#include "NodeXml.h"
 #include "XmlHolders.h"
 #include "ornxml_document.hpp"
 
@@ -16,6 +17,22 @@ std::string_view Utf8View(const xmlChar *pText) {
 }
 
 const xmlChar *Xml(const std::string &text) { return reinterpret_cast<const xmlChar *>(text.c_str()); }
+
+// The nodes of a node-set result; NULL for the other kinds.
+xmlNodeSetPtr NodesOf(const xmlXPathObject &result) {
+  return result.type == XPATH_NODESET ? result.nodesetval : nullptr;
+}
+
+// What convert makes of every node of a node-set result, in document order.
+template <typename T, typename Convert>
+std::vector<T> ForEachNode(const xmlXPathObject &result, Convert convert) {
+  std::vector<T> converted;
+  const xmlNodeSetPtr pNodes = NodesOf(result);
+  if (pNodes == nullptr) return converted;
+  converted.reserve(static_cast<size_t>(pNodes->nodeNr));
+  for (int i = 0; i < pNodes->nodeNr; ++i) converted.push_back(convert(pNodes->nodeTab[i]));
+  return converted;
+}
 
 }  // namespace
 
@@ -76,7 +93,7 @@ XPathResult::Kind XPathResult::kind() const noexcept {
 
 std::vector<Element> XPathResult::elements() const {
   std::vector<Element> elements;
-  const xmlNodeSetPtr pNodes = m_result->type == XPATH_NODESET ? m_result->nodesetval : nullptr;
+  const xmlNodeSetPtr pNodes = NodesOf(*m_result);
   if (pNodes == nullptr) return elements;
   elements.reserve(static_cast<size_t>(pNodes->nodeNr));
   for (int i = 0; i < pNodes->nodeNr; ++i)
@@ -87,15 +104,18 @@ std::vector<Element> XPathResult::elements() const {
 
 template <typename S>
 std::vector<S> XPathResult::strings() const {
-  std::vector<S> strings;
-  const xmlNodeSetPtr pNodes = m_result->type == XPATH_NODESET ? m_result->nodesetval : nullptr;
-  if (pNodes == nullptr) return strings;
-  strings.reserve(static_cast<size_t>(pNodes->nodeNr));
-  for (int i = 0; i < pNodes->nodeNr; ++i) {
-    const XmlCharHolder value(xmlXPathCastNodeToString(pNodes->nodeTab[i]));
-    strings.push_back(from_utf8<S>(Utf8View(value.get())));
-  }
-  return strings;
+  return ForEachNode<S>(*m_result, [](xmlNodePtr pNode) {
+    const XmlCharHolder value(xmlXPathCastNodeToString(pNode));
+    return from_utf8<S>(Utf8View(value.get()));
+  });
+}
+
+template <typename S>
+std::vector<S> XPathResult::xml() const {
+  const xmlDocPtr pTree = m_object->Tree();
+  return ForEachNode<S>(*m_result, [pTree](xmlNodePtr pNode) {
+    return from_utf8<S>(detail::NodeXml(pTree, pNode));
+  });
 }
 
 template <typename S>
@@ -110,6 +130,8 @@ bool XPathResult::boolean() const { return xmlXPathCastToBoolean(m_result.get())
 
 template std::vector<std::string> XPathResult::strings<std::string>() const;
 template std::vector<std::u16string> XPathResult::strings<std::u16string>() const;
+template std::vector<std::string> XPathResult::xml<std::string>() const;
+template std::vector<std::u16string> XPathResult::xml<std::u16string>() const;
 template std::string XPathResult::string<std::string>() const;
 template std::u16string XPathResult::string<std::u16string>() const;
 

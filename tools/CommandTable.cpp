@@ -44,6 +44,9 @@ void AddSelectOptions(CLI::App &command, CommandArguments &args) {
   command.add_option("-N", args.namespaces,
                      "Bind PREFIX=URI for the expression; \"_\" is bound to the root's "
                      "default namespace unless -N binds it");
+  command.add_flag("--xml", args.bXml,
+                   "Print each node as XML (an element with its descendants), each ending with "
+                   "a line feed; with --json, as JSON strings");
 }
 
 // The runner of a changing command.

@@ -1,5 +1,6 @@
 #include "Commands.h"
 
+#include <libxml/xmlerror.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -93,6 +94,23 @@ std::string RequireAttribute(iCOrnXml &xml, const CommandArguments &args) {
   return strValue.ToUtf8();
 }
 
+// The element the address names, as the modern layer's handle, whose names
+// keep their prefixes; throws CommandFailure when there is none.
+ornxml::Element RequireModernElement(const ToolDocument &document, const CommandArguments &args) {
+  const ornxml::Address address =
+      args.index ? ornxml::at(args.strPath, *args.index) : ornxml::Address(args.strPath);
+  const std::optional<ornxml::Element> element = document.Modern().element(address);
+  if (!element) throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
+  return *element;
+}
+
+std::vector<std::pair<std::string, std::string>> NamesAndValues(
+    const std::vector<ornxml::Attribute> &attributes) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const ornxml::Attribute &attribute : attributes) pairs.emplace_back(attribute.name, attribute.value);
+  return pairs;
+}
+
 std::string AttributesJson(const std::vector<std::pair<std::string, std::string>> &attributes) {
   std::string out = "[";
   for (size_t i = 0; i < attributes.size(); ++i)
@@ -115,6 +133,37 @@ BOOL CreateUtf8File(iCOrnXml &xml, const CommandArguments &args) {
     return FALSE;
   SetFileAttributesW(Wide(args.strFile), args.dwFileAttributes);
   return TRUE;
+}
+
+// The prefixes select binds: "_" to the root's default namespace, then
+// every -N PREFIX=URI.
+ornxml::Namespaces SelectNamespaces(const ToolDocument &document, const CommandArguments &args) {
+  ornxml::Namespaces namespaces = document.Modern().root_default_namespace("_");
+  for (const std::string &binding : args.namespaces) {
+    const size_t equals = binding.find('=');
+    if (equals == std::string::npos)
+      throw CommandFailure{EXIT_CANNOT_RUN, "-N " + binding + ": give PREFIX=URI"};
+    namespaces[binding.substr(0, equals)] = binding.substr(equals + 1);
+  }
+  return namespaces;
+}
+
+// Every result of select's expression: each node's string-value, or with
+// --xml its XML; a number, string or boolean as XPath's string() writes it.
+std::vector<std::string> Selected(const ToolDocument &document, const CommandArguments &args) {
+  try {
+    const ornxml::XPathResult result =
+        document.Modern().query(args.strPath, SelectNamespaces(document, args));
+    if (result.kind() != ornxml::XPathResult::Kind::NodeSet) return {result.string()};
+    return args.bXml ? result.xml() : result.strings();
+  } catch (const ornxml::XPathError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
+  }
+}
+
+// A node's XML as it is, which may span lines, ending with a line feed.
+std::string AsLines(const std::string &xml) {
+  return !xml.empty() && xml.back() == '\n' ? xml : xml + "\n";
 }
 
 }  // namespace
@@ -159,31 +208,24 @@ int RunAttr(const CommandArguments &args) {
 int RunList(const CommandArguments &args) {
   ToolDocument document;
   OpenAddressed(document, args);
-  iCOrnXml &xml = document.Xml();
-  ElementList list;
-  const COrnString path = Wide(args.strPath);
-  const BOOL bFound = Addressed(
-      args, [&] { return xml.ReadElementList(path, list); },
-      [&](DWORD i) { return xml.ReadElementList(path, list, i); });
-  if (!bFound) throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
+  const ornxml::Element parent = RequireModernElement(document, args);
+  const std::vector<ornxml::Element> children = parent.children();
   if (args.bJson) std::cout << "[";
-  for (unsigned int i = 0; i < list.Size(); ++i) {
-    const _element &element = list[i];
-    std::vector<std::pair<std::string, std::string>> attributes;
-    for (unsigned int j = 0; j < element.Attributes.Size(); ++j)
-      attributes.emplace_back(element.Attributes[j].strName.ToUtf8(),
-                              element.Attributes[j].strValue.ToUtf8());
+  for (size_t i = 0; i < children.size(); ++i) {
+    const std::string name = children[i].qualified_name();
+    const std::vector<std::pair<std::string, std::string>> attributes =
+        NamesAndValues(children[i].attributes());
     if (args.bJson) {
-      std::cout << (i ? ", " : "") << "{\"name\": " << JsonString(element.strName.ToUtf8())
+      std::cout << (i ? ", " : "") << "{\"name\": " << JsonString(name)
                 << ", \"attributes\": " << AttributesJson(attributes) << "}";
       continue;
     }
-    std::cout << element.strName.ToUtf8();
-    for (const auto &[name, value] : attributes) std::cout << " " << name << "=" << QuotedValue(value);
+    std::cout << name;
+    for (const auto &[attribute, value] : attributes)
+      std::cout << " " << attribute << "=" << QuotedValue(value);
     std::cout << "\n";
   }
   if (args.bJson) std::cout << "]\n";
-  xml.ReleaseList(list);
   return EXIT_DONE;
 }
 
@@ -270,29 +312,14 @@ int RunValidate(const CommandArguments &args) {
 int RunSelect(const CommandArguments &args) {
   ToolDocument document;
   document.Open(args.strFile);
-  ornxml::Namespaces namespaces = document.Modern().root_default_namespace("_");
-  for (const std::string &binding : args.namespaces) {
-    const size_t equals = binding.find('=');
-    if (equals == std::string::npos)
-      throw CommandFailure{EXIT_CANNOT_RUN, "-N " + binding + ": give PREFIX=URI"};
-    namespaces[binding.substr(0, equals)] = binding.substr(equals + 1);
-  }
-  std::vector<std::string> results;
-  try {
-    const ornxml::XPathResult result = document.Modern().query(args.strPath, namespaces);
-    if (result.kind() == ornxml::XPathResult::Kind::NodeSet)
-      results = result.strings();
-    else
-      results.push_back(result.string());
-  } catch (const ornxml::XPathError &error) {
-    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
-  }
+  const std::vector<std::string> results = Selected(document, args);
   if (args.bJson) {
     std::string out = "[";
     for (size_t i = 0; i < results.size(); ++i) out += (i ? ", " : "") + JsonString(results[i]);
     std::cout << out << "]\n";
   } else {
-    for (const std::string &value : results) std::cout << Escaped(value) << "\n";
+    for (const std::string &value : results)
+      std::cout << (args.bXml ? AsLines(value) : Escaped(value) + "\n");
   }
   if (results.empty()) throw CommandFailure{EXIT_NEGATIVE, "nothing selected by " + args.strPath};
   return EXIT_DONE;
@@ -301,11 +328,11 @@ int RunSelect(const CommandArguments &args) {
 int RunSax(const CommandArguments &args) {
   const InputFile input(args.strFile);
   ClassicObject document;
-  SaxPrinter printer(std::cout);
+  SaxPrinter printer(std::cout, input.Name());
+  xmlResetLastError();
   document.Xml().OpenFile(Wide(input.Path()), &printer);
   std::cout << std::flush;
-  if (printer.Errors() > 0)
-    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": not a well-formed XML document"};
+  if (printer.FirstError()) throw CommandFailure{EXIT_CANNOT_RUN, printer.FirstError()->to_string()};
   return EXIT_DONE;
 }
 

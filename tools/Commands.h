@@ -19,6 +19,7 @@ struct CommandArguments {
   std::string strValue;  // text, attribute value or new name
   std::optional<uint32_t> index;  // --index: XPath addressing with this element index
   bool bJson = false;
+  bool bXml = false;  // select: each node as XML
   OutputOptions output;
   std::string strDtd;
   std::string strXsd;
@@ -62,7 +63,8 @@ int RunAttrs(const CommandArguments &args);
 int RunChange(const CommandArguments &args, const ChangeCommand &command);
 int RunCreate(const CommandArguments &args);
 int RunValidate(const CommandArguments &args);
-// Prints every result of an XPath 1.0 expression (PATH) on its own line.
+// Prints every result of an XPath 1.0 expression (PATH): one a line, or with
+// --xml each node's XML followed by a line feed.
 int RunSelect(const CommandArguments &args);
 int RunSax(const CommandArguments &args);
 

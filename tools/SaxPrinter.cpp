@@ -1,5 +1,7 @@
 #include "SaxPrinter.h"
 
+#include <libxml/xmlerror.h>
+
 #include <string>
 
 #include "ToolDocument.h"
@@ -49,13 +51,26 @@ void SaxPrinter::Comment(LPCTSTR strText) { m_Out << "SAX.comment(" << Utf8(strT
 void SaxPrinter::Warning(LPCTSTR strMessage) { m_Out << "SAX.warning: " << Utf8(strMessage); }
 
 void SaxPrinter::Error(LPCTSTR strMessage) {
-  ++m_iErrors;
+  NoteError(strMessage);
   m_Out << "SAX.error: " << Utf8(strMessage);
 }
 
 void SaxPrinter::FatalError(LPCTSTR strMessage) {
-  ++m_iErrors;
+  NoteError(strMessage);
   m_Out << "SAX.fatalError: " << Utf8(strMessage);
+}
+
+// libxml2 keeps the error it is reporting as the thread's last error, with
+// its line and, as int2, its column.
+void SaxPrinter::NoteError(LPCTSTR strMessage) {
+  if (m_FirstError) return;
+  ornxml::Diagnostic error{m_strFile, 0, 0, Utf8(strMessage)};
+  while (!error.message.empty() && error.message.back() == '\n') error.message.pop_back();
+  if (const xmlError *pLast = xmlGetLastError()) {
+    error.line = pLast->line;
+    error.column = pLast->int2;
+  }
+  m_FirstError = std::move(error);
 }
 
 void SaxPrinter::CDataBlock(LPCTSTR strText, int iLength) {

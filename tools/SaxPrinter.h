@@ -2,15 +2,19 @@
 // `xmllint --sax`, so that the two outputs can be compared with diff.
 #pragma once
 
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "OrnXml.h"
+#include "ornxml_errors.hpp"
 
 namespace ornxml::tool {
 
 class SaxPrinter : public COrnXmlSAXHandler {
  public:
-  explicit SaxPrinter(std::ostream &out) : m_Out(out) {}
+  // Prints to out; strFile is the name error places give the document.
+  SaxPrinter(std::ostream &out, std::string strFile) : m_Out(out), m_strFile(std::move(strFile)) {}
 
   void StartDocument() override;
   void EndDocument() override;
@@ -26,12 +30,17 @@ class SaxPrinter : public COrnXmlSAXHandler {
   void EntityDecl(LPCTSTR strEntityName, int iType, LPCTSTR strPublicID, LPCTSTR strSystemID,
                   LPCTSTR strContent) override;
 
-  // Number of Error and FatalError events seen.
-  int Errors() const { return m_iErrors; }
+  // The first Error or FatalError event's message with its file, line and
+  // column; std::nullopt when the parse gave none.
+  const std::optional<ornxml::Diagnostic> &FirstError() const { return m_FirstError; }
 
  private:
+  // Keeps the first error with the place libxml2 recorded for it.
+  void NoteError(LPCTSTR strMessage);
+
   std::ostream &m_Out;
-  int m_iErrors = 0;
+  std::string m_strFile;
+  std::optional<ornxml::Diagnostic> m_FirstError;
 };
 
 }  // namespace ornxml::tool

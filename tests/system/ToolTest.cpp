@@ -77,6 +77,7 @@ class Tool : public ::testing::Test {
 };
 
 TEST_F(Tool, ReadingCommandsPrintWhatTheLibraryReads) {
+  const std::string parts = kFixtures + "namespaced.xml";
   struct Case {
     std::vector<std::string> arguments;
     std::string out;
@@ -95,6 +96,12 @@ TEST_F(Tool, ReadingCommandsPrintWhatTheLibraryReads) {
       {{"list", m_strFile, "Config"}, "Item name=\"first\"\nItem name=\"second\"\nGroup id=\"net\"\n"},
       {{"list", m_strFile, "Config/Group", "--json"},
        "[{\"name\": \"Item\", \"attributes\": [{\"name\": \"name\", \"value\": \"host\"}]}]\n"},
+      // element and attribute names keep their prefixes
+      {{"list", parts, "catalog"}, "p:item p:code=\"A1\" xml:lang=\"de\"\nitem code=\"B2\"\n"},
+      {{"list", parts, "/*", "--index", "1", "--json"},
+       "[{\"name\": \"p:item\", \"attributes\": [{\"name\": \"p:code\", \"value\": \"A1\"}, "
+       "{\"name\": \"xml:lang\", \"value\": \"de\"}]}, "
+       "{\"name\": \"item\", \"attributes\": [{\"name\": \"code\", \"value\": \"B2\"}]}]\n"},
   };
   for (const Case &c : cases) {
     const Outcome outcome = Run(c.arguments);
@@ -132,14 +139,16 @@ TEST_F(Tool, PlainOutputIsEscapedAndJsonHasOneShapePerCommand) {
   }
 }
 
-// select evaluates any XPath 1.0 expression, one result a line; "_" is the
-// root's default namespace unless -N binds it; prefixes stay in names.
+// select evaluates any XPath 1.0 expression, one result a line (with --xml
+// each node's XML, which may span lines); "_" is the root's default namespace
+// unless -N binds it; prefixes stay in names.
 TEST_F(Tool, SelectPrintsEveryResultWithNamespaceBindings) {
   const std::string real = "/usr/share/mime/packages/freedesktop.org.xml";
   const std::string mime = m_Dir.File("mime.xml");
   const bool bReal = FileExists(real);
   if (bReal) std::filesystem::copy_file(real, mime);
   const std::string uri = "http://www.freedesktop.org/standards/shared-mime-info";
+  const std::string parts = kFixtures + "namespaced.xml";
   struct Case {
     bool bNeedsReal;
     std::vector<std::string> arguments;
@@ -148,6 +157,14 @@ TEST_F(Tool, SelectPrintsEveryResultWithNamespaceBindings) {
       {false, {"select", m_strFile, "//Item/@name"}, "first\nsecond\nhost\n"},
       {false, {"select", m_strFile, "count(//Item)"}, "3\n"},
       {false, {"select", m_strFile, "//Item[1]", "--json"}, "[\"one\", \"example.org\"]\n"},
+      {false, {"select", m_strFile, "/Config/Group", "--xml"},
+       "<Group id=\"net\">\n    <Item name=\"host\">example.org</Item>\n  </Group>\n"},
+      {false, {"select", m_strFile, "//Item/@name", "--xml"}, "name=\"first\"\nname=\"second\"\nname=\"host\"\n"},
+      {false, {"select", m_strFile, "//Item[2]", "--xml", "--json"}, "[\"<Item name=\\\"second\\\">two</Item>\"]\n"},
+      {false, {"select", m_strFile, "count(//Item)", "--xml"}, "3\n"},
+      {false, {"select", parts, "//p:item", "--xml", "-N", "p=urn:example:parts"},
+       "<p:item p:code=\"A1\" xml:lang=\"de\">Schraube</p:item>\n"},
+      {false, {"select", parts, "/", "--xml"}, ReadFile(parts)},  // ends with its own line feed
       {true, {"select", mime, "/_:mime-info/_:mime-type[@type='application/pdf']/_:comment[not(@xml:lang)]"},
        "PDF document\n"},
       {true, {"select", mime, "/m:mime-info/m:mime-type[@type='application/pdf']/m:glob/@pattern", "-N", "m=" + uri},
@@ -241,6 +258,7 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
       {{"get", m_Dir.Path(), "Config"}, 2, "is a directory"},
       {{"get", malformed, "Config"}, 2,
        malformed + ":1:24: Opening and ending tag mismatch: Item line 1 and Config"},
+      {{"sax", malformed}, 2, malformed + ":1:24: Opening and ending tag mismatch: Item line 0 and Config"},
       {{"validate", m_strFile, "--xsd", m_strFile}, 2, "is not a schema document"},
       {{"set", m_strFile, "Config/Item", "x", "--output", m_Dir.File("no/dir/out.xml")}, 2,
        "cannot write the file (" + m_Dir.File("no/dir") + ": No such file or directory)"},
@@ -503,6 +521,14 @@ TEST_F(Tool, SaxPrintsTheEventsOfXmllintSax1) {
                  " -e '^SAX.processingInstruction' -e '^SAX.reference' -e '^SAX.ignorableWhitespace'");
   EXPECT_EQ(tool.out, xmllint.out);
   EXPECT_EQ(Run({"sax", m_Dir.File("missing.xml")}).status, 2);
+  // A malformed file's events end with the error that stopped them.
+  const std::string malformed = m_Dir.File("malformed.xml");
+  WriteFile(malformed, "<Config>\n<Item></Config>");
+  const Outcome stopped = Run({"sax", malformed});
+  EXPECT_NE(stopped.out.find("SAX.startElement(Item)\nSAX.error: Opening and ending tag mismatch"),
+            std::string::npos) << stopped.out;
+  EXPECT_EQ(stopped.err, "ornxml sax: " + malformed +
+                            ":2:16: Opening and ending tag mismatch: Item line 0 and Config\n");
 }
 
 TEST_F(Tool, TraceGoesToStandardErrorIndented) {

@@ -27,7 +27,7 @@ class Recorder : public ornxml::BasicHandler<S> {
 
   void start_document() override { lines.push_back("StartDocument()"); }
   void end_document() override { lines.push_back("EndDocument()"); }
-  void start_element(View name, const std::vector<ornxml::BasicAttribute<S>> &attributes) override {
+  void start_element(View name, const typename ornxml::BasicHandler<S>::Attributes &attributes) override {
     std::string line = "StartElement(" + Utf8(name);
     for (const auto &attribute : attributes) line += ", " + Utf8(attribute.name) + ", " + Utf8(attribute.value);
     lines.push_back(line + ")");
@@ -62,14 +62,22 @@ std::vector<std::string> ClassicEvents(const std::string &document) {
 }
 
 TEST(ModernStreaming, HandlersGetTheClassicEventsInEitherTextForm) {
-  const std::vector<std::string> classic = ClassicEvents(kDocument);
-  ASSERT_EQ(classic.size(), 12u) << ::testing::PrintToString(classic);
-  Recorder<std::string> utf8;
-  ornxml::parse_text(kDocument, utf8);
-  EXPECT_EQ(utf8.lines, classic);
-  Recorder<std::u16string> utf16;
-  ornxml::parse_text(ornxml::TextView(kDocument).utf16(), utf16);
-  EXPECT_EQ(utf16.lines, classic);
+  ASSERT_EQ(ClassicEvents(kDocument).size(), 12u) << ::testing::PrintToString(ClassicEvents(kDocument));
+  // Texts of every length, ASCII runs broken by other characters anywhere,
+  // and an event whose texts outgrow the ones before.
+  std::string many = "<r a=\"abcd\xC3\xA9" "fghij\" b=\"";
+  for (int i = 0; i < 300; ++i) many += "xyzw";
+  many += "\" c=\"Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln 12345678\" d=\"\xF0\x9F\x98\x80x\">";
+  many += "ASCII then \xC3\xBC then ASCII 123456789<s e=\"\"/>abc\xE2\x82\xAC</r>";
+  for (const std::string &document : {kDocument, many}) {
+    const std::vector<std::string> classic = ClassicEvents(document);
+    Recorder<std::string> utf8;
+    ornxml::parse_text(document, utf8);
+    EXPECT_EQ(utf8.lines, classic);
+    Recorder<std::u16string> utf16;
+    ornxml::parse_text(ornxml::TextView(document).utf16(), utf16);
+    EXPECT_EQ(utf16.lines, classic);
+  }
 }
 
 TEST(ModernStreaming, StopParsingEndsTheParseWithoutAnError) {
@@ -112,7 +120,7 @@ TEST(ModernStreaming, CallbacksAndFilesUnderAnyName) {
     int items = 0;
     std::string text;
     ornxml::Callbacks callbacks;
-    callbacks.start_element = [&items](std::string_view element, const std::vector<ornxml::Attribute> &) {
+    callbacks.start_element = [&items](std::string_view element, const std::vector<ornxml::AttributeView> &) {
       items += element == "item";
     };
     callbacks.characters = [&text](std::string_view chunk) { text += chunk; };

@@ -95,6 +95,34 @@ TEST_F(ModernXPath, NodesOtherThanElementsAreReachedByTheirStrings) {
   EXPECT_TRUE(document.query("1 + 1").strings().empty());
 }
 
+// Every kind of node is written as libxml2 writes it, characters kept as
+// UTF-8 and prefixes declared on an ancestor used without a declaration.
+TEST_F(ModernXPath, NodesAreWrittenAsXmlText) {
+  struct Case {
+    const char *expression;
+    std::vector<std::string> xml;
+  } cases[] = {
+      {"//_:shelf[2]/_:book",
+       {"<book id=\"b3\"><dc:title>\xC5\x8Coka &amp; friends</dc:title><price>20</price></book>"}},
+      {"//_:book[1]/@xml:lang | //_:book[1]/@dc:year", {"xml:lang=\"de\"", "dc:year=\"1959\""}},
+      {"/_:library/namespace::dc", {"xmlns:dc=\"http://purl.org/dc/elements/1.1/\""}},
+      {"//_:price/text()", {"12.50", "9.00", "20"}},
+      {"//_:none", {}},
+      {"1 + 1", {}},
+  };
+  for (const Case &c : cases) EXPECT_EQ(document.query(c.expression, ns).xml(), c.xml) << c.expression;
+
+  const std::string root = document.root().xml();
+  EXPECT_EQ(root.rfind("<library xmlns=\"urn:example:library\" xmlns:dc=", 0), 0u) << root;
+  EXPECT_EQ(root.substr(root.size() - 10), "</library>");
+  EXPECT_EQ(document.select("//_:book", ns)[1].xml<std::u16string>(),
+            u"<book id=\"b2\"><dc:title>Dune</dc:title><price>9.00</price></book>");
+  // A document that declares no encoding still gives its text's characters;
+  // libxml2 writes those of its attribute values as references.
+  EXPECT_EQ(ornxml::Document::parse(u"<a t=\"\u00E9\">\u014C</a>").root().xml(),
+            "<a t=\"&#xE9;\">\xC5\x8C</a>");
+}
+
 TEST_F(ModernXPath, AnElementIsTheContextOfRelativeQueriesAndSlashPaths) {
   const ornxml::Element poetry = document.select("//_:shelf[@name='Poetry']", ns).front();
   EXPECT_EQ(poetry.query("count(_:book)", ns).number(), 1);

@@ -31,7 +31,7 @@ _ornxml() {
     case "$command" in
       root) options+=" --json" ;;
       get | attr | list | attrs) options+=" --index --json" ;;
-      select) options+=" -N --json" ;;
+      select) options+=" -N --xml --json" ;;
       set | add | rename | delete | set-attr | add-attr | rename-attr | delete-attr)
         options+=" --index --output --dry-run" ;;
       create) options+=" --attributes --force --encoding" ;;
