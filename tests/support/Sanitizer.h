@@ -14,3 +14,30 @@ constexpr bool kUnderSanitizer = false;
 #else
 constexpr bool kUnderSanitizer = false;
 #endif
+
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kUnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool kUnderThreadSanitizer = true;
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool kUnderThreadSanitizer = false;
+#endif
+
+#if __has_include(<valgrind/valgrind.h>)
+#include <valgrind/valgrind.h>
+#endif
+
+// Whether a walk over gigabytes of text would take many minutes here: under
+// ThreadSanitizer, which instruments every load, or under valgrind. Such
+// runs add nothing to a check of arithmetic limits that the plain and the
+// AddressSanitizer runs make.
+inline bool TooSlowForGigabytes() {
+#ifdef RUNNING_ON_VALGRIND
+  if (RUNNING_ON_VALGRIND) return true;
+#endif
+  return kUnderThreadSanitizer;
+}

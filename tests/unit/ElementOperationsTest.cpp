@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HugeWideText.h"
+#include "Sanitizer.h"
 #include "ListNames.h"
 #include "LogCapture.h"
 #include "TreeFixture.h"
@@ -98,6 +99,7 @@ TEST(SetElementText, RefusesCharactersThatXmlForbidsAndChangesNothing) {
 }
 
 TEST(SetElementTextDeathTest, RefusesATextTooLongToConvert) {
+  if (TooSlowForGigabytes()) GTEST_SKIP() << "a walk over gigabytes takes many minutes here";
   EXPECT_EXIT(SetHugeTextInChild(), ::testing::ExitedWithCode(0), "");
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "HugeWideText.h"
+#include "Sanitizer.h"
 #include "OrnFileSystem.h"
 #include "OrnTextConversion.h"
 #include "TempDir.h"
@@ -149,6 +150,7 @@ TEST(TextConversion, TerminatedInputCountsTheTerminator) {
 }
 
 TEST(TextConversionDeathTest, TextTooLongForIntCountsIsRefused) {
+  if (TooSlowForGigabytes()) GTEST_SKIP() << "a walk over gigabytes takes many minutes here";
   EXPECT_EXIT(ConvertHugeTextInChild(), ::testing::ExitedWithCode(0), "");
 }
 
