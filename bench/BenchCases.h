@@ -20,6 +20,8 @@ constexpr const char kXPathWide[] = "XPathWide";
 constexpr const char kXPathDeep[] = "XPathDeep";
 constexpr const char kReadElementList[] = "ReadElementList";
 constexpr const char kSave[] = "Save";
+constexpr const char kSetText[] = "SetText";
+constexpr const char kQuery[] = "Query";  // the modern layer's XPath query
 constexpr const char kThreadedOpenFile[] = "ThreadedOpenFile";  // timed by the wall clock
 constexpr const char kTracedOpenFile[] = "TracedOpenFile";
 constexpr const char kTracedSlashDeep[] = "TracedSlashDeep";
@@ -34,7 +36,12 @@ constexpr const char kLibxml2Fsync[] = "libxml2+fsync";
 constexpr const char kLibxml2Utf16[] = "libxml2+utf16";  // SAX1, every text converted
 constexpr const char kPugixml[] = "pugixml";
 constexpr const char kXerces[] = "xerces";
+constexpr const char kModern[] = "modern";            // the ornxml layer, UTF-8 texts
+constexpr const char kModernUtf16[] = "modern-utf16";  // the ornxml layer, UTF-16 texts
 }  // namespace side
+
+// The text the change cases write into the wide document's last child.
+constexpr const char16_t kChangedText[] = u"changed value, ünïcödé";
 
 std::string CaseName(const std::string &strWork, const std::string &strSide, InputSize eSize);
 
@@ -64,6 +71,7 @@ bool Check(benchmark::State &state, bool bOk, const char *strWhat);
 void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterPeerCases(BenchInputs &inputs, const RunMode &mode);
+void RegisterModernCases(BenchInputs &inputs, const RunMode &mode);
 
 // The number of start tags libxml2's event parser reports for the file.
 size_t CountElementsWithLibxml2(const std::string &strPath);

@@ -45,6 +45,11 @@ std::string ReadWholeFile(const std::string &strPath) {
   return text.str();
 }
 
+void ResetSaveTarget(const InputSet &set) {
+  std::filesystem::copy_file(set.Config.strPath, set.SaveTarget.strPath,
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
 BenchInputs::BenchInputs(bool bTiny) {
   const char *tmp = getenv("TMPDIR");
   std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/ornxml-bench.XXXXXX";

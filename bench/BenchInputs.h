@@ -63,5 +63,8 @@ class BenchInputs {
   std::u16string m_ConfigText[2];
 };
 
+// Puts a fresh copy of the config document where the save benchmarks write.
+void ResetSaveTarget(const InputSet &set);
+
 // The text of a file; empty when it cannot be read.
 std::string ReadWholeFile(const std::string &strPath);

@@ -295,6 +295,34 @@ void AddPeerRow(TableBuilder &table, const std::string &strLabel, const char *wo
     table.Compare(strLabel, work, peer, pTarget);
 }
 
+// The modern layer against the classic call it wraps, one row per family.
+void AddModernRows(TableBuilder &table, const std::string &strFile, const std::string &strChildren) {
+  const Target layerTarget{1.05, false};
+  auto row = [&](const std::string &strLabel, const char *work, const char *modernSide,
+                 const char *classicWork) {
+    table.CompareCases("ornxml: " + strLabel,
+                       CaseName(work, modernSide, InputSize::kFull),
+                       CaseName(classicWork, side::kLibrary, InputSize::kFull), &layerTarget);
+  };
+  row("`Document::open` of the " + strFile + " file, vs `OpenFile`", work::kOpenFile,
+      side::kModern, work::kOpenFile);
+  row("`text` by slash path into UTF-8, last of " + strChildren + ", vs `GetElementText`",
+      work::kSlashWide, side::kModern, work::kSlashWide);
+  row("`text` by path and index into UTF-8, last of " + strChildren + ", vs `GetElementText`",
+      work::kXPathWide, side::kModern, work::kXPathWide);
+  row("`set_text` by slash path, last of " + strChildren + ", vs `SetElementText`",
+      work::kSetText, side::kModern, work::kSetText);
+  row("`save` of the " + strFile + " document, vs `Save`", work::kSave, side::kModern,
+      work::kSave);
+  row("`select` by XPath and `text`, last of " + strChildren +
+          ", vs `GetElementText` by path and index",
+      work::kQuery, side::kModern, work::kXPathWide);
+  row("`parse_file` of the " + strFile + " file, UTF-16 counting handler, vs classic handler",
+      work::kStream, side::kModernUtf16, work::kStream);
+  row("`parse_file` of the " + strFile + " file, UTF-8 counting handler, vs classic handler",
+      work::kStream, side::kModern, work::kStream);
+}
+
 void PrintRows(std::ostream &out, const std::vector<Row> &rows) {
   out << "| work | library | reference | ratio | target | result | library time | reference time "
          "| time ratio |\n";
@@ -432,8 +460,7 @@ TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &resu
                 work::kThreadedOpenFile, side::kOneThread, side::kTwoThreads, perDocumentTarget);
   AddStreamPeakRow(table, peaks);
 
-  // Rows of the modern C++ layer, one per operation family against the
-  // classic call, belong here.
+  AddModernRows(table, file, children);
 
   table.CompareCases("`OpenFile` of the " + smallFile + " file with a file trace sink, vs no sink",
                      CaseName(work::kTracedOpenFile, side::kLibrary, InputSize::kTenth),

@@ -2,7 +2,6 @@
 // is about the sink.
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -206,13 +205,28 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
 
   RegisterCase(work::kSave, library, mode, [&inputs](benchmark::State &state, InputSize e) {
     const InputSet &set = inputs.Set(e);
-    std::filesystem::copy_file(set.Config.strPath, set.SaveTarget.strPath,
-                               std::filesystem::copy_options::overwrite_existing);
+    ResetSaveTarget(set);
     XmlObject xml = NewObject();
     if (!OpenForLookup(state, *xml, set.SaveTarget)) return;
     for (auto _ : Measured(state))
       if (!Check(state, xml->Save(), "Save returned FALSE")) break;
   });
+
+  RegisterCaseAt(InputSize::kFull, work::kSetText, library, mode,
+                 [&inputs](benchmark::State &state, InputSize e) {
+                   const InputSet &set = inputs.Set(e);
+                   XmlObject xml = NewObject();
+                   if (!OpenForLookup(state, *xml, set.Wide)) return;
+                   const std::u16string text = kChangedText;
+                   for (auto _ : Measured(state))
+                     if (!Check(state, xml->SetElementText(set.wWideLastPath.c_str(), text.c_str()),
+                                "SetElementText returned FALSE"))
+                       return;
+                   COrnString strText;
+                   if (Check(state, xml->GetElementText(set.wWideLastPath.c_str(), strText),
+                             "GetElementText returned FALSE"))
+                     FoundText(state, strText, text);
+                 });
 
   RegisterCaseAt(InputSize::kFull, work::kThreadedOpenFile, side::kOneThread, mode,
                  [&inputs](benchmark::State &state, InputSize e) {

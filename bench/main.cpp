@@ -92,6 +92,7 @@ int main(int argc, char **argv) {
   RegisterLibraryCases(inputs, options.mode);
   RegisterReferenceCases(inputs, options.mode);
   RegisterPeerCases(inputs, options.mode);
+  RegisterModernCases(inputs, options.mode);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   ResultCollector results;

@@ -11,15 +11,24 @@ namespace ornxml {
 
 namespace {
 
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the ASCII narrowing reads units little-endian");
+
+// The low bytes of four ASCII units read as one word, as four bytes in order.
+std::uint32_t NarrowAscii(std::uint64_t units) {
+  units = (units | (units >> 8)) & 0x0000FFFF0000FFFFu;
+  return static_cast<std::uint32_t>(units | (units >> 16));
+}
+
 // Copies the ASCII units at the start of text to out, four at a time while
-// they last; returns how many it copied.
+// they last, each four narrowed in a word; returns how many it copied.
 size_t CopyAscii(std::u16string_view text, char *out) {
   constexpr std::uint64_t kNonAscii = 0xFF80FF80FF80FF80u;
   size_t i = 0;
   for (std::uint64_t units; i + 4 <= text.size(); i += 4) {
     std::memcpy(&units, text.data() + i, sizeof units);
     if ((units & kNonAscii) != 0) break;
-    for (size_t j = i; j < i + 4; ++j) out[j] = static_cast<char>(text[j]);
+    const std::uint32_t bytes = NarrowAscii(units);
+    std::memcpy(out + i, &bytes, sizeof bytes);
   }
   for (; i < text.size() && text[i] < 0x80; ++i) out[i] = static_cast<char>(text[i]);
   return i;
