@@ -3,6 +3,7 @@
 // conversion functions.
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,10 +65,21 @@ Utf8Text Utf8Text::FromDocumentBuffer(const TCHAR *pBuffer, int iSize) {
 }
 
 void XmlTextToString(const xmlChar *pText, COrnString &strText) {
-  strText = COrnString(Utf8ToWide(reinterpret_cast<const char *>(pText)));
+  const char *pBytes = reinterpret_cast<const char *>(pText);
+  const size_t cbLength = pBytes == nullptr ? 0 : strlen(pBytes);
+  // Names and short texts convert through a buffer on the stack and reuse the
+  // room strText already has; UTF-16 never needs more units than UTF-8 bytes.
+  TCHAR buffer[256];
+  if (cbLength <= sizeof buffer / sizeof buffer[0]) {
+    strText.Assign(buffer, Utf8ToWideInto(pBytes, cbLength, buffer));
+    return;
+  }
+  strText = COrnString(Utf8ToWide(pBytes, cbLength));
 }
 
-char *COrnXml::ToAnsi(TCHAR *strText, char *pBuffer) { return WideToUtf8Terminated(strText, pBuffer); }
+char *COrnXml::ToAnsi(TCHAR *strText, char *pBuffer) {
+  return WideToUtf8Terminated(strText, pBuffer);
+}
 
 void COrnXml::xmlCharToString(const xmlChar *pText, COrnString &strText) {
   XmlTextToString(pText, strText);
