@@ -187,6 +187,41 @@ void EncodeUtf8(char32_t cp, char *out) {
   }
 }
 
+// The two directions, chosen by the unit types.
+char32_t Decode(const unsigned char *&p, const unsigned char *end) { return DecodeUtf8(p, end); }
+char32_t Decode(const TCHAR *&p, const TCHAR *end) { return DecodeUtf16(p, end); }
+size_t EncodedUnits(char32_t cp, const TCHAR *) { return cp >= 0x10000 ? 2 : 1; }
+size_t EncodedUnits(char32_t cp, const char *) { return static_cast<size_t>(Utf8Size(cp)); }
+void Encode(char32_t cp, TCHAR *out) { WriteUtf16(cp, out); }
+void Encode(char32_t cp, char *out) { EncodeUtf8(cp, out); }
+
+// Converts [p, end) into pDestination, which has room for cRoom units; with
+// no room it only counts. Returns the units written (or needed), 0 when the
+// room is too small or the count exceeds an int.
+template <typename From, typename To>
+int Convert(const From *p, const From *end, To *pDestination, size_t cRoom) {
+  const bool bQuery = cRoom == 0;
+  size_t written = 0;
+  while (p != end) {
+    const size_t cFree = bQuery ? 0 : cRoom - written;
+    if (const size_t run = AsciiRun(p, RunLimit(p, end, bQuery, cFree),
+                                    bQuery ? nullptr : pDestination + written)) {
+      p += run;
+      written += run;
+      continue;
+    }
+    if (*p < 0x80) return 0;  // the destination is full
+    const char32_t cp = Decode(p, end);
+    const size_t units = EncodedUnits(cp, pDestination);
+    if (!bQuery) {
+      if (written + units > cRoom) return 0;
+      Encode(cp, pDestination + written);
+    }
+    written += units;
+  }
+  return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
+}
+
 }  // namespace
 
 int MultiByteToWideChar(UINT uCodePage, DWORD dwFlags, const char *pSource, int cbSource,
@@ -196,27 +231,7 @@ int MultiByteToWideChar(UINT uCodePage, DWORD dwFlags, const char *pSource, int 
     return 0;
   const size_t length = cbSource == -1 ? NarrowLength(pSource) + 1 : static_cast<size_t>(cbSource);
   const auto *p = reinterpret_cast<const unsigned char *>(pSource);
-  const unsigned char *end = p + length;
-  const bool bQuery = cchDestination == 0;
-  size_t written = 0;
-  while (p != end) {
-    const size_t cFree = bQuery ? 0 : static_cast<size_t>(cchDestination) - written;
-    if (const size_t run = AsciiRun(p, RunLimit(p, end, bQuery, cFree),
-                                    bQuery ? nullptr : pDestination + written)) {
-      p += run;
-      written += run;
-      continue;
-    }
-    if (*p < 0x80) return 0;  // the destination is full
-    const char32_t cp = DecodeUtf8(p, end);
-    const size_t units = cp >= 0x10000 ? 2 : 1;
-    if (!bQuery) {
-      if (written + units > static_cast<size_t>(cchDestination)) return 0;
-      WriteUtf16(cp, pDestination + written);
-    }
-    written += units;
-  }
-  return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
+  return Convert(p, p + length, pDestination, static_cast<size_t>(cchDestination));
 }
 
 int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int cchSource,
@@ -227,28 +242,7 @@ int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int
       pDefaultChar != nullptr || pUsedDefaultChar != nullptr)
     return 0;
   const size_t length = cchSource == -1 ? WideLength(pSource) + 1 : static_cast<size_t>(cchSource);
-  const TCHAR *p = pSource;
-  const TCHAR *end = p + length;
-  const bool bQuery = cbDestination == 0;
-  size_t written = 0;
-  while (p != end) {
-    const size_t cFree = bQuery ? 0 : static_cast<size_t>(cbDestination) - written;
-    if (const size_t run = AsciiRun(p, RunLimit(p, end, bQuery, cFree),
-                                    bQuery ? nullptr : pDestination + written)) {
-      p += run;
-      written += run;
-      continue;
-    }
-    if (*p < 0x80) return 0;  // the destination is full
-    const char32_t cp = DecodeUtf16(p, end);
-    const int bytes = Utf8Size(cp);
-    if (!bQuery) {
-      if (written + bytes > static_cast<size_t>(cbDestination)) return 0;
-      EncodeUtf8(cp, pDestination + written);
-    }
-    written += bytes;
-  }
-  return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
+  return Convert(pSource, pSource + length, pDestination, static_cast<size_t>(cbDestination));
 }
 
 // Texts up to this many units convert in one pass into room for their longest
