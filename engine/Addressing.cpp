@@ -217,7 +217,7 @@ bool NameMatches(const xmlChar *pName, const COrnString &strName) {
     if (AsciiLower(c) != AsciiLower(w)) return false;
   }
   COrnString strCandidate;
-  EngineAccess::Text(pName, strCandidate);
+  XmlTextToString(pName, strCandidate);
   return strCandidate.CompareNoCase(strName) == 0;
 }
 

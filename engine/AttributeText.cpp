@@ -2,18 +2,18 @@
 
 #include <string>
 
-#include "EngineAccess.h"
+#include "Utf8Text.h"
 #include "XmlHolders.h"
 
 void AttributeName(xmlAttrPtr pAttribute, COrnString &strName) {
   const xmlNsPtr pNamespace = pAttribute->ns;
   if (pNamespace == nullptr || pNamespace->prefix == nullptr) {
-    EngineAccess::Text(pAttribute->name, strName);
+    XmlTextToString(pAttribute->name, strName);
     return;
   }
   const std::string qualified = std::string(reinterpret_cast<const char *>(pNamespace->prefix)) +
                                 ":" + reinterpret_cast<const char *>(pAttribute->name);
-  EngineAccess::Text(reinterpret_cast<const xmlChar *>(qualified.c_str()), strName);
+  XmlTextToString(reinterpret_cast<const xmlChar *>(qualified.c_str()), strName);
 }
 
 void AttributeValue(xmlAttrPtr pAttribute, COrnString &strValue) {
@@ -21,9 +21,9 @@ void AttributeValue(xmlAttrPtr pAttribute, COrnString &strValue) {
   if (pChild == nullptr) {
     strValue.Empty();
   } else if (pChild->next == nullptr && pChild->type == XML_TEXT_NODE) {
-    EngineAccess::Text(pChild->content, strValue);
+    XmlTextToString(pChild->content, strValue);
   } else {
     const XmlCharHolder value(xmlNodeListGetString(pAttribute->doc, pChild, 1));
-    EngineAccess::Text(value.get(), strValue);
+    XmlTextToString(value.get(), strValue);
   }
 }

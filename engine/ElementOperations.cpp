@@ -2,10 +2,10 @@
 // delete elements. Each operation is its texts, one function named after it
 // that traces, addresses and reads or changes, and the two forms that call it.
 #include "ElementContent.h"
-#include "EngineAccess.h"
 #include "NameBinding.h"
 #include "OperationPattern.h"
 #include "OrnXml.h"
+#include "Utf8Text.h"
 #include "XmlHolders.h"
 
 namespace {
@@ -51,7 +51,7 @@ BOOL GetElementTextAt(COrnXml &xml, const NodeAddress &address, COrnString &strT
       strText.Empty();
       return false;
     }
-    EngineAccess::Text(content.get(), strText);
+    XmlTextToString(content.get(), strText);
     return true;
   });
 }

@@ -12,9 +12,4 @@ class EngineAccess {
     COrnLog::GetInstance()->AddError(strNotOpenError);
     return nullptr;
   }
-
-  // The wide form of libxml2's text (empty for NULL).
-  static void Text(const xmlChar *pText, COrnString &strText) {
-    COrnXml::xmlCharToString(pText, strText);
-  }
 };

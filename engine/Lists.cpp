@@ -5,10 +5,10 @@
 #include <new>
 
 #include "AttributeText.h"
-#include "EngineAccess.h"
 #include "OperationPattern.h"
 #include "OrnXml.h"
 #include "Trace.h"
+#include "Utf8Text.h"
 
 AttributeList &AttributeList::operator=(const AttributeList &List) {
   m_Array = List.m_Array;
@@ -67,7 +67,7 @@ void AddElementRecords(xmlNodePtr pElement, ElementList &List) {
     if (pChild->type != XML_ELEMENT_NODE) continue;
     std::unique_ptr<_element, ElementRecordDeleter> record(new (std::nothrow) _element);
     if (!record) continue;
-    EngineAccess::Text(pChild->name, record->strName);
+    XmlTextToString(pChild->name, record->strName);
     AddAttributeRecords(pChild, record->Attributes);
     List.Add(record.get());
     record.release();

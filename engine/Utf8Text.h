@@ -1,16 +1,21 @@
-// The UTF-8 form of a caller's wide text, made for one libxml2 call and freed
-// with the holder.
+// The engine's text conversions: the UTF-8 form of a caller's wide text, made
+// for one libxml2 call and freed with the holder, and libxml2's UTF-8 as wide
+// text.
 #pragma once
 
 #include <libxml/xmlstring.h>
 
 #include <string>
 
+#include "OrnString.h"
 #include "OrnTypes.h"
 
 // The characters of pBuffer before its terminator, at most iSize of them
 // (none for NULL or an iSize below 1); never reads past them.
 size_t CountedLength(const TCHAR *pBuffer, int iSize);
+
+// Stores the wide form of libxml2's UTF-8 text in strText; empty for NULL.
+void XmlTextToString(const xmlChar *pText, COrnString &strText);
 
 // The UTF-8 text as libxml2 takes it; valid while strText is.
 inline const xmlChar *XmlText(const std::string &strText) {

@@ -166,5 +166,5 @@ bool COrnString::ForEachToken(LPCTSTR strSeparator, Visit visit) const {
 std::string COrnString::ToUtf8() const { return WideToUtf8(m_strText.c_str()); }
 
 COrnString COrnString::FromUtf8(const char *pText) {
-  return COrnString(pText != nullptr ? Utf8ToWide(pText, strlen(pText)) : std::u16string());
+  return COrnString(Utf8ToWide(pText));
 }

@@ -9,9 +9,9 @@
 
 #include "ErrorCapture.h"
 #include "FileNames.h"
+#include "OrnTextConversion.h"
 #include "OrnXml.h"
 #include "OrnXmlSAXDefaultHandler.h"
-#include "Utf8Writing.h"
 #include "ornxml_streaming.hpp"
 
 namespace ornxml {
@@ -54,7 +54,7 @@ class Utf8Texts {
   void Add(std::u16string_view text) {
     const size_t needed = m_size + text.size() * 3;
     if (m_buffer.size() < needed) m_buffer.resize(std::max(needed, 2 * m_buffer.size()));
-    m_size += detail::WriteUtf8(text, m_buffer.data() + m_size);
+    m_size += WideToUtf8Into(text.data(), text.size(), m_buffer.data() + m_size);
     m_ends.push_back(m_size);
   }
   // The i-th text added since Clear.

@@ -187,6 +187,41 @@ void EncodeUtf8(char32_t cp, char *out) {
   }
 }
 
+// The two directions, chosen by the unit types.
+char32_t Decode(const unsigned char *&p, const unsigned char *end) { return DecodeUtf8(p, end); }
+char32_t Decode(const TCHAR *&p, const TCHAR *end) { return DecodeUtf16(p, end); }
+size_t EncodedUnits(char32_t cp, const TCHAR *) { return cp >= 0x10000 ? 2 : 1; }
+size_t EncodedUnits(char32_t cp, const char *) { return static_cast<size_t>(Utf8Size(cp)); }
+void Encode(char32_t cp, TCHAR *out) { WriteUtf16(cp, out); }
+void Encode(char32_t cp, char *out) { EncodeUtf8(cp, out); }
+
+// Converts [p, end) into pDestination, which has room for cRoom units; with
+// no room it only counts. Returns the units written (or needed), 0 when the
+// room is too small or the count exceeds an int.
+template <typename From, typename To>
+int Convert(const From *p, const From *end, To *pDestination, size_t cRoom) {
+  const bool bQuery = cRoom == 0;
+  size_t written = 0;
+  while (p != end) {
+    const size_t cFree = bQuery ? 0 : cRoom - written;
+    if (const size_t run = AsciiRun(p, RunLimit(p, end, bQuery, cFree),
+                                    bQuery ? nullptr : pDestination + written)) {
+      p += run;
+      written += run;
+      continue;
+    }
+    if (*p < 0x80) return 0;  // the destination is full
+    const char32_t cp = Decode(p, end);
+    const size_t units = EncodedUnits(cp, pDestination);
+    if (!bQuery) {
+      if (written + units > cRoom) return 0;
+      Encode(cp, pDestination + written);
+    }
+    written += units;
+  }
+  return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
+}
+
 }  // namespace
 
 int MultiByteToWideChar(UINT uCodePage, DWORD dwFlags, const char *pSource, int cbSource,
@@ -196,27 +231,7 @@ int MultiByteToWideChar(UINT uCodePage, DWORD dwFlags, const char *pSource, int 
     return 0;
   const size_t length = cbSource == -1 ? NarrowLength(pSource) + 1 : static_cast<size_t>(cbSource);
   const auto *p = reinterpret_cast<const unsigned char *>(pSource);
-  const unsigned char *end = p + length;
-  const bool bQuery = cchDestination == 0;
-  size_t written = 0;
-  while (p != end) {
-    const size_t cFree = bQuery ? 0 : static_cast<size_t>(cchDestination) - written;
-    if (const size_t run = AsciiRun(p, RunLimit(p, end, bQuery, cFree),
-                                    bQuery ? nullptr : pDestination + written)) {
-      p += run;
-      written += run;
-      continue;
-    }
-    if (*p < 0x80) return 0;  // the destination is full
-    const char32_t cp = DecodeUtf8(p, end);
-    const size_t units = cp >= 0x10000 ? 2 : 1;
-    if (!bQuery) {
-      if (written + units > static_cast<size_t>(cchDestination)) return 0;
-      WriteUtf16(cp, pDestination + written);
-    }
-    written += units;
-  }
-  return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
+  return Convert(p, p + length, pDestination, static_cast<size_t>(cchDestination));
 }
 
 int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int cchSource,
@@ -227,52 +242,53 @@ int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int
       pDefaultChar != nullptr || pUsedDefaultChar != nullptr)
     return 0;
   const size_t length = cchSource == -1 ? WideLength(pSource) + 1 : static_cast<size_t>(cchSource);
-  const TCHAR *p = pSource;
-  const TCHAR *end = p + length;
-  const bool bQuery = cbDestination == 0;
-  size_t written = 0;
-  while (p != end) {
-    const size_t cFree = bQuery ? 0 : static_cast<size_t>(cbDestination) - written;
-    if (const size_t run = AsciiRun(p, RunLimit(p, end, bQuery, cFree),
-                                    bQuery ? nullptr : pDestination + written)) {
-      p += run;
-      written += run;
-      continue;
-    }
-    if (*p < 0x80) return 0;  // the destination is full
-    const char32_t cp = DecodeUtf16(p, end);
-    const int bytes = Utf8Size(cp);
-    if (!bQuery) {
-      if (written + bytes > static_cast<size_t>(cbDestination)) return 0;
-      EncodeUtf8(cp, pDestination + written);
-    }
-    written += bytes;
-  }
-  return written > 0x7FFFFFFF ? 0 : static_cast<int>(written);
+  return Convert(pSource, pSource + length, pDestination, static_cast<size_t>(cbDestination));
 }
 
 // Texts up to this many units convert in one pass into room for their longest
 // form; longer ones are measured first.
 constexpr size_t kOnePassLimit = 1 << 16;
 
-std::string WideToUtf8(LPCTSTR strText) {
-  if (strText == nullptr || strText[0] == 0) return std::string();
-  const size_t cchText = WideLength(strText);
+std::string WideToUtf8(const TCHAR *pText, size_t cchText) {
+  if (pText == nullptr || cchText == 0 || cchText > 0x7FFFFFFF) return std::string();
   if (cchText <= kOnePassLimit) {
-    // One pass into room for the longest form: three bytes per unit at most.
     std::string text(3 * cchText, '\0');
-    const int cb = WideCharToMultiByte(CP_UTF8, 0, strText, static_cast<int>(cchText),
-                                       text.data(), static_cast<int>(text.size()), nullptr, nullptr);
-    text.resize(static_cast<size_t>(cb));
+    text.resize(WideToUtf8Into(pText, cchText, text.data()));
     return text;
   }
   // Long texts are measured first rather than given three times their room.
-  const int size = WideCharToMultiByte(CP_UTF8, 0, strText, -1, nullptr, 0, nullptr, nullptr);
+  const int cch = static_cast<int>(cchText);
+  const int size = WideCharToMultiByte(CP_UTF8, 0, pText, cch, nullptr, 0, nullptr, nullptr);
   if (size == 0) return std::string();  // longer than an int counts: refused
   std::string text(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, strText, -1, text.data(), size, nullptr, nullptr);
-  text.pop_back();  // the converted terminator
+  WideCharToMultiByte(CP_UTF8, 0, pText, cch, text.data(), size, nullptr, nullptr);
   return text;
+}
+
+std::string WideToUtf8(LPCTSTR strText) {
+  if (strText == nullptr || strText[0] == 0) return std::string();
+  // The terminator is converted along, so that the refusal counts it too.
+  std::string text = WideToUtf8(strText, WideLength(strText) + 1);
+  if (!text.empty()) text.pop_back();
+  return text;
+}
+
+size_t WideToUtf8Into(const TCHAR *pSource, size_t cchSource, char *pDestination) {
+  if (cchSource > 0x7FFFFFFF / 3) return 0;
+  // Most texts of a document are ASCII, copied without the full conversion.
+  const size_t ascii = AsciiRun(pSource, pSource + cchSource, pDestination);
+  if (ascii == cchSource) return ascii;
+  const int rest = static_cast<int>(cchSource - ascii);
+  return ascii + static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, pSource + ascii, rest,
+                                                         pDestination + ascii, 3 * rest,
+                                                         nullptr, nullptr));
+}
+
+char *WideToUtf8Terminated(LPCTSTR strText, char *pBuffer) {
+  const int size = WideCharToMultiByte(CP_UTF8, 0, strText, -1, nullptr, 0, nullptr, nullptr);
+  if (size == 0 || WideCharToMultiByte(CP_UTF8, 0, strText, -1, pBuffer, size, nullptr, nullptr) == 0)
+    pBuffer[0] = '\0';
+  return pBuffer;
 }
 
 std::u16string Utf8ToWide(const char *pText, size_t cbLength) {
@@ -282,6 +298,19 @@ std::u16string Utf8ToWide(const char *pText, size_t cbLength) {
   // Mostly non-ASCII text would otherwise keep up to three times its room.
   if (text.size() < cbLength / 2) text.shrink_to_fit();
   return text;
+}
+
+std::u16string Utf8ToWide(const char *pText) {
+  return pText != nullptr ? Utf8ToWide(pText, strlen(pText)) : std::u16string();
+}
+
+size_t Utf8ToWideScratch(const char *pSource, size_t cbSource, std::u16string &strScratch) {
+  if (cbSource > 0x7FFFFFFF) cbSource = 0;
+  if (strScratch.size() < cbSource + 1) strScratch.resize(cbSource + 1);
+  const size_t cchLength =
+      pSource == nullptr ? 0 : Utf8ToWideInto(pSource, cbSource, strScratch.data());
+  strScratch[cchLength] = 0;
+  return cchLength;
 }
 
 size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination) {

@@ -26,8 +26,32 @@ int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int
 // conversion refuses.
 std::string WideToUtf8(LPCTSTR strText);
 
+// The UTF-8 form of the first cchText units of pText; empty for NULL and for
+// a form longer than 2^31-1 bytes, which the conversion refuses.
+std::string WideToUtf8(const TCHAR *pText, size_t cchText);
+
+// Converts the cchSource units at pSource in one pass into pDestination, which
+// must have room for three bytes a unit (a surrogate pair takes four for its
+// two units); returns the bytes written, none for a text of more than
+// (2^31-1)/3 units. Nothing is terminated.
+size_t WideToUtf8Into(const TCHAR *pSource, size_t cchSource, char *pDestination);
+
+// Writes the NUL-terminated UTF-8 form of strText into pBuffer, which the
+// caller sized for it; the empty text when the conversion refuses (NULL, or a
+// form longer than 2^31-1 bytes). Returns pBuffer.
+char *WideToUtf8Terminated(LPCTSTR strText, char *pBuffer);
+
 // The UTF-16 form of a UTF-8 text of the given length in bytes.
 std::u16string Utf8ToWide(const char *pText, size_t cbLength);
+
+// The UTF-16 form of a NUL-terminated UTF-8 text; empty for NULL.
+std::u16string Utf8ToWide(const char *pText);
+
+// Converts the cbSource bytes of UTF-8 at pSource into strScratch in one pass,
+// NUL-terminated, growing it when it is too small and never shrinking it, so a
+// buffer kept across calls stops allocating; returns the units written. NULL
+// and a text longer than 2^31-1 bytes give the empty text.
+size_t Utf8ToWideScratch(const char *pSource, size_t cbSource, std::u16string &strScratch);
 
 // Converts the cbSource bytes of UTF-8 at pSource in one pass into
 // pDestination, which must have room for cbSource units (UTF-16 never needs

@@ -17,15 +17,8 @@
 
 namespace {
 
-// Gives the adapter the engine's UTF-8 to wide text conversion.
-struct EngineText : COrnXml {
-  using COrnXml::xmlCharToString;
-};
-
 COrnString WideText(const xmlChar *pText) {
-  COrnString strText;
-  EngineText::xmlCharToString(pText, strText);
-  return strText;
+  return COrnString(Utf8ToWide(reinterpret_cast<const char *>(pText)));
 }
 
 // A chunk of character data is counted, not NUL-terminated.
@@ -35,19 +28,6 @@ COrnString WideChunk(const xmlChar *pData, int iBytes) {
 }
 
 int LengthOf(const COrnString &strText) { return static_cast<int>(strText.GetLength()); }
-
-// Converts counted UTF-8 into the scratch buffer, NUL-terminated, in one
-// pass; returns the number of TCHARs. A UTF-8 text never has more units than
-// bytes.
-int WideIntoScratch(std::u16string &strScratch, const xmlChar *pData, size_t cbData) {
-  if (cbData > 0x7FFFFFFF) cbData = 0;
-  if (strScratch.size() < cbData + 1) strScratch.resize(cbData + 1);
-  const size_t cchLength =
-      pData == nullptr ? 0
-                       : Utf8ToWideInto(reinterpret_cast<const char *>(pData), cbData, strScratch.data());
-  strScratch[cchLength] = 0;
-  return static_cast<int>(cchLength);
-}
 
 // The message with its arguments filled in, however long it grows.
 __attribute__((format(printf, 1, 0))) std::string FormattedMessage(const char *pFormat,
@@ -75,7 +55,7 @@ void FillAttributeList(const xmlChar **ppAttributes, AttributeList &List, WideNa
       if (pRecord == nullptr) continue;
       const std::u16string &strName = wideName(ppAttributes[i]);
       pRecord->strName.Assign(strName.data(), strName.size());
-      EngineText::xmlCharToString(ppAttributes[i + 1], pRecord->strValue);
+      pRecord->strValue = WideText(ppAttributes[i + 1]);
       List.Add(pRecord.get());
       pRecord.release();
     }
@@ -242,7 +222,7 @@ const std::u16string &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt, const
     const char *pText = reinterpret_cast<const char *>(pName);
     known.pName = pName;
     known.pDictionary = pParserCtxt->dict;
-    known.strWide = Utf8ToWide(pText, strlen(pText));
+    known.strWide = Utf8ToWide(pText);
   }
   return known.strWide;
 }
@@ -272,9 +252,10 @@ void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
 
 void OrnSaxParser::OnCharacters(void *pContext, const xmlChar *pData, int iBytes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    const int iLength =
-        WideIntoScratch(parser.m_strScratch, pData, iBytes > 0 ? static_cast<size_t>(iBytes) : 0);
-    parser.Characters(parser.m_strScratch.c_str(), iLength);
+    const size_t cchLength =
+        Utf8ToWideScratch(reinterpret_cast<const char *>(pData),
+                          iBytes > 0 ? static_cast<size_t>(iBytes) : 0, parser.m_strScratch);
+    parser.Characters(parser.m_strScratch.c_str(), static_cast<int>(cchLength));
   });
 }
 

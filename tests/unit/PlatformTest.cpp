@@ -16,8 +16,8 @@
 
 namespace {
 
-// Converts with the system call's contract and with the one-pass conversion,
-// which must agree and write nothing past the room the byte count gives.
+// Converts with the system call's contract and with the one-pass conversions,
+// which must agree and write nothing past the room the count gives.
 std::u16string ToWide(const std::string &bytes) {
   const int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()),
                                        nullptr, 0);
@@ -30,9 +30,14 @@ std::u16string ToWide(const std::string &bytes) {
   EXPECT_EQ(onePass[bytes.size()], u'#') << bytes;
   EXPECT_EQ(onePass.substr(0, cch), wide) << bytes;
   EXPECT_EQ(Utf8ToWide(bytes.data(), bytes.size()), wide) << bytes;
+  std::u16string scratch(2, u'#');
+  const size_t cchScratch = Utf8ToWideScratch(bytes.data(), bytes.size(), scratch);
+  EXPECT_EQ(scratch.substr(0, cchScratch), wide) << bytes;
+  EXPECT_EQ(scratch[cchScratch], u'\0') << bytes;
   return wide;
 }
 
+// The same the other way, the one-pass room being three bytes a unit.
 std::string ToUtf8(const std::u16string &wide) {
   const int size = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                                        nullptr, 0, nullptr, nullptr);
@@ -40,6 +45,11 @@ std::string ToUtf8(const std::u16string &wide) {
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()),
                                 bytes.data(), size, nullptr, nullptr),
             size);
+  std::string onePass(3 * wide.size() + 1, '#');
+  const size_t cb = WideToUtf8Into(wide.data(), wide.size(), onePass.data());
+  EXPECT_EQ(onePass[3 * wide.size()], '#');
+  EXPECT_EQ(onePass.substr(0, cb), bytes);
+  EXPECT_EQ(WideToUtf8(wide.data(), wide.size()), bytes);
   return bytes;
 }
 

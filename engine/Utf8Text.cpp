@@ -1,5 +1,6 @@
-// The two text conversions of the engine: a caller's wide text to UTF-8 for
-// libxml2, and libxml2's UTF-8 back to wide text.
+// The engine's side of text conversion: a caller's wide text to UTF-8 for
+// libxml2, and libxml2's UTF-8 back to wide text, over the platform's
+// conversion functions.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -16,17 +17,9 @@ Utf8Text::Utf8Text(LPCTSTR strText)
     : m_strText(WideToUtf8(strText)),
       m_bRefused(m_strText.empty() && strText != nullptr && strText[0] != 0) {}
 
-Utf8Text::Utf8Text(const TCHAR *pText, size_t cchLength) {
-  if (pText == nullptr || cchLength == 0) return;
-  m_bRefused = cchLength > 0x7FFFFFFF;
-  if (m_bRefused) return;
-  const int cch = static_cast<int>(cchLength);
-  const int size = WideCharToMultiByte(CP_UTF8, 0, pText, cch, nullptr, 0, nullptr, nullptr);
-  m_bRefused = size == 0;
-  if (m_bRefused) return;
-  m_strText.resize(static_cast<size_t>(size));
-  WideCharToMultiByte(CP_UTF8, 0, pText, cch, m_strText.data(), size, nullptr, nullptr);
-}
+Utf8Text::Utf8Text(const TCHAR *pText, size_t cchLength)
+    : m_strText(WideToUtf8(pText, cchLength)),
+      m_bRefused(m_strText.empty() && pText != nullptr && cchLength != 0) {}
 
 namespace {
 
@@ -71,26 +64,23 @@ Utf8Text Utf8Text::FromDocumentBuffer(const TCHAR *pBuffer, int iSize) {
   return Utf8Text(pBuffer, cch);
 }
 
-char *COrnXml::ToAnsi(TCHAR *strText, char *pBuffer) {
-  const int size = WideCharToMultiByte(CP_UTF8, 0, strText, -1, nullptr, 0, nullptr, nullptr);
-  if (size == 0 || WideCharToMultiByte(CP_UTF8, 0, strText, -1, pBuffer, size, nullptr, nullptr) == 0)
-    pBuffer[0] = '\0';
-  return pBuffer;
-}
-
-void COrnXml::xmlCharToString(const xmlChar *pText, COrnString &strText) {
-  if (pText == nullptr || pText[0] == 0) {
-    strText.Empty();
-    return;
-  }
+void XmlTextToString(const xmlChar *pText, COrnString &strText) {
   const char *pBytes = reinterpret_cast<const char *>(pText);
-  const size_t cbLength = strlen(pBytes);
-  // Names and short texts convert in one pass through a buffer on the stack;
-  // UTF-16 never needs more units than the UTF-8 text has bytes.
+  const size_t cbLength = pBytes == nullptr ? 0 : strlen(pBytes);
+  // Names and short texts convert through a buffer on the stack and reuse the
+  // room strText already has; UTF-16 never needs more units than UTF-8 bytes.
   TCHAR buffer[256];
   if (cbLength <= sizeof buffer / sizeof buffer[0]) {
     strText.Assign(buffer, Utf8ToWideInto(pBytes, cbLength, buffer));
     return;
   }
   strText = COrnString(Utf8ToWide(pBytes, cbLength));
+}
+
+char *COrnXml::ToAnsi(TCHAR *strText, char *pBuffer) {
+  return WideToUtf8Terminated(strText, pBuffer);
+}
+
+void COrnXml::xmlCharToString(const xmlChar *pText, COrnString &strText) {
+  XmlTextToString(pText, strText);
 }
