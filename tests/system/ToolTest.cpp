@@ -323,6 +323,10 @@ TEST_F(Tool, DashAndPipesStandForTheStandardStreams) {
   EXPECT_EQ(empty.err.rfind("ornxml get: -:", 0), 0u) << empty.err;
 }
 
+// The status of a child that could not start the tool: a build below a folder
+// only root may enter (a clone in /root) is out of nobody's reach.
+constexpr int kToolUnreachable = 102;
+
 // Runs the tool with the arguments in a child process that has no privileges
 // (nobody) when the test runs as root; standard error goes to errorFile.
 int RunToolUnprivileged(const std::vector<std::string> &arguments, const std::string &errorFile) {
@@ -337,7 +341,7 @@ int RunToolUnprivileged(const std::vector<std::string> &arguments, const std::st
     for (const std::string &argument : arguments) argv.push_back(const_cast<char *>(argument.c_str()));
     argv.push_back(nullptr);
     execv(ORNXML_TOOL_PATH, argv.data());
-    _exit(102);
+    _exit(kToolUnreachable);
   }
   int status = 0;
   if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
@@ -350,6 +354,7 @@ TEST_F(Tool, SavingInAFolderItCannotWriteSaysWhy) {
   ASSERT_EQ(chmod(m_strFile.c_str(), 0666), 0);  // the file itself is writable
   const int status = RunToolUnprivileged({"set", m_strFile, "Config/Item", "x"}, output.File("err"));
   chmod(m_Dir.Path().c_str(), 0755);
+  if (status == kToolUnreachable) GTEST_SKIP() << "the unprivileged user cannot reach the tool here";
   EXPECT_EQ(status, 2);
   EXPECT_EQ(ReadFile(output.File("err")), "ornxml set: " + m_strFile + ": cannot write the file (" +
                                               m_Dir.Path() + ": Permission denied)\n");
