@@ -23,6 +23,9 @@
 namespace {
 
 constexpr uid_t kNobody = 65534;
+// A child without privileges that cannot enter the test's folder, as under a
+// root folder only root may enter (a chroot made with mktemp -d).
+constexpr int kFolderUnreachable = 6;
 
 const char kOldContent[] = "<?xml version=\"1.0\"?>\n<Old>previous</Old>\n";
 
@@ -183,11 +186,14 @@ TEST_F(Saving, ReplacingAFileOfAnotherOwnerNeverWidensAccess) {
     ASSERT_GE(child, 0);
     if (child == 0) {
       if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(4);
+      if (access(m_Dir.Path().c_str(), W_OK | X_OK) != 0) _exit(kFolderUnreachable);
       _exit(m_Xml.SaveAs(m_strWide.c_str()) ? 0 : 3);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == kFolderUnreachable)
+      GTEST_SKIP() << "nobody cannot reach the temporary folder here";
     EXPECT_EQ(WEXITSTATUS(status), 0);
     struct stat info;
     ASSERT_EQ(stat(m_strPath.c_str(), &info), 0);
