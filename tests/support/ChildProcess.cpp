@@ -27,7 +27,7 @@ long VirtualBytes() { return StatmPages(0) * sysconf(_SC_PAGESIZE); }
 
 void ApplyLimits(const ChildLimits &limits) {
   if (limits.iSeconds > 0) alarm(static_cast<unsigned>(limits.iSeconds));
-  if (limits.lAddressSpaceMb > 0 && !kUnderSanitizer) {
+  if (limits.lAddressSpaceMb > 0 && !MemoryFiguresMeaningless()) {
     const rlim_t cap =
         static_cast<rlim_t>(VirtualBytes()) + (static_cast<rlim_t>(limits.lAddressSpaceMb) << 20);
     const rlimit limit{cap, cap};

@@ -31,13 +31,21 @@ constexpr bool kUnderThreadSanitizer = false;
 #include <valgrind/valgrind.h>
 #endif
 
+// Whether the program runs under valgrind.
+inline bool UnderValgrind() {
+#ifdef RUNNING_ON_VALGRIND
+  return RUNNING_ON_VALGRIND != 0;
+#else
+  return false;
+#endif
+}
+
 // Whether a walk over gigabytes of text would take many minutes here: under
 // ThreadSanitizer, which instruments every load, or under valgrind. Such
 // runs add nothing to a check of arithmetic limits that the plain and the
 // AddressSanitizer runs make.
-inline bool TooSlowForGigabytes() {
-#ifdef RUNNING_ON_VALGRIND
-  if (RUNNING_ON_VALGRIND) return true;
-#endif
-  return kUnderThreadSanitizer;
-}
+inline bool TooSlowForGigabytes() { return kUnderThreadSanitizer || UnderValgrind(); }
+
+// Whether resident sizes and address-space caps mean nothing here: under a
+// sanitizer's shadow memory, or under valgrind, which keeps its own.
+inline bool MemoryFiguresMeaningless() { return kUnderSanitizer || UnderValgrind(); }

@@ -109,7 +109,7 @@ TEST_F(HostileInput, ExternalEntitiesAreNeverRead) {
 std::string Verdict(BOOL bResult) { return bResult ? "TRUE" : "FALSE"; }
 
 void ExpectPeakGrowthBelow(const ChildOutcome &run, long lLimitKb) {
-  if (!kUnderSanitizer) {
+  if (!MemoryFiguresMeaningless()) {
     EXPECT_LT(run.lGrowthKb, lLimitKb);
   }
 }
@@ -763,7 +763,7 @@ TEST_P(LargeDocuments, AreRefusedOrReadWhole) {
     EXPECT_TRUE(outcome.bExited) << how << ": status " << outcome.iStatus;
     EXPECT_TRUE(outcome.strReport == "refused" || outcome.strReport == "complete")
         << how << ": " << outcome.strReport;
-    if (!kUnderSanitizer) {
+    if (!MemoryFiguresMeaningless()) {
       EXPECT_LT(outcome.GrowthMb(), 12 * lInputMb + 64) << how << ": " << outcome.strReport;
     }
     std::printf("%s, %s: %s, %ld MB for %ld MB\n", c.strWhat, how, outcome.strReport.c_str(),
