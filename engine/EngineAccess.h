@@ -12,4 +12,6 @@ class EngineAccess {
     COrnLog::GetInstance()->AddError(strNotOpenError);
     return nullptr;
   }
+  // The streaming adapter xml runs its streaming calls with.
+  static OrnSaxParser &SaxParser(COrnXml &xml) { return xml.m_SaxParser; }
 };

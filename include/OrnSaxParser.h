@@ -1,6 +1,7 @@
 // OrnSaxParser: the internal adapter that runs libxml2's event parser with a
 // callback table of its own and hands each event, as wide text, to a
-// COrnXmlSAXHandler. Not meant for callers, and its functions are not
+// COrnXmlSAXHandler (or, for the library's own UTF-8 users, as libxml2's
+// UTF-8 to a sink). Not meant for callers, and its functions are not
 // exported: it is installed with the public headers only because COrnXml
 // holds one by value, so OrnXml.h needs its declaration.
 #pragma once
@@ -11,9 +12,12 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "OrnXmlSAXHandler.h"
+
+class Utf8EventSink;
 
 class OrnSaxParser {
  public:
@@ -27,6 +31,10 @@ class OrnSaxParser {
 
   // The handler that receives the events of the following parses; not owned.
   virtual void SetHandler(COrnXmlSAXHandler *pHandler);
+  // The receiver of the following parses' events in UTF-8, in place of the
+  // handler (which must still be set); not owned. NULL gives the events back
+  // to the handler. A copy of the adapter starts without one.
+  void SetUtf8Sink(Utf8EventSink *pSink);
   // Streams the file into the handler. Does nothing while a parse of this
   // adapter is under way.
   virtual void ParseFile(LPCTSTR strFileName);
@@ -60,6 +68,7 @@ class OrnSaxParser {
   };
   using SaxTable = std::unique_ptr<xmlSAXHandler, TableDeleter>;
   using MessageEvent = void (OrnSaxParser::*)(LPCTSTR, ...);
+  using SinkMessage = void (Utf8EventSink::*)(std::string_view);
 
   static SaxTable NewSaxTable();
 
@@ -90,8 +99,8 @@ class OrnSaxParser {
   // is being stopped; an exception it raises is kept and stops the parse.
   template <typename Deliver>
   static void Translate(void *pContext, Deliver deliver);
-  static void TranslateMessage(void *pContext, MessageEvent pEvent, const char *pFormat,
-                               va_list args);
+  static void TranslateMessage(void *pContext, MessageEvent pEvent, SinkMessage pSinkEvent,
+                               const char *pFormat, va_list args);
 
   // A name converted before in this parse: libxml2's pointer, the dictionary
   // that holds it, and its wide form.
@@ -112,6 +121,7 @@ class OrnSaxParser {
   SaxTable m_pSaxTable;
   xmlParserCtxtPtr m_pParserCtxt;
   COrnXmlSAXHandler *m_pHandler;
+  Utf8EventSink *m_pUtf8Sink = nullptr;
   // What stopped the parse under way, raised again once its context is freed.
   std::exception_ptr m_pStopReason;
   // The bytes of entity text that the parse under way has copied, and whether

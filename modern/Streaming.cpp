@@ -1,17 +1,19 @@
 // Streaming into an ornxml handler over the classic streaming calls, so that
-// the events are the same; texts are converted only for a UTF-8 handler.
+// the events are the same: a UTF-16 handler gets the classic events' texts, a
+// UTF-8 handler libxml2's own.
 #include <libxml/xmlerror.h>
 
-#include <algorithm>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
+#include "EngineAccess.h"
 #include "ErrorCapture.h"
 #include "FileNames.h"
-#include "OrnTextConversion.h"
 #include "OrnXml.h"
 #include "OrnXmlSAXDefaultHandler.h"
+#include "Utf8EventSink.h"
 #include "ornxml_streaming.hpp"
 
 namespace ornxml {
@@ -42,113 +44,29 @@ std::u16string_view Whole(const COrnString &text) {
   return std::u16string_view(static_cast<LPCTSTR>(text), text.GetLength());
 }
 
-// The UTF-8 texts of one event in one buffer that keeps its storage from
-// event to event and is written without being cleared first; a text's view
-// is taken once every text is in.
-class Utf8Texts {
+// The diagnostics of one parse: its fatal errors, and whether a document began.
+class ParseOutcome {
  public:
-  void Clear() {
-    m_size = 0;
-    m_ends.clear();
-  }
-  void Add(std::u16string_view text) {
-    const size_t needed = m_size + text.size() * 3;
-    if (m_buffer.size() < needed) m_buffer.resize(std::max(needed, 2 * m_buffer.size()));
-    m_size += WideToUtf8Into(text.data(), text.size(), m_buffer.data() + m_size);
-    m_ends.push_back(m_size);
-  }
-  // The i-th text added since Clear.
-  std::string_view operator[](size_t i) const {
-    const size_t begin = i == 0 ? 0 : m_ends[i - 1];
-    return std::string_view(m_buffer.data() + begin, m_ends[i] - begin);
-  }
+  explicit ParseOutcome(std::string file) : m_file(std::move(file)) {}
 
- private:
-  std::string m_buffer;
-  size_t m_size = 0;
-  std::vector<size_t> m_ends;
-};
+  void Started() { m_started = true; }
 
-// Hands the classic events to a modern handler: a UTF-16 handler gets views
-// of the event's own texts, a UTF-8 handler views of their conversions.
-template <typename S>
-class Bridge : public COrnXmlSAXDefaultHandler {
- public:
-  using View = typename BasicHandler<S>::View;
-  static constexpr bool kUtf16 = std::is_same_v<S, std::u16string>;
-
-  Bridge(BasicHandler<S> &handler, std::string file) : m_handler(handler), m_file(std::move(file)) {}
-
-  void StartDocument() override {
-    m_started = true;
-    m_handler.start_document();
-  }
-  void EndDocument() override { m_handler.end_document(); }
-  void StartElement(LPCTSTR strElementName, AttributeList &List) override {
-    const RecordRelease release(*this, List);
-    // The vector keeps its storage from event to event, so it rarely allocates.
-    m_attributes.resize(List.Size());
-    if constexpr (kUtf16) {
-      for (unsigned int i = 0; i < List.Size(); ++i)
-        m_attributes[i] = {Whole(List[i].strName), Whole(List[i].strValue)};
-      m_handler.start_element(Whole(strElementName), m_attributes);
-    } else {
-      m_texts.Clear();
-      m_texts.Add(Whole(strElementName));
-      for (unsigned int i = 0; i < List.Size(); ++i) {
-        m_texts.Add(Whole(List[i].strName));
-        m_texts.Add(Whole(List[i].strValue));
-      }
-      for (unsigned int i = 0; i < List.Size(); ++i)
-        m_attributes[i] = {m_texts[2 * i + 1], m_texts[2 * i + 2]};
-      m_handler.start_element(m_texts[0], m_attributes);
-    }
-  }
-  void EndElement(LPCTSTR strElementName) override {
-    m_handler.end_element(ViewOf(Whole(strElementName)));
-  }
-  void Characters(LPCTSTR strText, int iLength) override {
-    m_handler.characters(ViewOf(Counted(strText, static_cast<size_t>(iLength))));
-  }
-  void Comment(LPCTSTR strText) override { m_handler.comment(ViewOf(Whole(strText))); }
-  void CDataBlock(LPCTSTR strText, int iLength) override {
-    m_handler.cdata(ViewOf(Counted(strText, static_cast<size_t>(iLength))));
-  }
-  void Warning(LPCTSTR strMessage) override { m_handler.warning(DiagnosticFor(strMessage).first); }
-  // libxml2 reports fatal errors through the error event as well.
-  void Error(LPCTSTR strMessage) override { Report(strMessage); }
-  void FatalError(LPCTSTR strMessage) override { Report(strMessage); }
-
-  // Throws the ParseError of the parse: its fatal errors, or that it saw no document.
-  void ThrowWhenFailed() const {
-    if (!m_fatalErrors.empty()) throw ParseError(m_fatalErrors);
-    if (!m_started) throw ParseError({Diagnostic{m_file, 0, 0, "no document"}});
-  }
-
- private:
-  View ViewOf(std::u16string_view text) {
-    if constexpr (kUtf16) {
-      return text;
-    } else {
-      m_texts.Clear();
-      m_texts.Add(text);
-      return m_texts[0];
-    }
-  }
-
-  // A fatal error ends the parse with a ParseError; the others are warnings.
-  void Report(LPCTSTR strMessage) {
-    std::pair<Diagnostic, bool> diagnostic = DiagnosticFor(strMessage);
+  // The message of an error event: a fatal error is kept for the ParseError
+  // the parse ends with; any other is handed to warn. libxml2 reports fatal
+  // errors through the error event as well.
+  template <typename Warn>
+  void Report(std::string_view message, Warn warn) {
+    std::pair<Diagnostic, bool> diagnostic = DiagnosticFor(message);
     if (diagnostic.second)
       m_fatalErrors.push_back(std::move(diagnostic.first));
     else
-      m_handler.warning(diagnostic.first);
+      warn(diagnostic.first);
   }
 
-  // The event's message with its place, and whether it is fatal: libxml2
-  // keeps the error it is reporting as the thread's last error.
-  std::pair<Diagnostic, bool> DiagnosticFor(LPCTSTR strMessage) const {
-    Diagnostic diagnostic{m_file, 0, 0, to_text<std::string>(Whole(strMessage))};
+  // The message with its place, and whether it is fatal: libxml2 keeps the
+  // error it is reporting as the thread's last error.
+  std::pair<Diagnostic, bool> DiagnosticFor(std::string_view message) const {
+    Diagnostic diagnostic{m_file, 0, 0, std::string(message)};
     while (!diagnostic.message.empty() && diagnostic.message.back() == '\n')
       diagnostic.message.pop_back();
     const xmlError *pLast = xmlGetLastError();
@@ -159,27 +77,134 @@ class Bridge : public COrnXmlSAXDefaultHandler {
     return {diagnostic, pLast->level == XML_ERR_FATAL};
   }
 
-  BasicHandler<S> &m_handler;
+  // Throws the ParseError of the parse: its fatal errors, or that it saw no document.
+  void ThrowWhenFailed() const {
+    if (!m_fatalErrors.empty()) throw ParseError(m_fatalErrors);
+    if (!m_started) throw ParseError({Diagnostic{m_file, 0, 0, "no document"}});
+  }
+
+ private:
   std::string m_file;
   bool m_started = false;
-  typename BasicHandler<S>::Attributes m_attributes;
-  Utf8Texts m_texts;
   std::vector<Diagnostic> m_fatalErrors;
 };
 
-// Runs stream(object, bridge) on a document object of its own; a StopParsing
-// from an event ends the parse without an error.
+// Hands the classic events to a UTF-16 handler as views of the events' own texts.
+class Utf16Bridge : public COrnXmlSAXDefaultHandler {
+ public:
+  Utf16Bridge(Handler16 &handler, std::string file)
+      : m_handler(handler), m_outcome(std::move(file)) {}
+
+  // The handler for the classic streaming call on object.
+  COrnXmlSAXHandler &Attach(COrnXml &) { return *this; }
+  const ParseOutcome &Outcome() const { return m_outcome; }
+
+  void StartDocument() override {
+    m_outcome.Started();
+    m_handler.start_document();
+  }
+  void EndDocument() override { m_handler.end_document(); }
+  void StartElement(LPCTSTR strElementName, AttributeList &List) override {
+    const RecordRelease release(*this, List);
+    // The vector keeps its storage from event to event, so it rarely allocates.
+    m_attributes.resize(List.Size());
+    for (unsigned int i = 0; i < List.Size(); ++i)
+      m_attributes[i] = {Whole(List[i].strName), Whole(List[i].strValue)};
+    m_handler.start_element(Whole(strElementName), m_attributes);
+  }
+  void EndElement(LPCTSTR strElementName) override { m_handler.end_element(Whole(strElementName)); }
+  void Characters(LPCTSTR strText, int iLength) override {
+    m_handler.characters(Counted(strText, static_cast<size_t>(iLength)));
+  }
+  void Comment(LPCTSTR strText) override { m_handler.comment(Whole(strText)); }
+  void CDataBlock(LPCTSTR strText, int iLength) override {
+    m_handler.cdata(Counted(strText, static_cast<size_t>(iLength)));
+  }
+  void Warning(LPCTSTR strMessage) override {
+    m_handler.warning(m_outcome.DiagnosticFor(Utf8(strMessage)).first);
+  }
+  void Error(LPCTSTR strMessage) override { Report(strMessage); }
+  void FatalError(LPCTSTR strMessage) override { Report(strMessage); }
+
+ private:
+  static std::string Utf8(LPCTSTR strMessage) { return to_text<std::string>(Whole(strMessage)); }
+  void Report(LPCTSTR strMessage) {
+    m_outcome.Report(Utf8(strMessage), [this](const Diagnostic &d) { m_handler.warning(d); });
+  }
+
+  Handler16 &m_handler;
+  ParseOutcome m_outcome;
+  Handler16::Attributes m_attributes;
+};
+
+// Hands libxml2's UTF-8 events straight to a UTF-8 handler: the adapter's
+// sink takes the events, so nothing is converted or copied.
+class Utf8Bridge : public Utf8EventSink {
+ public:
+  Utf8Bridge(Handler &handler, std::string file) : m_handler(handler), m_outcome(std::move(file)) {}
+
+  // Has object's streaming calls deliver their events here; the handler they
+  // are given receives none.
+  COrnXmlSAXHandler &Attach(COrnXml &object) {
+    EngineAccess::SaxParser(object).SetUtf8Sink(this);
+    return m_classic;
+  }
+  const ParseOutcome &Outcome() const { return m_outcome; }
+
+  void StartDocument() override {
+    m_outcome.Started();
+    m_handler.start_document();
+  }
+  void EndDocument() override { m_handler.end_document(); }
+  void StartElement(std::string_view name, const char *const *ppAttributes) override {
+    // The vector keeps its storage from event to event, so it rarely allocates.
+    m_attributes.clear();
+    for (size_t i = 0; ppAttributes != nullptr && ppAttributes[i] != nullptr; i += 2)
+      m_attributes.push_back({ppAttributes[i], Whole8(ppAttributes[i + 1])});
+    m_handler.start_element(name, m_attributes);
+  }
+  void EndElement(std::string_view name) override { m_handler.end_element(name); }
+  void Characters(std::string_view text) override { m_handler.characters(text); }
+  void Comment(std::string_view text) override { m_handler.comment(text); }
+  void CDataBlock(std::string_view text) override { m_handler.cdata(text); }
+  void Warning(std::string_view message) override {
+    m_handler.warning(m_outcome.DiagnosticFor(message).first);
+  }
+  void Error(std::string_view message) override { Report(message); }
+  void FatalError(std::string_view message) override { Report(message); }
+
+ private:
+  static std::string_view Whole8(const char *text) {
+    return text == nullptr ? std::string_view() : std::string_view(text);
+  }
+  void Report(std::string_view message) {
+    m_outcome.Report(message, [this](const Diagnostic &d) { m_handler.warning(d); });
+  }
+
+  Handler &m_handler;
+  ParseOutcome m_outcome;
+  Handler::Attributes m_attributes;
+  COrnXmlSAXDefaultHandler m_classic;
+};
+
+template <typename S>
+using BridgeFor = std::conditional_t<std::is_same_v<S, std::u16string>, Utf16Bridge, Utf8Bridge>;
+
+// Runs stream(object, handler) on a document object of its own, the events
+// going to handler through its bridge; a StopParsing from an event ends the
+// parse without an error.
 template <typename S, typename Stream>
 void Run(BasicHandler<S> &handler, std::string file, Stream stream) {
-  Bridge<S> bridge(handler, std::move(file));
+  BridgeFor<S> bridge(handler, std::move(file));
   COrnXml object;
+  COrnXmlSAXHandler &classic = bridge.Attach(object);
   xmlResetLastError();
   try {
-    stream(object, bridge);
+    stream(object, classic);
   } catch (const StopParsing &) {
     return;
   }
-  bridge.ThrowWhenFailed();
+  bridge.Outcome().ThrowWhenFailed();
 }
 
 // Hands the events a caller wants to its functions.

@@ -1,6 +1,6 @@
 // The callback table of the adapter and the functions in it: each turns one
 // libxml2 event into wide text and hands it to the adapter, which forwards it
-// to the handler.
+// to the handler, or hands libxml2's UTF-8 as it stands to a UTF-8 sink.
 #include <libxml/SAX2.h>
 
 #include <cstdint>
@@ -14,8 +14,19 @@
 #include "OrnSaxParser.h"
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
+#include "Utf8EventSink.h"
 
 namespace {
+
+std::string_view Utf8View(const xmlChar *pText) {
+  return pText == nullptr ? std::string_view()
+                          : std::string_view(reinterpret_cast<const char *>(pText));
+}
+
+std::string_view Utf8View(const xmlChar *pData, int iBytes) {
+  if (pData == nullptr || iBytes <= 0) return std::string_view();
+  return std::string_view(reinterpret_cast<const char *>(pData), static_cast<size_t>(iBytes));
+}
 
 COrnString WideText(const xmlChar *pText) {
   return COrnString(Utf8ToWide(reinterpret_cast<const char *>(pText)));
@@ -149,6 +160,7 @@ void OrnSaxParser::Translate(void *pContext, Deliver deliver) {
 void OrnSaxParser::OnInternalSubset(void *pContext, const xmlChar *pName,
                                     const xmlChar *pExternalID, const xmlChar *pSystemID) {
   Translate(pContext, [&](OrnSaxParser &parser) {
+    if (parser.m_pUtf8Sink != nullptr) return;
     const COrnString strName = WideText(pName);
     const COrnString strExternalID = WideText(pExternalID);
     const COrnString strSystemID = WideText(pSystemID);
@@ -162,6 +174,7 @@ void OrnSaxParser::OnEntityDecl(void *pContext, const xmlChar *pName, int iType,
   KeepDeclaration(static_cast<xmlParserCtxtPtr>(pContext), pName, iType, pPublicID, pSystemID,
                   pContent);
   Translate(pContext, [&](OrnSaxParser &parser) {
+    if (parser.m_pUtf8Sink != nullptr) return;
     const COrnString strName = WideText(pName);
     const COrnString strPublicID = WideText(pPublicID);
     const COrnString strSystemID = WideText(pSystemID);
@@ -192,6 +205,8 @@ bool OrnSaxParser::CopyWithinBound(xmlParserCtxtPtr pParserCtxt, xmlEntityPtr pE
   m_cbEntityCopies += static_cast<size_t>(pEntity->length > 0 ? pEntity->length : 0) + 5;
   if (!ExceedsExpansionBound(m_cbEntityCopies, ConsumedBytes(m_pParserCtxt))) return true;
   Translate(pParserCtxt, [](OrnSaxParser &parser) {
+    if (parser.m_pUtf8Sink != nullptr)
+      return parser.m_pUtf8Sink->FatalError("Detected an entity reference loop\n");
     parser.FatalError(u"Detected an entity reference loop\n");
   });
   m_bExpansionRefused = true;
@@ -205,12 +220,16 @@ bool OrnSaxParser::CopyWithinBound(xmlParserCtxtPtr pParserCtxt, xmlEntityPtr pE
 void OrnSaxParser::OnStartDocument(void *pContext) {
   Translate(pContext, [](OrnSaxParser &parser) {
     for (KnownName &known : parser.m_Names) known.pName = nullptr;
+    if (parser.m_pUtf8Sink != nullptr) return parser.m_pUtf8Sink->StartDocument();
     parser.StartDocument();
   });
 }
 
 void OrnSaxParser::OnEndDocument(void *pContext) {
-  Translate(pContext, [](OrnSaxParser &parser) { parser.EndDocument(); });
+  Translate(pContext, [](OrnSaxParser &parser) {
+    if (parser.m_pUtf8Sink != nullptr) return parser.m_pUtf8Sink->EndDocument();
+    parser.EndDocument();
+  });
 }
 
 const std::u16string &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName) {
@@ -232,6 +251,9 @@ const std::u16string &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt, const
 void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
                                   const xmlChar **ppAttributes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
+    if (parser.m_pUtf8Sink != nullptr)
+      return parser.m_pUtf8Sink->StartElement(
+          Utf8View(pName), reinterpret_cast<const char *const *>(ppAttributes));
     AttributeList &List = parser.m_Attributes;
     ListEmptier emptier(List);
     const auto pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
@@ -246,12 +268,15 @@ void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
 
 void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
   Translate(pContext, [&](OrnSaxParser &parser) {
+    if (parser.m_pUtf8Sink != nullptr) return parser.m_pUtf8Sink->EndElement(Utf8View(pName));
     parser.EndElement(parser.WideName(static_cast<xmlParserCtxtPtr>(pContext), pName).c_str());
   });
 }
 
 void OrnSaxParser::OnCharacters(void *pContext, const xmlChar *pData, int iBytes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
+    if (parser.m_pUtf8Sink != nullptr)
+      return parser.m_pUtf8Sink->Characters(Utf8View(pData, iBytes));
     const size_t cchLength =
         Utf8ToWideScratch(reinterpret_cast<const char *>(pData),
                           iBytes > 0 ? static_cast<size_t>(iBytes) : 0, parser.m_strScratch);
@@ -260,20 +285,26 @@ void OrnSaxParser::OnCharacters(void *pContext, const xmlChar *pData, int iBytes
 }
 
 void OrnSaxParser::OnComment(void *pContext, const xmlChar *pText) {
-  Translate(pContext, [&](OrnSaxParser &parser) { parser.Comment(WideText(pText)); });
+  Translate(pContext, [&](OrnSaxParser &parser) {
+    if (parser.m_pUtf8Sink != nullptr) return parser.m_pUtf8Sink->Comment(Utf8View(pText));
+    parser.Comment(WideText(pText));
+  });
 }
 
 void OrnSaxParser::OnCDataBlock(void *pContext, const xmlChar *pData, int iBytes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
+    if (parser.m_pUtf8Sink != nullptr)
+      return parser.m_pUtf8Sink->CDataBlock(Utf8View(pData, iBytes));
     const COrnString strText = WideChunk(pData, iBytes);
     parser.CDataBlock(strText, LengthOf(strText));
   });
 }
 
-void OrnSaxParser::TranslateMessage(void *pContext, MessageEvent pEvent, const char *pFormat,
-                                    va_list args) {
+void OrnSaxParser::TranslateMessage(void *pContext, MessageEvent pEvent, SinkMessage pSinkEvent,
+                                    const char *pFormat, va_list args) {
   Translate(pContext, [&](OrnSaxParser &parser) {
     const std::string strMessage = FormattedMessage(pFormat, args);
+    if (parser.m_pUtf8Sink != nullptr) return (parser.m_pUtf8Sink->*pSinkEvent)(strMessage);
     const COrnString strText = WideText(reinterpret_cast<const xmlChar *>(strMessage.c_str()));
     (parser.*pEvent)(static_cast<LPCTSTR>(strText));
   });
@@ -282,20 +313,20 @@ void OrnSaxParser::TranslateMessage(void *pContext, MessageEvent pEvent, const c
 void OrnSaxParser::OnWarning(void *pContext, const char *pFormat, ...) {
   va_list args;
   va_start(args, pFormat);
-  TranslateMessage(pContext, &OrnSaxParser::Warning, pFormat, args);
+  TranslateMessage(pContext, &OrnSaxParser::Warning, &Utf8EventSink::Warning, pFormat, args);
   va_end(args);
 }
 
 void OrnSaxParser::OnError(void *pContext, const char *pFormat, ...) {
   va_list args;
   va_start(args, pFormat);
-  TranslateMessage(pContext, &OrnSaxParser::Error, pFormat, args);
+  TranslateMessage(pContext, &OrnSaxParser::Error, &Utf8EventSink::Error, pFormat, args);
   va_end(args);
 }
 
 void OrnSaxParser::OnFatalError(void *pContext, const char *pFormat, ...) {
   va_list args;
   va_start(args, pFormat);
-  TranslateMessage(pContext, &OrnSaxParser::FatalError, pFormat, args);
+  TranslateMessage(pContext, &OrnSaxParser::FatalError, &Utf8EventSink::FatalError, pFormat, args);
   va_end(args);
 }

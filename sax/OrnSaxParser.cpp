@@ -64,6 +64,8 @@ OrnSaxParser::~OrnSaxParser() = default;
 
 void OrnSaxParser::SetHandler(COrnXmlSAXHandler *pHandler) { m_pHandler = pHandler; }
 
+void OrnSaxParser::SetUtf8Sink(Utf8EventSink *pSink) { m_pUtf8Sink = pSink; }
+
 void OrnSaxParser::ParseFile(LPCTSTR strFileName) {
   if (m_pParserCtxt != nullptr) return;
   const Utf8Text fileName(strFileName);
