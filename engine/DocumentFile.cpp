@@ -85,7 +85,7 @@ bool MayNotReadBack(xmlDocPtr pDocument) {
 // A failure; when a system call on name refused, with its reason (errno).
 DocumentFileResult Refused(const std::string &name) {
   if (errno == 0) return {};
-  return {false, name + ": " + std::strerror(errno)};
+  return {false, name + ": " + std::strerror(errno), errno};
 }
 
 DocumentFileResult WriteInPlace(xmlDocPtr pDocument, const std::string &path) {
@@ -161,9 +161,8 @@ DocumentFileResult ReplaceAtomically(xmlDocPtr pDocument, const std::string &pat
   return {true, {}};
 }
 
-}  // namespace
-
-DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName) {
+// Writes the document file; WriteDocumentFile keeps the result.
+DocumentFileResult WriteWholeDocument(xmlDocPtr pDocument, const std::string &strFileName) {
   // A document without a root element would be written as a file that no
   // parser reads back.
   if (pDocument == nullptr || xmlDocGetRootElement(pDocument) == nullptr || strFileName.empty())
@@ -179,3 +178,14 @@ DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &str
   if (!S_ISREG(info.st_mode)) return WriteInPlace(pDocument, path);
   return ReplaceAtomically(pDocument, path, &info);
 }
+
+thread_local DocumentFileResult g_LastResult;
+
+}  // namespace
+
+DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName) {
+  g_LastResult = WriteWholeDocument(pDocument, strFileName);
+  return g_LastResult;
+}
+
+DocumentFileResult &LastDocumentFileResult() { return g_LastResult; }

@@ -11,6 +11,8 @@ struct DocumentFileResult {
   // When not written because the system refused: "name: reason", naming the
   // file or folder refused; empty otherwise.
   std::string strReason;
+  // The system's error number of that refusal; 0 otherwise.
+  int iError = 0;
 };
 
 // Writes pDocument, in the encoding its declaration names, to the file
@@ -23,3 +25,8 @@ struct DocumentFileResult {
 // write must parse again, or it is refused. When anything fails the previous
 // file stays as it was and no temporary file is left.
 DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName);
+
+// The result of the calling thread's last WriteDocumentFile, for callers that
+// write through an operation answering only TRUE or FALSE; such a caller
+// clears it before the operation, which may fail before writing anything.
+DocumentFileResult &LastDocumentFileResult();

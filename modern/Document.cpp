@@ -1,6 +1,8 @@
 // ornxml::Document: its lifetime, reading a document and saving it to a file.
 #include <libxml/parser.h>
 
+#include <cstring>
+
 #include "DocumentFile.h"
 #include "DocumentObject.h"
 #include "ErrorCapture.h"
@@ -55,10 +57,12 @@ void ReadInto(DocumentObject &object, const std::filesystem::path &file,
                          : "no document in the file");
 }
 
-// The error of a failed save to file.
+// The error of a failed save to file: the system's reason for refusing the
+// write, or what kept the document from being written.
 [[noreturn]] void ThrowWriteFailure(const std::filesystem::path &file, DocumentObject &object,
                                     ErrorCapture &capture) {
-  std::string reason = detail::UnwritableReason(file);
+  const int iError = LastDocumentFileResult().iError;
+  std::string reason = iError != 0 ? std::strerror(iError) : "";
   if (reason.empty() && xmlDocGetRootElement(object.Tree()) == nullptr)
     reason = "the document has no root element";
   if (reason.empty() && !capture.Errors().empty()) reason = capture.Errors().front().message;
@@ -70,6 +74,7 @@ void ReadInto(DocumentObject &object, const std::filesystem::path &file,
 // same crash-safe writer under the native name.
 void SaveTo(DocumentObject &object, const std::filesystem::path &file, bool ownFile) {
   ErrorCapture capture;
+  LastDocumentFileResult() = DocumentFileResult();
   bool saved;
   if (const std::optional<std::u16string> wide = detail::WideName(file))
     saved = ownFile ? object.Save() : object.SaveAs(wide->c_str());

@@ -41,15 +41,4 @@ std::string UnreadableReason(const std::filesystem::path &file) {
   return isDirectory ? strerror(EISDIR) : "";
 }
 
-std::string UnwritableReason(const std::filesystem::path &file) {
-  struct stat info;
-  if (stat(file.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) return strerror(EISDIR);
-  const std::filesystem::path folder =
-      file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-  if (stat(folder.c_str(), &info) != 0) return strerror(errno);
-  if (!S_ISDIR(info.st_mode)) return strerror(ENOTDIR);
-  if (access(folder.c_str(), W_OK) != 0) return strerror(errno);
-  return "";
-}
-
 }  // namespace ornxml::detail

@@ -36,8 +36,4 @@ class ClassicFileName {
 // directory"); "" when it can be opened for reading.
 std::string UnreadableReason(const std::filesystem::path &file);
 
-// Why the file cannot be written, judged from the file and its folder; ""
-// when nothing speaks against it.
-std::string UnwritableReason(const std::filesystem::path &file);
-
 }  // namespace ornxml::detail

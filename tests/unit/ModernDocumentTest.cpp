@@ -3,8 +3,12 @@
 // and that each call is the document interface's own call underneath.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 
+#include "ChildProcess.h"
 #include "LogCapture.h"
 #include "OrnXml.h"
 #include "ornxml.hpp"
@@ -206,6 +210,32 @@ TEST_F(ModernFiles, AFailedSaveSaysWhyAndLeavesTheFileAsItWas) {
   }
   EXPECT_EQ(Read(path), "<a/>");
   EXPECT_THROW(ornxml::Document::parse("<a/>").save(), ornxml::UsageError);
+}
+
+// A write cut short by the file-size limit is the system's refusal: the error
+// gives its reason, under a name wide text carries and under one it cannot.
+TEST_F(ModernFiles, AShortWriteSaysWhyAndLeavesTheFileAsItWas) {
+  std::string big = "<big>";
+  for (int i = 0; i < 3000; ++i) big += "<i n=\"" + std::to_string(i) + "\">x</i>";
+  big += "</big>";
+  const ornxml::Document document = ornxml::Document::parse(big);
+  for (const std::string name : {"short.xml", "kurz\xE9.xml"}) {
+    const std::filesystem::path path = Write(name, "<a/>");
+    const ChildOutcome outcome = RunInChild([&]() -> std::string {
+      signal(SIGXFSZ, SIG_IGN);
+      const rlimit limit{20000, 20000};  // far below the document's size
+      setrlimit(RLIMIT_FSIZE, &limit);
+      try {
+        document.save_as(path);
+        return "saved";
+      } catch (const ornxml::IoError &error) {
+        return error.reason();
+      }
+    });
+    EXPECT_TRUE(outcome.bExited) << name;
+    EXPECT_EQ(outcome.strReport, "File too large") << name;
+    EXPECT_EQ(Read(path), "<a/>") << name;
+  }
 }
 
 }  // namespace
