@@ -20,6 +20,7 @@
 #include "OrnXml.h"
 #include "ParseFileAgreement.h"
 #include "QuietLibxmlErrors.h"
+#include "RefusedOpenTrace.h"
 #include "TempDir.h"
 #include "WideText.h"
 #include "XmlHolders.h"
@@ -239,22 +240,14 @@ TEST_F(Conformance, NotWellFormedDocumentsAreRefusedAndLeaveAUsableObject) {
       LogCapture log;
       EXPECT_FALSE(xml->OpenFile(path.c_str())) << testCase.strId << " " << testCase.strPath;
       EXPECT_EQ(log.Entries(),
-                (std::vector<LogEntry>{
-                    Enter(u"COrnXml::OpenFile(LPCTSTR strFilename = " + path + u")"),
-                    Error(u"COrnXml::OpenFile(LPCTSTR strFilename = " + path + u") FAILED"),
-                    Exit(u"COrnXml::OpenFile(LPCTSTR strFilename)")}))
+                RefusedOpenFileTrace(path))
           << testCase.strId;
     }
     {
       LogCapture log;
       EXPECT_FALSE(xml->OpenFile(path.c_str(), nullptr, 0)) << testCase.strId;
       EXPECT_EQ(log.Entries(),
-                (std::vector<LogEntry>{
-                    Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = " + path +
-                          u", LPCTSTR strEncoding = (null), int iOptions = 0)"),
-                    Enter(u"COrnXml::Close(void)"), Exit(u"COrnXml::Close(void)"),
-                    Error(u"COrnXml::OpenFile FAILED m_Document = NULL Invalid XML Document ?"),
-                    Exit(u"BOOL COrnXml::OpenFile(...)")}))
+                RefusedOpenFileWithOptionsTrace(path))
           << testCase.strId;
     }
     EXPECT_TRUE(xml->ParseMemory(good.data(), static_cast<int>(good.size()))) << testCase.strId;

@@ -21,6 +21,7 @@
 #include "LogCapture.h"
 #include "OrnXml.h"
 #include "QuietLibxmlErrors.h"
+#include "RefusedOpenTrace.h"
 #include "Sanitizer.h"
 #include "SaxRecorder.h"
 #include "SecretServer.h"
@@ -238,22 +239,14 @@ TEST_F(HostileInput, BadDocumentsFailWithTheErrorEntryAndLeaveAWorkingObject) {
       LogCapture log;
       EXPECT_FALSE(xml->OpenFile(path.c_str()));
       EXPECT_EQ(log.Entries(),
-                (std::vector<LogEntry>{
-                    Enter(u"COrnXml::OpenFile(LPCTSTR strFilename = " + path + u")"),
-                    Error(u"COrnXml::OpenFile(LPCTSTR strFilename = " + path + u") FAILED"),
-                    Exit(u"COrnXml::OpenFile(LPCTSTR strFilename)")}));
+                RefusedOpenFileTrace(path));
     }
     ExpectStillWorks(*xml);
     {
       LogCapture log;
       EXPECT_FALSE(xml->OpenFile(path.c_str(), nullptr, 0));
       EXPECT_EQ(log.Entries(),
-                (std::vector<LogEntry>{
-                    Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = " + path +
-                          u", LPCTSTR strEncoding = (null), int iOptions = 0)"),
-                    Enter(u"COrnXml::Close(void)"), Exit(u"COrnXml::Close(void)"),
-                    Error(u"COrnXml::OpenFile FAILED m_Document = NULL Invalid XML Document ?"),
-                    Exit(u"BOOL COrnXml::OpenFile(...)")}));
+                RefusedOpenFileWithOptionsTrace(path));
     }
     ExpectStillWorks(*xml);
   }

@@ -11,6 +11,7 @@
 #include "FixturePath.h"
 #include "QuietLibxmlErrors.h"
 #include "Sanitizer.h"
+#include "WideText.h"
 #include "ornxml.hpp"
 
 namespace {
@@ -29,15 +30,15 @@ class EventLines : public ornxml::BasicHandler<S> {
   using Attributes = typename ornxml::BasicHandler<S>::Attributes;
 
   void start_element(View name, const Attributes &attributes) override {
-    std::string line = "start_element " + Utf8(name);
+    std::string line = "start_element " + Utf8Of(name);
     for (const auto &attribute : attributes)
-      line += " [" + Utf8(attribute.name) + "=" + Utf8(attribute.value) + "]";
+      line += " [" + Utf8Of(attribute.name) + "=" + Utf8Of(attribute.value) + "]";
     lines.push_back(line);
   }
-  void end_element(View name) override { lines.push_back("end_element " + Utf8(name)); }
-  void characters(View text) override { lines.push_back("characters " + Utf8(text)); }
-  void comment(View text) override { lines.push_back("comment " + Utf8(text)); }
-  void cdata(View text) override { lines.push_back("cdata " + Utf8(text)); }
+  void end_element(View name) override { lines.push_back("end_element " + Utf8Of(name)); }
+  void characters(View text) override { lines.push_back("characters " + Utf8Of(text)); }
+  void comment(View text) override { lines.push_back("comment " + Utf8Of(text)); }
+  void cdata(View text) override { lines.push_back("cdata " + Utf8Of(text)); }
   void warning(const ornxml::Diagnostic &diagnostic) override {
     lines.push_back("warning " + Described(diagnostic));
   }
@@ -45,14 +46,6 @@ class EventLines : public ornxml::BasicHandler<S> {
   static std::string Described(const ornxml::Diagnostic &diagnostic) {
     return std::to_string(diagnostic.line) + ":" + std::to_string(diagnostic.column) + ": " +
            diagnostic.message;
-  }
-
- private:
-  static std::string Utf8(View text) {
-    if constexpr (std::is_same_v<S, std::string>)
-      return std::string(text);
-    else
-      return ornxml::to_text<std::string>(text);
   }
 };
 

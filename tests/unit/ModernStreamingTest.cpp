@@ -9,6 +9,7 @@
 #include "OrnXmlSAXDefaultHandler.h"
 #include "SaxRecorder.h"
 #include "TempDir.h"
+#include "WideText.h"
 
 namespace {
 
@@ -28,28 +29,20 @@ class Recorder : public ornxml::BasicHandler<S> {
   void start_document() override { lines.push_back("StartDocument()"); }
   void end_document() override { lines.push_back("EndDocument()"); }
   void start_element(View name, const typename ornxml::BasicHandler<S>::Attributes &attributes) override {
-    std::string line = "StartElement(" + Utf8(name);
-    for (const auto &attribute : attributes) line += ", " + Utf8(attribute.name) + ", " + Utf8(attribute.value);
+    std::string line = "StartElement(" + Utf8Of(name);
+    for (const auto &attribute : attributes) line += ", " + Utf8Of(attribute.name) + ", " + Utf8Of(attribute.value);
     lines.push_back(line + ")");
     if (--stopAfterElements == 0) ornxml::stop_parsing();
   }
-  void end_element(View name) override { lines.push_back("EndElement(" + Utf8(name) + ")"); }
+  void end_element(View name) override { lines.push_back("EndElement(" + Utf8Of(name) + ")"); }
   void characters(View text) override {
     // the classic event counts UTF-16 units
-    const size_t units = ornxml::TextView(Utf8(text)).utf16().size();
-    lines.push_back("Characters(" + Utf8(text) + ", " + std::to_string(units) + ")");
+    const size_t units = ornxml::TextView(Utf8Of(text)).utf16().size();
+    lines.push_back("Characters(" + Utf8Of(text) + ", " + std::to_string(units) + ")");
   }
-  void comment(View text) override { lines.push_back("Comment(" + Utf8(text) + ")"); }
+  void comment(View text) override { lines.push_back("Comment(" + Utf8Of(text) + ")"); }
   void cdata(View text) override {
-    lines.push_back("CDataBlock(" + Utf8(text) + ", " + std::to_string(text.size()) + ")");
-  }
-
- private:
-  static std::string Utf8(View text) {
-    if constexpr (std::is_same_v<S, std::string>)
-      return std::string(text);
-    else
-      return ornxml::to_text<std::string>(text);
+    lines.push_back("CDataBlock(" + Utf8Of(text) + ", " + std::to_string(text.size()) + ")");
   }
 };
 
