@@ -15,6 +15,7 @@
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
 #include "Utf8EventSink.h"
+#include "Utf8Text.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void FillAttributeList(const xmlChar **ppAttributes, AttributeList &List, WideNa
       if (pRecord == nullptr) continue;
       const std::u16string &strName = wideName(ppAttributes[i]);
       pRecord->strName.Assign(strName.data(), strName.size());
-      pRecord->strValue = WideText(ppAttributes[i + 1]);
+      XmlTextToString(ppAttributes[i + 1], pRecord->strValue);
       List.Add(pRecord.get());
       pRecord.release();
     }
