@@ -114,9 +114,15 @@ class OrnSaxParser {
   // and attribute name in the context's dictionary, which lives as long as
   // the parse (entities parsed on the way share it), so an address in one
   // dictionary stands for one text: names are kept by address and
-  // dictionary, and most are converted once per parse. OnStartDocument
-  // forgets them, since the next parse's dictionary may have the same address.
+  // dictionary, and most are converted once per parse.
   const std::u16string &WideName(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName);
+  // Converts a name into its slot, replacing the name that was there.
+  static const std::u16string &RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
+                                     const xmlChar *pName);
+  // Readies the names for a parse: the table gets its slots, and the names of
+  // the parse before are forgotten, since its dictionary may have had the
+  // address of this one's.
+  void ForgetNames();
 
   SaxTable m_pSaxTable;
   xmlParserCtxtPtr m_pParserCtxt;

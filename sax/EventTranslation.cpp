@@ -116,6 +116,8 @@ class ListEmptier {
 
 constexpr size_t kNameSlots = 256;
 
+const std::u16string kNoName;
+
 // The slot of a name's address: the high bits of a multiplicative hash.
 size_t NameSlot(const xmlChar *pName) {
   return static_cast<size_t>((reinterpret_cast<uintptr_t>(pName) * 0x9E3779B97F4A7C15ull) >> 56);
@@ -216,11 +218,8 @@ bool OrnSaxParser::CopyWithinBound(xmlParserCtxtPtr pParserCtxt, xmlEntityPtr pE
   return false;
 }
 
-// A parse starts: the names of the one before may have had the addresses of
-// this one's.
 void OrnSaxParser::OnStartDocument(void *pContext) {
   Translate(pContext, [](OrnSaxParser &parser) {
-    for (KnownName &known : parser.m_Names) known.pName = nullptr;
     if (parser.m_pUtf8Sink != nullptr) return parser.m_pUtf8Sink->StartDocument();
     parser.StartDocument();
   });
@@ -233,17 +232,27 @@ void OrnSaxParser::OnEndDocument(void *pContext) {
   });
 }
 
-const std::u16string &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName) {
-  static const std::u16string kNoName;
+void OrnSaxParser::ForgetNames() {
+  m_Names.resize(kNameSlots);
+  for (KnownName &known : m_Names) known.pName = nullptr;
+}
+
+// Most names are known: that test is inlined into the events, the
+// conversion is not.
+inline const std::u16string &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt,
+                                                    const xmlChar *pName) {
   if (pName == nullptr) return kNoName;
-  if (m_Names.empty()) m_Names.resize(kNameSlots);
   KnownName &known = m_Names[NameSlot(pName)];
-  if (known.pName != pName || known.pDictionary != pParserCtxt->dict) {
-    const char *pText = reinterpret_cast<const char *>(pName);
-    known.pName = pName;
-    known.pDictionary = pParserCtxt->dict;
-    known.strWide = Utf8ToWide(pText);
-  }
+  if (known.pName == pName && known.pDictionary == pParserCtxt->dict) return known.strWide;
+  return RememberName(known, pParserCtxt, pName);
+}
+
+const std::u16string &OrnSaxParser::RememberName(KnownName &known,
+                                                 xmlParserCtxtPtr pParserCtxt,
+                                                 const xmlChar *pName) {
+  known.pName = pName;
+  known.pDictionary = pParserCtxt->dict;
+  known.strWide = Utf8ToWide(reinterpret_cast<const char *>(pName));
   return known.strWide;
 }
 

@@ -90,6 +90,7 @@ void OrnSaxParser::Parse() {
   m_pStopReason = nullptr;
   m_cbEntityCopies = 0;
   m_bExpansionRefused = false;
+  ForgetNames();
   {
     TableLoan loan(m_pParserCtxt, m_pSaxTable.get(), this);
     m_pParserCtxt->linenumbers = 1;
