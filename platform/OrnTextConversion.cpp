@@ -147,7 +147,12 @@ bool WidenAsciiQuarter(const unsigned char *p, TCHAR *pTo) {
   uint32_t quarter;
   memcpy(&quarter, p, sizeof quarter);
   if ((quarter & 0x80808080u) != 0) return false;
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(quarter));
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(pTo), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
   for (int i = 0; i < 4; ++i) pTo[i] = p[i];
+#endif
   return true;
 }
 
