@@ -57,8 +57,9 @@ class BasicHandler {
   /// The parse ended at the end of the document.
   virtual void end_document() {}
   /// An element begins. Its attributes come in document order as views, like
-  /// the name valid only during the event; the UTF-16 handler's views are the
-  /// parser's own texts, nothing is copied for them.
+  /// the name valid only during the event. Nothing is copied for them: the
+  /// UTF-8 handler's views are libxml2's own texts, the UTF-16 handler's the
+  /// classic event's.
   virtual void start_element(View name, const Attributes &attributes) {
     static_cast<void>(name);
     static_cast<void>(attributes);
