@@ -30,7 +30,9 @@ std::string_view Utf8View(const xmlChar *pData, int iBytes) {
 }
 
 COrnString WideText(const xmlChar *pText) {
-  return COrnString(Utf8ToWide(reinterpret_cast<const char *>(pText)));
+  COrnString strText;
+  XmlTextToString(pText, strText);
+  return strText;
 }
 
 // A chunk of character data is counted, not NUL-terminated.

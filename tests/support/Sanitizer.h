@@ -3,16 +3,16 @@
 // meaningless.
 #pragma once
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool kUnderSanitizer = true;
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kUnderAddressSanitizer = true;
 #elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool kUnderSanitizer = true;
+#if __has_feature(address_sanitizer)
+constexpr bool kUnderAddressSanitizer = true;
 #else
-constexpr bool kUnderSanitizer = false;
+constexpr bool kUnderAddressSanitizer = false;
 #endif
 #else
-constexpr bool kUnderSanitizer = false;
+constexpr bool kUnderAddressSanitizer = false;
 #endif
 
 #if defined(__SANITIZE_THREAD__)
@@ -26,6 +26,8 @@ constexpr bool kUnderThreadSanitizer = false;
 #else
 constexpr bool kUnderThreadSanitizer = false;
 #endif
+
+constexpr bool kUnderSanitizer = kUnderAddressSanitizer || kUnderThreadSanitizer;
 
 #if __has_include(<valgrind/valgrind.h>)
 #include <valgrind/valgrind.h>
