@@ -1,7 +1,8 @@
 #include "BenchCases.h"
 
-std::string CaseName(const std::string &strWork, const std::string &strSide, InputSize eSize) {
-  return strWork + "/" + strSide + (eSize == InputSize::kFull ? "/full" : "/tenth");
+std::string CaseName(const std::string &strWork, const std::string &strSide, InputKey key) {
+  return strWork + "/" + strSide + "/" + ShapeName(key.eShape) +
+         (key.eSize == InputSize::kFull ? "/full" : "/tenth");
 }
 
 bool IsTimedByWallClock(const std::string &strCaseName) {
@@ -10,19 +11,26 @@ bool IsTimedByWallClock(const std::string &strCaseName) {
   return false;
 }
 
-void RegisterCaseAt(InputSize eSize, const char *work, const char *side, const RunMode &mode,
-                    CaseBody body) {
-  const std::string name = CaseName(work, side, eSize);
+void RegisterCaseFor(InputKey key, const char *work, const char *side, const RunMode &mode,
+                     CaseBody body) {
+  const std::string name = CaseName(work, side, key);
   benchmark::internal::Benchmark *pCase =
-      benchmark::RegisterBenchmark(name.c_str(), [body, eSize, name](benchmark::State &state) {
+      benchmark::RegisterBenchmark(name.c_str(), [body, key, name](benchmark::State &state) {
         SetMeasuredCase(name);
-        body(state, eSize);
+        body(state, key);
       });
   pCase->Unit(benchmark::kMillisecond)->UseRealTime();
+  // The threaded cases work on threads of their own: their processor time is the process's.
+  if (std::string(work) == work::kThreadedOpenFile) pCase->MeasureProcessCPUTime();
   if (mode.bCounting)
     pCase->Iterations(kCountingIterations);
   else if (mode.bTiny)
     pCase->Iterations(1);
+}
+
+void RegisterCaseAt(InputSize eSize, const char *work, const char *side, const RunMode &mode,
+                    CaseBody body) {
+  for (Shape eShape : kShapes) RegisterCaseFor({eShape, eSize}, work, side, mode, body);
 }
 
 void RegisterCase(const char *work, const char *side, const RunMode &mode, CaseBody body) {

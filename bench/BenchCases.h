@@ -1,5 +1,6 @@
-// Registration of the benchmark cases. Every case runs on both input sizes
-// and is named "work/side/size", which is how the comparison table finds it.
+// Registration of the benchmark cases. Every case runs on every shape of
+// input, mostly at both sizes, and is named "work/side/shape/size", which is
+// how the comparison table finds it.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -43,7 +44,7 @@ constexpr const char kModernUtf16[] = "modern-utf16";  // the ornxml layer, UTF-
 // The text the change cases write into the wide document's last child.
 constexpr const char16_t kChangedText[] = u"changed value, ünïcödé";
 
-std::string CaseName(const std::string &strWork, const std::string &strSide, InputSize eSize);
+std::string CaseName(const std::string &strWork, const std::string &strSide, InputKey key);
 
 // How the cases run: bTiny on tiny inputs, once each unless counted;
 // bCounting for callgrind, kCountingIterations each.
@@ -57,12 +58,15 @@ struct RunMode {
 // its thread, which other processes on a busy machine disturb far less.
 bool IsTimedByWallClock(const std::string &strCaseName);
 
-using CaseBody = std::function<void(benchmark::State &, InputSize)>;
+using CaseBody = std::function<void(benchmark::State &, InputKey)>;
 
-// Registers the case for both sizes, or for one, with the iterations the mode asks for.
+// Registers the case for every shape at both sizes, at one size, or for one
+// input, with the iterations the mode asks for.
 void RegisterCase(const char *work, const char *side, const RunMode &mode, CaseBody body);
 void RegisterCaseAt(InputSize eSize, const char *work, const char *side, const RunMode &mode,
                     CaseBody body);
+void RegisterCaseFor(InputKey key, const char *work, const char *side, const RunMode &mode,
+                     CaseBody body);
 
 // Marks the run as failed and returns false when bOk is false, so that an
 // operation that fails (or does not exist yet) shows up instead of passing as fast.

@@ -34,8 +34,6 @@ std::string RepeatedPath(const char *name, size_t count, const char *separator) 
   return path;
 }
 
-size_t Index(InputSize eSize) { return eSize == InputSize::kFull ? 1 : 0; }
-
 }  // namespace
 
 std::string ReadWholeFile(const std::string &strPath) {
@@ -46,7 +44,7 @@ std::string ReadWholeFile(const std::string &strPath) {
 }
 
 void ResetSaveTarget(const InputSet &set) {
-  std::filesystem::copy_file(set.Config.strPath, set.SaveTarget.strPath,
+  std::filesystem::copy_file(set.Document.strPath, set.SaveTarget.strPath,
                              std::filesystem::copy_options::overwrite_existing);
 }
 
@@ -55,11 +53,19 @@ BenchInputs::BenchInputs(bool bTiny) {
   std::string pattern = std::string(tmp != nullptr && *tmp != 0 ? tmp : "/tmp") + "/ornxml-bench.XXXXXX";
   if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("cannot create " + pattern);
   m_strFolder = pattern;
-  const size_t cbConfig = bTiny ? 20 * 1000 : 4 * 1000 * 1000;
+  const size_t cbDocument = bTiny ? 20 * 1000 : 4 * 1000 * 1000;
   const size_t cWide = bTiny ? 100 : 10000;
   const size_t cDeep = bTiny ? 20 : 200;
-  m_Tenth = MakeSet("tenth", cbConfig / 10, cWide / 10, cDeep / 10);
-  m_Full = MakeSet("full", cbConfig, cWide, cDeep);
+  for (Shape eShape : kShapes) {
+    m_Sets[Index({eShape, InputSize::kTenth})] =
+        MakeSet({eShape, InputSize::kTenth}, cbDocument / 10, cWide / 10, cDeep / 10);
+    m_Sets[Index({eShape, InputSize::kFull})] =
+        MakeSet({eShape, InputSize::kFull}, cbDocument, cWide, cDeep);
+  }
+}
+
+size_t BenchInputs::Index(InputKey key) {
+  return 2 * static_cast<size_t>(key.eShape) + (key.eSize == InputSize::kFull ? 1 : 0);
 }
 
 BenchInputs::~BenchInputs() {
@@ -67,19 +73,20 @@ BenchInputs::~BenchInputs() {
   std::filesystem::remove_all(m_strFolder, ignored);
 }
 
-InputSet BenchInputs::MakeSet(const char *name, size_t cbConfig, size_t cWide, size_t cDeep) {
-  const std::string prefix = name;
+InputSet BenchInputs::MakeSet(InputKey key, size_t cbDocument, size_t cWide, size_t cDeep) {
+  const std::string prefix = std::string(ShapeName(key.eShape)) +
+                             (key.eSize == InputSize::kFull ? "-full" : "-tenth");
   InputSet set;
-  set.Config = FileIn(m_strFolder, prefix + "-config.xml");
+  set.Document = FileIn(m_strFolder, prefix + "-document.xml");
   set.Wide = FileIn(m_strFolder, prefix + "-wide.xml");
   set.Deep = FileIn(m_strFolder, prefix + "-deep.xml");
   set.SaveTarget = FileIn(m_strFolder, prefix + "-saved.xml");
   set.ReferenceSaveTarget = FileIn(m_strFolder, prefix + "-saved-reference.xml");
   set.cWideChildren = cWide;
   set.cDeepLevels = cDeep;
-  WriteFile(set.Config, MakeConfigDocument(cbConfig));
-  WriteFile(set.Wide, MakeWideDocument(cWide));
-  WriteFile(set.Deep, MakeDeepDocument(cDeep));
+  WriteFile(set.Document, MakeDocument(key.eShape, cbDocument));
+  WriteFile(set.Wide, MakeWideDocument(key.eShape, cWide));
+  WriteFile(set.Deep, MakeDeepDocument(key.eShape, cDeep));
 
   const std::string last = "Item" + std::to_string(cWide);
   set.strWideLastPath = "Wide/" + last;
@@ -92,21 +99,21 @@ InputSet BenchInputs::MakeSet(const char *name, size_t cbConfig, size_t cWide, s
   set.wDeepXPath = Wide(set.strDeepPath);
   set.dwDeepIndex = 1;
   set.strDeepExpression = "/" + set.strDeepPath + "[1]";
-  set.wWideLastText = Wide("value " + std::to_string(cWide));
+  set.wWideLastText = Wide(WideItemText(key.eShape, cWide));
   set.wDeepText = Wide("\n" + std::string(2 * cDeep, ' ') + "level " + std::to_string(cDeep) +
-                       "\n" + std::string(2 * cDeep, ' ') + "innermost text, ünïcödé\n" +
+                       "\n" + std::string(2 * cDeep, ' ') + InnermostText(key.eShape) + "\n" +
                        std::string(2 * (cDeep - 1), ' '));
   return set;
 }
 
-const std::string &BenchInputs::ConfigBytes(InputSize eSize) {
-  std::string &bytes = m_ConfigBytes[Index(eSize)];
-  if (bytes.empty()) bytes = ReadWholeFile(Set(eSize).Config.strPath);
+const std::string &BenchInputs::DocumentBytes(InputKey key) {
+  std::string &bytes = m_DocumentBytes[Index(key)];
+  if (bytes.empty()) bytes = ReadWholeFile(Set(key).Document.strPath);
   return bytes;
 }
 
-const std::u16string &BenchInputs::ConfigText(InputSize eSize) {
-  std::u16string &text = m_ConfigText[Index(eSize)];
-  if (text.empty()) text = Wide(ConfigBytes(eSize));
+const std::u16string &BenchInputs::DocumentText(InputKey key) {
+  std::u16string &text = m_DocumentText[Index(key)];
+  if (text.empty()) text = Wide(DocumentBytes(key));
   return text;
 }

@@ -1,14 +1,22 @@
 // The inputs every benchmark reads: generated files in a private temporary
-// folder, at two sizes, and the texts and paths that address into them.
+// folder, in every shape at two sizes, and the texts and paths that address
+// into them.
 #pragma once
 
 #include <libxml/tree.h>
 
 #include <string>
 
+#include "DocumentGenerator.h"
 #include "OrnTypes.h"
 
 enum class InputSize { kTenth, kFull };
+
+// One set of inputs: its shape and its size.
+struct InputKey {
+  Shape eShape;
+  InputSize eSize;
+};
 
 // One file, named for libxml2 (UTF-8) and for the library (wide text).
 struct InputFile {
@@ -17,7 +25,7 @@ struct InputFile {
 };
 
 struct InputSet {
-  InputFile Config;
+  InputFile Document;  // the shape's main document
   InputFile Wide;
   InputFile Deep;
   size_t cWideChildren = 0;
@@ -34,7 +42,7 @@ struct InputSet {
   // The texts these lookups find.
   std::u16string wWideLastText, wDeepText;
 
-  // Where the save benchmarks write.
+  // Where the save benchmarks write (a copy of Document).
   InputFile SaveTarget;
   InputFile ReferenceSaveTarget;
 };
@@ -48,22 +56,24 @@ class BenchInputs {
   BenchInputs(const BenchInputs &) = delete;
   BenchInputs &operator=(const BenchInputs &) = delete;
 
-  const InputSet &Set(InputSize eSize) const { return eSize == InputSize::kFull ? m_Full : m_Tenth; }
+  const InputSet &Set(InputKey key) const { return m_Sets[Index(key)]; }
   const std::string &Folder() const { return m_strFolder; }
-  // The config document's bytes and its wide text, read on first use.
-  const std::string &ConfigBytes(InputSize eSize);
-  const std::u16string &ConfigText(InputSize eSize);
+  // The main document's bytes and its wide text, read on first use.
+  const std::string &DocumentBytes(InputKey key);
+  const std::u16string &DocumentText(InputKey key);
 
  private:
-  InputSet MakeSet(const char *name, size_t cbConfig, size_t cWide, size_t cDeep);
+  static constexpr size_t kSets = 2 * sizeof kShapes / sizeof kShapes[0];
+  static size_t Index(InputKey key);
+  InputSet MakeSet(InputKey key, size_t cbDocument, size_t cWide, size_t cDeep);
 
   std::string m_strFolder;
-  InputSet m_Tenth, m_Full;
-  std::string m_ConfigBytes[2];
-  std::u16string m_ConfigText[2];
+  InputSet m_Sets[kSets];
+  std::string m_DocumentBytes[kSets];
+  std::u16string m_DocumentText[kSets];
 };
 
-// Puts a fresh copy of the config document where the save benchmarks write.
+// Puts a fresh copy of the main document where the save benchmarks write.
 void ResetSaveTarget(const InputSet &set);
 
 // The text of a file; empty when it cannot be read.

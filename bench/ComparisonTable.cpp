@@ -64,21 +64,30 @@ struct Target {
   bool Met(double dRatio) const { return bStrict ? dRatio < dLimit : dRatio <= dLimit; }
 };
 
-// One line of the table: the judged figures (instructions, or memory), the
-// verdict, and the times beside them.
-struct Row {
-  std::string work, library, reference, ratio, target, verdict;
-  std::string libraryTime = "-", referenceTime = "-", timeRatio = "-";
+constexpr size_t kShapeCount = sizeof kShapes / sizeof kShapes[0];
+
+// One shape's figures of a row: the judged ratio with the figures it comes
+// from and the time ratio beside it, and the verdict.
+struct Cell {
+  std::string text = "-";
+  enum Verdict { kNone, kContext, kMet, kMissed, kNotRun } eVerdict = kNone;
 };
 
-// The median of a case's repetitions with their range in the median's unit,
-// as "12.3 ms (11.9–14.0)".
-std::string TimeWithSpread(const ResultCollector::Result &result) {
-  const double dMedian = result.Median();
-  if (result.Milliseconds.size() < 2) return Duration(dMedian);
-  const DurationUnit unit = UnitFor(dMedian);
-  return InUnit(dMedian, unit) + " " + unit.name + " (" + InUnit(result.Fastest(), unit) + "–" +
-         InUnit(result.Slowest(), unit) + ")";
+// One line of the table: a cell per shape.
+struct Row {
+  std::string work, target;
+  Cell cells[kShapeCount];
+};
+
+size_t ShapeIndex(Shape eShape) { return static_cast<size_t>(eShape); }
+
+InputKey Full(Shape eShape) { return {eShape, InputSize::kFull}; }
+
+double MedianOf(std::vector<double> values) {
+  if (values.empty()) return -1;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 class TableBuilder {
@@ -86,84 +95,92 @@ class TableBuilder {
   TableBuilder(const ResultCollector &results, const InstructionCounts &counts)
       : m_Results(results), m_Counts(counts) {}
 
-  // The library against another side on the full input.
+  // The library against another side on the full input of every shape.
   void Compare(const std::string &strLabel, const char *work, const char *other,
                const Target *pTarget) {
-    CompareCases(strLabel, CaseName(work, side::kLibrary, InputSize::kFull),
-                 CaseName(work, other, InputSize::kFull), pTarget);
+    CompareCases(strLabel, work, side::kLibrary, work, other, pTarget);
   }
 
-  // Judged by the instructions of the two cases; their times as context.
-  void CompareCases(const std::string &strLabel, const std::string &strMine,
-                    const std::string &strOther, const Target *pTarget) {
-    const double dMine = Count(strMine), dOther = Count(strOther);
-    Row row{strLabel, Shown(dMine), Shown(dOther), "-", pTarget ? pTarget->Text() : "-", ""};
-    Judge(row, dMine, dOther, pTarget, Missing(strMine, strOther));
-    AddTimes(row, m_Results.Find(strMine), m_Results.Find(strOther));
+  // One side of one work against another, judged on every shape by the
+  // instructions of the two cases; their times as context. A shape on which
+  // either case did not run (such as the trace rows') shows no figures.
+  void CompareCases(const std::string &strLabel, const char *mineWork, const char *mineSide,
+                    const char *otherWork, const char *otherSide, const Target *pTarget,
+                    InputSize eSize = InputSize::kFull) {
+    Row row{strLabel, pTarget ? pTarget->Text() : "-", {}};
+    for (Shape eShape : kShapes) {
+      const std::string strMine = CaseName(mineWork, mineSide, {eShape, eSize});
+      const std::string strOther = CaseName(otherWork, otherSide, {eShape, eSize});
+      if (!HasCase(strMine) || !HasCase(strOther)) continue;
+      const double dMine = Count(strMine), dOther = Count(strOther);
+      Cell &cell = row.cells[ShapeIndex(eShape)];
+      if (!Judge(cell, dMine, dOther, pTarget, Missing(strMine, strOther))) continue;
+      cell.text += " (" + Instructions(dMine) + " / " + Instructions(dOther) +
+                   TimeRatio(m_Results.Find(strMine), m_Results.Find(strOther)) + ")";
+    }
     m_Rows.push_back(row);
   }
 
   // How much more the work costs on the full input than on the tenth, for
-  // the library against the reference's own growth.
+  // the library against the reference's own growth, on every shape.
   void Growth(const std::string &strLabel, const char *work, const char *reference,
               const Target &limit) {
-    const double dMine = CountGrowth(work, side::kLibrary);
-    const double dOther = CountGrowth(work, reference);
-    Row row{strLabel, Times(dMine), Times(dOther), "-", limit.Text(), ""};
-    Judge(row, dMine, dOther, &limit,
-          Missing(CaseName(work, side::kLibrary, InputSize::kFull),
-                  CaseName(work, reference, InputSize::kFull)));
-    const double dMineTime = TimeGrowth(work, side::kLibrary);
-    const double dOtherTime = TimeGrowth(work, reference);
-    row.libraryTime = Times(dMineTime);
-    row.referenceTime = Times(dOtherTime);
-    if (dMineTime > 0 && dOtherTime > 0) row.timeRatio = Printed("%.2f", dMineTime / dOtherTime);
+    Row row{strLabel, limit.Text(), {}};
+    for (Shape eShape : kShapes) {
+      const double dMine = CountGrowth(work, side::kLibrary, eShape);
+      const double dOther = CountGrowth(work, reference, eShape);
+      Cell &cell = row.cells[ShapeIndex(eShape)];
+      if (Judge(cell, dMine, dOther, &limit,
+                Missing(CaseName(work, side::kLibrary, Full(eShape)),
+                        CaseName(work, reference, Full(eShape)))))
+        cell.text += " (" + Printed("%.1fx", dMine) + " / " + Printed("%.1fx", dOther) + ")";
+    }
     m_Rows.push_back(row);
   }
 
-  // A row judged by the library's own figure dMine against a fixed bound; the
-  // ratio to dOther is context.
-  void AddBounded(Row row, double dMine, double dOther, const Target &bound) {
-    if (dMine >= 0 && dOther > 0) row.ratio = Printed("%.2f", dMine / dOther);
-    if (dMine >= 0) {
-      Conclude(row, dMine, &bound);
-    } else {
-      row.verdict = "not run";
-      m_Outcome.bComplete = false;
-      m_Outcome.bAllMet = false;
+  // A row of figures measured outside the benchmark cases, one per shape
+  // (below 0: not measured): judged by the ratio of mine to other, or, with
+  // bBounded, by mine itself against the target. shown prints a figure.
+  void AddMeasured(const std::string &strLabel, const std::string &strTarget,
+                   const double (&mine)[kShapeCount], const double (&other)[kShapeCount],
+                   const Target *pTarget, bool bBounded, std::string (*shown)(double)) {
+    Row row{strLabel, strTarget, {}};
+    for (size_t i = 0; i < kShapeCount; ++i) {
+      Cell &cell = row.cells[i];
+      if (mine[i] < 0 || (!bBounded && other[i] <= 0)) {
+        NotRun(cell, "not run", pTarget);
+        continue;
+      }
+      const double dRatio = other[i] > 0 ? mine[i] / other[i] : -1;
+      Conclude(cell, bBounded ? mine[i] : dRatio, pTarget);
+      cell.text = (dRatio > 0 ? Printed("%.2f", dRatio) + " " : std::string()) + "(" +
+                  shown(mine[i]) + " / " + (other[i] > 0 ? shown(other[i]) : "-") + ")";
     }
-    m_Rows.push_back(std::move(row));
+    m_Rows.push_back(row);
   }
 
-  // A row whose figures are measured outside the benchmark cases.
-  void Add(Row row, double dRatio, const Target *pTarget) {
-    if (dRatio > 0) {
-      row.ratio = Printed("%.2f", dRatio);
-      Conclude(row, dRatio, pTarget);
-    } else {
-      row.verdict = "not run";
-      m_Outcome.bComplete = false;
-      if (pTarget != nullptr) m_Outcome.bAllMet = false;
-    }
-    m_Rows.push_back(std::move(row));
-  }
-
-  // Two objects opening on two threads at once against one on one thread:
-  // judged by the instructions per document, which stay the same when the
-  // threads share no work; the time ratio column is the throughput gained.
+  // Two objects opening on two threads at once against one on one thread.
+  // The instructions per document stay those of one thread when the threads
+  // share no work; the processor time per document stays the same when no
+  // lock or shared line slows them; the throughput gained, with its range,
+  // stands beside it as context.
   void Scaling(const std::string &strLabel, const char *work, const char *one, const char *two,
-               const Target &limit) {
-    const std::string strOne = CaseName(work, one, InputSize::kFull);
-    const std::string strTwo = CaseName(work, two, InputSize::kFull);
-    const double dOne = Count(strOne), dTwo = Count(strTwo);
-    Row row{strLabel, Shown(dTwo), Shown(dOne), "-", limit.Text(), ""};
-    Judge(row, dTwo / 2, dOne, &limit, Missing(strOne, strTwo));
-    const ResultCollector::Result *pOne = m_Results.Find(strOne);
-    const ResultCollector::Result *pTwo = m_Results.Find(strTwo);
-    AddTimes(row, pTwo, pOne);
-    if (pOne != nullptr && pOne->Finished() && pTwo != nullptr && pTwo->Finished())
-      row.timeRatio = Printed("%.2fx", 2 * pOne->Median() / pTwo->Median());
-    m_Rows.push_back(row);
+               const Target &instructionLimit, const Target &timeLimit) {
+    Row instructions{strLabel + ": instructions per document", instructionLimit.Text(), {}};
+    Row time{strLabel + ": processor time per document (throughput gained, its range)",
+             timeLimit.Text(), {}};
+    for (Shape eShape : kShapes) {
+      const std::string strOne = CaseName(work, one, Full(eShape));
+      const std::string strTwo = CaseName(work, two, Full(eShape));
+      const double dOne = Count(strOne), dTwo = Count(strTwo);
+      Cell &countCell = instructions.cells[ShapeIndex(eShape)];
+      if (Judge(countCell, dTwo / 2, dOne, &instructionLimit, Missing(strOne, strTwo)))
+        countCell.text += " (" + Instructions(dTwo / 2) + " / " + Instructions(dOne) + ")";
+      JudgeProcessorTime(time.cells[ShapeIndex(eShape)], m_Results.Find(strOne),
+                         m_Results.Find(strTwo), timeLimit);
+    }
+    m_Rows.push_back(instructions);
+    m_Rows.push_back(time);
   }
 
   bool HasCase(const std::string &strName) const { return m_Results.Find(strName) != nullptr; }
@@ -171,35 +188,60 @@ class TableBuilder {
   TableOutcome Outcome() const { return m_Outcome; }
 
  private:
-  void Judge(Row &row, double dMine, double dOther, const Target *pTarget,
+  // Fills the cell with the ratio and its verdict; false when a figure is missing.
+  bool Judge(Cell &cell, double dMine, double dOther, const Target *pTarget,
              const std::string &strMissing) {
     if (dMine > 0 && dOther > 0) {
-      row.ratio = Printed("%.2f", dMine / dOther);
-      Conclude(row, dMine / dOther, pTarget);
-      return;
+      cell.text = Printed("%.2f", dMine / dOther);
+      Conclude(cell, dMine / dOther, pTarget);
+      return true;
     }
-    row.verdict = strMissing;
+    NotRun(cell, strMissing, pTarget);
+    return false;
+  }
+
+  void NotRun(Cell &cell, const std::string &strWhy, const Target *pTarget) {
+    cell.text = strWhy;
+    cell.eVerdict = Cell::kNotRun;
     m_Outcome.bComplete = false;
     if (pTarget != nullptr) m_Outcome.bAllMet = false;
   }
 
-  void Conclude(Row &row, double dRatio, const Target *pTarget) {
+  void Conclude(Cell &cell, double dRatio, const Target *pTarget) {
     if (pTarget == nullptr) {
-      row.verdict = "context";
+      cell.eVerdict = Cell::kContext;
       return;
     }
     const bool bMet = pTarget->Met(dRatio);
-    row.verdict = bMet ? "met" : "missed";
+    cell.eVerdict = bMet ? Cell::kMet : Cell::kMissed;
     if (!bMet) m_Outcome.bAllMet = false;
   }
 
-  static void AddTimes(Row &row, const ResultCollector::Result *pMine,
-                       const ResultCollector::Result *pOther) {
-    const bool bMine = pMine != nullptr && pMine->Finished();
-    const bool bOther = pOther != nullptr && pOther->Finished();
-    if (bMine) row.libraryTime = TimeWithSpread(*pMine);
-    if (bOther) row.referenceTime = TimeWithSpread(*pOther);
-    if (bMine && bOther) row.timeRatio = Printed("%.2f", pMine->Median() / pOther->Median());
+  // Processor time per document on two threads (the process's time over two
+  // documents) against one thread's; beside it the throughput gained, twice
+  // the one-thread wall-clock time over the two-thread time, and the range
+  // its repetitions allow.
+  void JudgeProcessorTime(Cell &cell, const ResultCollector::Result *pOne,
+                          const ResultCollector::Result *pTwo, const Target &limit) {
+    if (pOne == nullptr || !pOne->Finished() || pTwo == nullptr || !pTwo->Finished()) {
+      NotRun(cell, "not run", &limit);
+      return;
+    }
+    const double dOneCpu = MedianOf(pOne->CpuMilliseconds);
+    const double dTwoCpu = MedianOf(pTwo->CpuMilliseconds) / 2;
+    cell.text = Printed("%.2f", dTwoCpu / dOneCpu);
+    Conclude(cell, dTwoCpu / dOneCpu, &limit);
+    cell.text += " (" + Duration(dTwoCpu) + " / " + Duration(dOneCpu) + "; " +
+                 Printed("%.2fx", 2 * pOne->Median() / pTwo->Median()) + ", " +
+                 Printed("%.2f", 2 * pOne->Fastest() / pTwo->Slowest()) + "–" +
+                 Printed("%.2f", 2 * pOne->Slowest() / pTwo->Fastest()) + ")";
+  }
+
+  static std::string TimeRatio(const ResultCollector::Result *pMine,
+                               const ResultCollector::Result *pOther) {
+    if (pMine == nullptr || !pMine->Finished() || pOther == nullptr || !pOther->Finished())
+      return std::string();
+    return "; time " + Printed("%.2f", pMine->Median() / pOther->Median());
   }
 
   double Count(const std::string &strCase) const {
@@ -209,19 +251,10 @@ class TableBuilder {
     return found == m_Counts.end() ? -1 : found->second;
   }
 
-  double CountGrowth(const char *work, const char *sideName) const {
-    const double dFull = Count(CaseName(work, sideName, InputSize::kFull));
-    const double dTenth = Count(CaseName(work, sideName, InputSize::kTenth));
+  double CountGrowth(const char *work, const char *sideName, Shape eShape) const {
+    const double dFull = Count(CaseName(work, sideName, Full(eShape)));
+    const double dTenth = Count(CaseName(work, sideName, {eShape, InputSize::kTenth}));
     return dFull > 0 && dTenth > 0 ? dFull / dTenth : -1;
-  }
-
-  double TimeGrowth(const char *work, const char *sideName) const {
-    const ResultCollector::Result *pFull = m_Results.Find(CaseName(work, sideName, InputSize::kFull));
-    const ResultCollector::Result *pTenth =
-        m_Results.Find(CaseName(work, sideName, InputSize::kTenth));
-    return pFull != nullptr && pFull->Finished() && pTenth != nullptr && pTenth->Finished()
-               ? pFull->Median() / pTenth->Median()
-               : -1;
   }
 
   std::string Missing(const std::string &strFirst, const std::string &strSecond) const {
@@ -232,35 +265,39 @@ class TableBuilder {
     return "not counted";
   }
 
-  static std::string Shown(double dCount) { return dCount > 0 ? Instructions(dCount) : "-"; }
-  static std::string Times(double dFactor) { return dFactor > 0 ? Printed("%.1fx", dFactor) : "-"; }
-
   const ResultCollector &m_Results;
   const InstructionCounts &m_Counts;
   std::vector<Row> m_Rows;
   TableOutcome m_Outcome;
 };
 
+// A child's growth above a child that does nothing, in bytes; below 0 when
+// it was not measured.
+double AboveBaseline(const PeakMemory &peaks, Shape eShape, bool bStream, const char *sideName) {
+  const auto shape = peaks.Shapes.find(eShape);
+  if (shape == peaks.Shapes.end() || peaks.lBaselineKib < 0) return -1;
+  const std::map<std::string, long> &sides = bStream ? shape->second.StreamSides : shape->second.Sides;
+  const auto found = sides.find(sideName);
+  return found == sides.end() || found->second < 0
+             ? -1.0
+             : 1024.0 * static_cast<double>(found->second - peaks.lBaselineKib);
+}
+
+std::string ShownBytes(double dBytes) { return Megabytes(dBytes); }
+
 void AddPeakRows(TableBuilder &table, const PeakMemory &peaks, const std::string &strFile) {
-  auto peakOf = [&peaks](const char *sideName) {
-    const auto found = peaks.Sides.find(sideName);
-    return found == peaks.Sides.end() ? -1L : found->second;
-  };
-  // Each figure is the growth of the child above a child that does nothing.
-  auto shown = [&peaks](long lKib) {
-    return lKib < 0 ? std::string("-") : Megabytes(1024.0 * (lKib - peaks.lBaselineKib));
-  };
-  const long lMine = peakOf(side::kLibrary);
-  const Target limit{0.85, false};
+  static const Target limit{0.85, false};
   auto row = [&](const std::string &strLabel, const char *other, bool bTarget) {
-    const long lOther = peakOf(other);
-    if (!bTarget && lOther < 0) return;  // a peer that is not installed
-    const double dRatio = lMine > 0 && lOther > 0 && peaks.lBaselineKib >= 0
-                              ? static_cast<double>(lMine - peaks.lBaselineKib) /
-                                    static_cast<double>(lOther - peaks.lBaselineKib)
-                              : -1;
-    table.Add(Row{strLabel, shown(lMine), shown(lOther), "-", bTarget ? limit.Text() : "-", ""},
-              dRatio, bTarget ? &limit : nullptr);
+    double mine[kShapeCount], theirs[kShapeCount];
+    bool bMeasured = false;
+    for (Shape eShape : kShapes) {
+      mine[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, false, side::kLibrary);
+      theirs[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, false, other);
+      bMeasured = bMeasured || theirs[ShapeIndex(eShape)] > 0;
+    }
+    if (!bTarget && !bMeasured) return;  // a peer that is not installed
+    table.AddMeasured(strLabel, bTarget ? limit.Text() : "-", mine, theirs,
+                      bTarget ? &limit : nullptr, false, ShownBytes);
   };
   row("peak memory after `OpenFile` of the " + strFile + " file, vs xmlParseFile", side::kLibxml2,
       true);
@@ -271,38 +308,32 @@ void AddPeakRows(TableBuilder &table, const PeakMemory &peaks, const std::string
 // Peak memory of streaming a generated document through a pipe, judged
 // against a fixed bound; libxml2's own streaming beside it.
 void AddStreamPeakRow(TableBuilder &table, const PeakMemory &peaks) {
-  auto aboveBaseline = [&peaks](const char *sideName) {
-    const auto found = peaks.StreamSides.find(sideName);
-    return found == peaks.StreamSides.end() || found->second < 0 || peaks.lBaselineKib < 0
-               ? -1.0
-               : 1024.0 * static_cast<double>(found->second - peaks.lBaselineKib);
-  };
-  const double dMine = aboveBaseline(side::kLibrary);
-  const double dOther = aboveBaseline(side::kLibxml2);
-  auto shown = [](double dBytes) { return dBytes < 0 ? std::string("-") : Megabytes(dBytes); };
-  const Target limit{16e6, true};
-  Row row{"peak memory above a process that does nothing, streaming a " +
-              Megabytes(static_cast<double>(peaks.cbStream)) +
-              " generated document through a pipe, counting handler, vs libxml2 SAX1",
-          shown(dMine), shown(dOther), "-", "< 16 MB", ""};
-  table.AddBounded(row, dMine, dOther, limit);
+  double mine[kShapeCount], theirs[kShapeCount];
+  for (Shape eShape : kShapes) {
+    mine[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, true, side::kLibrary);
+    theirs[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, true, side::kLibxml2);
+  }
+  static const Target limit{16e6, true};
+  table.AddMeasured("peak memory above a process that does nothing, streaming a " +
+                        Megabytes(static_cast<double>(peaks.cbStream)) +
+                        " generated document through a pipe, counting handler, vs libxml2 SAX1",
+                    "< 16 MB", mine, theirs, &limit, true, ShownBytes);
 }
 
 // A row against a peer, left out when the peer is not installed.
 void AddPeerRow(TableBuilder &table, const std::string &strLabel, const char *work,
                 const char *peer, const Target *pTarget = nullptr) {
-  if (table.HasCase(CaseName(work, peer, InputSize::kFull)))
+  if (table.HasCase(CaseName(work, peer, Full(Shape::kRecords))))
     table.Compare(strLabel, work, peer, pTarget);
 }
 
 // The modern layer against the classic call it wraps, one row per family.
 void AddModernRows(TableBuilder &table, const std::string &strFile, const std::string &strChildren) {
-  const Target layerTarget{1.05, false};
+  static const Target layerTarget{1.05, false};
   auto row = [&](const std::string &strLabel, const char *work, const char *modernSide,
                  const char *classicWork) {
-    table.CompareCases("ornxml: " + strLabel,
-                       CaseName(work, modernSide, InputSize::kFull),
-                       CaseName(classicWork, side::kLibrary, InputSize::kFull), &layerTarget);
+    table.CompareCases("ornxml: " + strLabel, work, modernSide, classicWork, side::kLibrary,
+                       &layerTarget);
   };
   row("`Document::open` of the " + strFile + " file, vs `OpenFile`", work::kOpenFile,
       side::kModern, work::kOpenFile);
@@ -323,14 +354,34 @@ void AddModernRows(TableBuilder &table, const std::string &strFile, const std::s
       work::kStream, side::kModern, work::kStream);
 }
 
+// The row's verdict over its shapes: met when every judged shape met it.
+std::string Verdict(const Row &row) {
+  std::string missed, notRun;
+  bool bJudged = false, bContext = false;
+  for (Shape eShape : kShapes) {
+    const Cell &cell = row.cells[ShapeIndex(eShape)];
+    const std::string name = ShapeName(eShape);
+    if (cell.eVerdict == Cell::kMissed) missed += (missed.empty() ? "" : ", ") + name;
+    if (cell.eVerdict == Cell::kNotRun) notRun += (notRun.empty() ? "" : ", ") + name;
+    bJudged = bJudged || cell.eVerdict == Cell::kMet || cell.eVerdict == Cell::kMissed;
+    bContext = bContext || cell.eVerdict == Cell::kContext;
+  }
+  if (!missed.empty()) return "missed on " + missed;
+  if (!notRun.empty()) return "not run on " + notRun;
+  return bJudged ? "met" : bContext ? "context" : "-";
+}
+
 void PrintRows(std::ostream &out, const std::vector<Row> &rows) {
-  out << "| work | library | reference | ratio | target | result | library time | reference time "
-         "| time ratio |\n";
-  out << "|---|---:|---:|---:|---|---|---:|---:|---:|\n";
-  for (const Row &row : rows)
-    out << "| " << row.work << " | " << row.library << " | " << row.reference << " | " << row.ratio
-        << " | " << row.target << " | " << row.verdict << " | " << row.libraryTime << " | "
-        << row.referenceTime << " | " << row.timeRatio << " |\n";
+  out << "| work | target";
+  for (Shape eShape : kShapes) out << " | " << ShapeTitle(eShape);
+  out << " | result |\n|---|---";
+  for (size_t i = 0; i < kShapeCount; ++i) out << "|---:";
+  out << "|---|\n";
+  for (const Row &row : rows) {
+    out << "| " << row.work << " | " << row.target;
+    for (const Cell &cell : row.cells) out << " | " << cell.text;
+    out << " | " << Verdict(row) << " |\n";
+  }
 }
 
 }  // namespace
@@ -352,6 +403,7 @@ void ResultCollector::ReportRuns(const std::vector<Run> &runs) {
     result.Milliseconds.push_back(IsTimedByWallClock(run.run_name.function_name)
                                       ? run.GetAdjustedRealTime()
                                       : run.GetAdjustedCPUTime());  // the cases report milliseconds
+    result.CpuMilliseconds.push_back(run.GetAdjustedCPUTime());
   }
 }
 
@@ -385,10 +437,10 @@ bool ResultCollector::AnyFailed() const {
 TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &results,
                                   const InstructionCounts &counts, const PeakMemory &peaks,
                                   const BenchInputs &inputs) {
-  const InputSet &full = inputs.Set(InputSize::kFull);
-  const InputSet &tenth = inputs.Set(InputSize::kTenth);
-  const std::string file = Megabytes(FileBytes(full.Config.strPath));
-  const std::string smallFile = Megabytes(FileBytes(tenth.Config.strPath));
+  const InputSet &full = inputs.Set(Full(Shape::kRecords));
+  const InputSet &tenth = inputs.Set({Shape::kRecords, InputSize::kTenth});
+  const std::string file = Megabytes(FileBytes(full.Document.strPath));
+  const std::string smallFile = Megabytes(FileBytes(tenth.Document.strPath));
   const std::string children = std::to_string(full.cWideChildren) + " children";
   const std::string levels = std::to_string(full.cDeepLevels) + " levels down";
   const Target openTarget{0.85, false}, memoryTarget{1.10, false}, streamTarget{1.5, false},
@@ -453,21 +505,22 @@ TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &resu
   growthRow("`ReadElementList`" + wideGrowth, work::kReadElementList);
   growthRow("`Save`" + growth, work::kSave);
 
-  const Target perDocumentTarget{1.02, false};
+  const Target perDocumentTarget{1.02, false}, processorTimeTarget{1.25, false};
   table.Scaling("two `OpenFile` of the " + file +
-                    " file at once on two threads, two objects, vs one on one thread "
-                    "(per document; time ratio: throughput gained)",
-                work::kThreadedOpenFile, side::kOneThread, side::kTwoThreads, perDocumentTarget);
+                    " file at once on two threads, two objects, vs one on one thread",
+                work::kThreadedOpenFile, side::kOneThread, side::kTwoThreads, perDocumentTarget,
+                processorTimeTarget);
   AddStreamPeakRow(table, peaks);
 
   AddModernRows(table, file, children);
 
   table.CompareCases("`OpenFile` of the " + smallFile + " file with a file trace sink, vs no sink",
-                     CaseName(work::kTracedOpenFile, side::kLibrary, InputSize::kTenth),
-                     CaseName(work::kOpenFile, side::kLibrary, InputSize::kTenth), nullptr);
-  table.CompareCases("`GetElementText` by slash path, " + levels + ", with a file trace sink, vs no sink",
-                     CaseName(work::kTracedSlashDeep, side::kLibrary, InputSize::kFull),
-                     CaseName(work::kSlashDeep, side::kLibrary, InputSize::kFull), nullptr);
+                     work::kTracedOpenFile, side::kLibrary, work::kOpenFile, side::kLibrary,
+                     nullptr, InputSize::kTenth);
+  table.CompareCases("`GetElementText` by slash path, " + levels +
+                         ", with a file trace sink, vs no sink",
+                     work::kTracedSlashDeep, side::kLibrary, work::kSlashDeep, side::kLibrary,
+                     nullptr);
   PrintRows(out, table.Rows());
   return table.Outcome();
 }

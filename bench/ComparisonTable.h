@@ -14,8 +14,8 @@
 #include "BenchInputs.h"
 
 // Passes every run on to the console (on stderr) and keeps, for each case,
-// the time of every repetition (by the clock IsTimedByWallClock names) or the
-// error that stopped it.
+// the time of every repetition (by the clock IsTimedByWallClock names, and in
+// processor time) or the error that stopped it.
 class ResultCollector : public benchmark::ConsoleReporter {
  public:
   ResultCollector();
@@ -23,6 +23,7 @@ class ResultCollector : public benchmark::ConsoleReporter {
 
   struct Result {
     std::vector<double> Milliseconds;  // per iteration, one per repetition
+    std::vector<double> CpuMilliseconds;  // the same in processor time
     std::string strError;
     bool Finished() const { return !Milliseconds.empty() && strError.empty(); }
     double Median() const;
@@ -38,14 +39,17 @@ class ResultCollector : public benchmark::ConsoleReporter {
   std::map<std::string, Result> m_Results;
 };
 
-// Peak resident sizes in KiB by side (below 0: failed), and that of a child
-// that does nothing: after opening the config file, and after streaming a
-// generated document of cbStream bytes through a pipe.
+// Peak resident sizes in KiB, and that of a child that does nothing: for each
+// shape, by side (below 0: failed), after opening the main document, and
+// after streaming a generated document of cbStream bytes through a pipe.
 struct PeakMemory {
+  struct OfShape {
+    std::map<std::string, long> Sides;
+    std::map<std::string, long> StreamSides;
+  };
   long lBaselineKib = -1;
-  std::map<std::string, long> Sides;
   size_t cbStream = 0;
-  std::map<std::string, long> StreamSides;
+  std::map<Shape, OfShape> Shapes;
 };
 
 // Instructions per iteration by case name (see InstructionCount.h).

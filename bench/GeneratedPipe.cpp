@@ -21,16 +21,17 @@ bool WriteAll(int fd, const std::string &text) {
 
 }  // namespace
 
-GeneratedPipe::GeneratedPipe(size_t cbDocument) {
+GeneratedPipe::GeneratedPipe(Shape eShape, size_t cbDocument) {
   int fds[2];
   if (pipe(fds) != 0) return;
   signal(SIGPIPE, SIG_IGN);
   m_fdRead = fds[0];
   m_strPath = "/proc/self/fd/" + std::to_string(m_fdRead);
   const int fdWrite = fds[1];
-  m_Writer = std::thread([this, fdWrite, cbDocument] {
-    m_bWritten = WriteConfigDocument(
-        cbDocument, [fdWrite](const std::string &piece) { return WriteAll(fdWrite, piece); });
+  m_Writer = std::thread([this, fdWrite, eShape, cbDocument] {
+    m_bWritten = WriteDocument(eShape, cbDocument, [fdWrite](const std::string &piece) {
+      return WriteAll(fdWrite, piece);
+    });
     close(fdWrite);
   });
 }

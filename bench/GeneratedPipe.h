@@ -1,4 +1,4 @@
-// A generated config document that never lies on disk: a thread of its own
+// A generated document that never lies on disk: a thread of its own
 // writes it into a pipe, which a parser opens by name like a file.
 #pragma once
 
@@ -6,11 +6,13 @@
 #include <string>
 #include <thread>
 
+#include "DocumentGenerator.h"
+
 class GeneratedPipe {
  public:
-  // Starts writing a document of about cbDocument bytes. Ignores SIGPIPE in
-  // this process, so that a reader that stops early ends the writer.
-  explicit GeneratedPipe(size_t cbDocument);
+  // Starts writing a document of the shape of about cbDocument bytes. Ignores
+  // SIGPIPE in this process, so that a reader that stops early ends the writer.
+  GeneratedPipe(Shape eShape, size_t cbDocument);
   // Finishes.
   ~GeneratedPipe();
   GeneratedPipe(const GeneratedPipe &) = delete;

@@ -141,12 +141,12 @@ void ThreadedOpenFileLoop(benchmark::State &state, const InputFile &file, size_t
 
 void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
   const char *library = side::kLibrary;
-  RegisterCase(work::kOpenFile, library, mode, [&inputs](benchmark::State &state, InputSize e) {
-    OpenFileLoop(state, inputs.Set(e).Config);
+  RegisterCase(work::kOpenFile, library, mode, [&inputs](benchmark::State &state, InputKey e) {
+    OpenFileLoop(state, inputs.Set(e).Document);
   });
 
-  RegisterCase(work::kParseMemory, library, mode, [&inputs](benchmark::State &state, InputSize e) {
-    std::u16string buffer = inputs.ConfigText(e);
+  RegisterCase(work::kParseMemory, library, mode, [&inputs](benchmark::State &state, InputKey e) {
+    std::u16string buffer = inputs.DocumentText(e);
     const int iSize = static_cast<int>(buffer.size());
     XmlObject xml = NewObject();
     for (auto _ : Measured(state)) {
@@ -155,8 +155,8 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
     }
   });
 
-  RegisterCase(work::kStream, library, mode, [&inputs](benchmark::State &state, InputSize e) {
-    const InputFile &file = inputs.Set(e).Config;
+  RegisterCase(work::kStream, library, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const InputFile &file = inputs.Set(e).Document;
     const size_t cExpected = CountElementsWithLibxml2(file.strPath);
     XmlObject xml = NewObject();
     for (auto _ : Measured(state)) {
@@ -168,25 +168,25 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
     }
   });
 
-  RegisterCase(work::kSlashWide, library, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSlashWide, library, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Wide, set.wWideLastPath, set.wWideLastText);
   });
-  RegisterCase(work::kSlashDeep, library, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSlashDeep, library, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Deep, set.wDeepPath, set.wDeepText);
   });
-  RegisterCase(work::kXPathWide, library, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathWide, library, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Wide, set.wWideXPath, set.dwWideIndex, set.wWideLastText);
   });
-  RegisterCase(work::kXPathDeep, library, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathDeep, library, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Deep, set.wDeepXPath, set.dwDeepIndex, set.wDeepText);
   });
 
   RegisterCase(work::kReadElementList, library, mode,
-               [&inputs](benchmark::State &state, InputSize e) {
+               [&inputs](benchmark::State &state, InputKey e) {
                  const InputSet &set = inputs.Set(e);
                  XmlObject xml = NewObject();
                  if (!OpenForLookup(state, *xml, set.Wide)) return;
@@ -203,7 +203,7 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
                  xml->ReleaseList(list);
                });
 
-  RegisterCase(work::kSave, library, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSave, library, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     ResetSaveTarget(set);
     XmlObject xml = NewObject();
@@ -213,7 +213,7 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
   });
 
   RegisterCaseAt(InputSize::kFull, work::kSetText, library, mode,
-                 [&inputs](benchmark::State &state, InputSize e) {
+                 [&inputs](benchmark::State &state, InputKey e) {
                    const InputSet &set = inputs.Set(e);
                    XmlObject xml = NewObject();
                    if (!OpenForLookup(state, *xml, set.Wide)) return;
@@ -229,21 +229,22 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
                  });
 
   RegisterCaseAt(InputSize::kFull, work::kThreadedOpenFile, side::kOneThread, mode,
-                 [&inputs](benchmark::State &state, InputSize e) {
-                   ThreadedOpenFileLoop(state, inputs.Set(e).Config, 1);
+                 [&inputs](benchmark::State &state, InputKey e) {
+                   ThreadedOpenFileLoop(state, inputs.Set(e).Document, 1);
                  });
   RegisterCaseAt(InputSize::kFull, work::kThreadedOpenFile, side::kTwoThreads, mode,
-                 [&inputs](benchmark::State &state, InputSize e) {
-                   ThreadedOpenFileLoop(state, inputs.Set(e).Config, 2);
+                 [&inputs](benchmark::State &state, InputKey e) {
+                   ThreadedOpenFileLoop(state, inputs.Set(e).Document, 2);
                  });
 
-  RegisterCaseAt(InputSize::kTenth, work::kTracedOpenFile, library, mode,
-               [&inputs](benchmark::State &state, InputSize e) {
+  // The trace sink's cost does not depend on the shape: records only.
+  RegisterCaseFor({Shape::kRecords, InputSize::kTenth}, work::kTracedOpenFile, library, mode,
+               [&inputs](benchmark::State &state, InputKey e) {
                  FileSinkScope sink(inputs.Folder());
-                 OpenFileLoop(state, inputs.Set(e).Config);
+                 OpenFileLoop(state, inputs.Set(e).Document);
                });
-  RegisterCaseAt(InputSize::kFull, work::kTracedSlashDeep, library, mode,
-               [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCaseFor({Shape::kRecords, InputSize::kFull}, work::kTracedSlashDeep, library, mode,
+               [&inputs](benchmark::State &state, InputKey e) {
                  const InputSet &set = inputs.Set(e);
                  FileSinkScope sink(inputs.Folder());
                  SlashLookupLoop(state, set.Deep, set.wDeepPath, set.wDeepText);
@@ -258,9 +259,9 @@ PeakCase LibraryPeakCase(const std::string &strPath) {
           }};
 }
 
-PeakCase LibraryStreamPeakCase(size_t cbDocument) {
-  return {side::kLibrary, [cbDocument] {
-            GeneratedPipe pipe(cbDocument);
+PeakCase LibraryStreamPeakCase(Shape eShape, size_t cbDocument) {
+  return {side::kLibrary, [eShape, cbDocument] {
+            GeneratedPipe pipe(eShape, cbDocument);
             const std::u16string wPath = Utf8ToWide(pipe.Path().data(), pipe.Path().size());
             XmlObject xml = NewObject();
             CountingHandler handler;

@@ -83,8 +83,8 @@ void StreamLoop(benchmark::State &state, const InputFile &file) {
 void RegisterModernCases(BenchInputs &inputs, const RunMode &mode) {
   const char *modern = side::kModern;
   const InputSize full = InputSize::kFull;
-  RegisterCaseAt(full, work::kOpenFile, modern, mode, [&inputs](benchmark::State &state, InputSize e) {
-    const std::filesystem::path path(inputs.Set(e).Config.strPath);
+  RegisterCaseAt(full, work::kOpenFile, modern, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const std::filesystem::path path(inputs.Set(e).Document.strPath);
     Guarded(state, [&] {
       for (auto _ : Measured(state)) {
         const Document document = Document::open(path);
@@ -93,18 +93,18 @@ void RegisterModernCases(BenchInputs &inputs, const RunMode &mode) {
     });
   });
 
-  RegisterCaseAt(full, work::kSlashWide, modern, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCaseAt(full, work::kSlashWide, modern, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     ReadLoop(state, set.Wide, set.strWideLastPath, nullptr, Utf8(set.wWideLastText));
   });
 
-  RegisterCaseAt(full, work::kXPathWide, modern, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCaseAt(full, work::kXPathWide, modern, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     const std::uint32_t index = set.dwWideIndex;
     ReadLoop(state, set.Wide, Utf8(set.wWideXPath), &index, Utf8(set.wWideLastText));
   });
 
-  RegisterCaseAt(full, work::kSetText, modern, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCaseAt(full, work::kSetText, modern, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     const std::string text = Utf8(kChangedText);
     Guarded(state, [&] {
@@ -117,7 +117,7 @@ void RegisterModernCases(BenchInputs &inputs, const RunMode &mode) {
     });
   });
 
-  RegisterCaseAt(full, work::kSave, modern, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCaseAt(full, work::kSave, modern, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     ResetSaveTarget(set);
     Guarded(state, [&] {
@@ -126,7 +126,7 @@ void RegisterModernCases(BenchInputs &inputs, const RunMode &mode) {
     });
   });
 
-  RegisterCaseAt(full, work::kQuery, modern, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCaseAt(full, work::kQuery, modern, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     const std::string expected = Utf8(set.wWideLastText);
     Guarded(state, [&] {
@@ -140,11 +140,11 @@ void RegisterModernCases(BenchInputs &inputs, const RunMode &mode) {
     });
   });
 
-  RegisterCaseAt(full, work::kStream, modern, mode, [&inputs](benchmark::State &state, InputSize e) {
-    StreamLoop<std::string>(state, inputs.Set(e).Config);
+  RegisterCaseAt(full, work::kStream, modern, mode, [&inputs](benchmark::State &state, InputKey e) {
+    StreamLoop<std::string>(state, inputs.Set(e).Document);
   });
   RegisterCaseAt(full, work::kStream, side::kModernUtf16, mode,
-                 [&inputs](benchmark::State &state, InputSize e) {
-                   StreamLoop<std::u16string>(state, inputs.Set(e).Config);
+                 [&inputs](benchmark::State &state, InputKey e) {
+                   StreamLoop<std::u16string>(state, inputs.Set(e).Document);
                  });
 }

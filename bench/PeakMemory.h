@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "DocumentGenerator.h"
+
 struct PeakCase {
   std::string strSide;
   std::function<bool()> Work;  // true when the work succeeded
@@ -20,7 +22,7 @@ PeakCase LibraryPeakCase(const std::string &strPath);
 PeakCase ReferencePeakCase(const std::string &strPath);
 std::vector<PeakCase> PeerPeakCases(const std::string &strPath);
 
-// Each side's streaming of a generated document of cbDocument bytes that
-// reaches it through a pipe, never stored whole.
-PeakCase LibraryStreamPeakCase(size_t cbDocument);
-PeakCase ReferenceStreamPeakCase(size_t cbDocument);
+// Each side's streaming of a generated document of the shape, of cbDocument
+// bytes, that reaches it through a pipe, never stored whole.
+PeakCase LibraryStreamPeakCase(Shape eShape, size_t cbDocument);
+PeakCase ReferenceStreamPeakCase(Shape eShape, size_t cbDocument);

@@ -45,16 +45,16 @@ class ConvertingWalker : public pugi::xml_tree_walker {
 };
 
 void RegisterPugixml(BenchInputs &inputs, const RunMode &mode) {
-  RegisterCase(work::kOpenFile, side::kPugixml, mode, [&inputs](benchmark::State &state, InputSize e) {
-    const char *path = inputs.Set(e).Config.strPath.c_str();
+  RegisterCase(work::kOpenFile, side::kPugixml, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const char *path = inputs.Set(e).Document.strPath.c_str();
     for (auto _ : Measured(state)) {
       pugi::xml_document document;
       if (!Check(state, static_cast<bool>(document.load_file(path)), "load_file failed")) break;
     }
   });
   RegisterCase(work::kParseMemory, side::kPugixml, mode,
-               [&inputs](benchmark::State &state, InputSize e) {
-                 const std::u16string &text = inputs.ConfigText(e);
+               [&inputs](benchmark::State &state, InputKey e) {
+                 const std::u16string &text = inputs.DocumentText(e);
                  for (auto _ : Measured(state)) {
                    pugi::xml_document document;
                    if (!Check(state,
@@ -66,8 +66,8 @@ void RegisterPugixml(BenchInputs &inputs, const RunMode &mode) {
                  }
                });
   // The tree with everything a streaming handler sees: comments and blank text.
-  RegisterCase(work::kStream, side::kPugixml, mode, [&inputs](benchmark::State &state, InputSize e) {
-    const std::string &path = inputs.Set(e).Config.strPath;
+  RegisterCase(work::kStream, side::kPugixml, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const std::string &path = inputs.Set(e).Document.strPath;
     const size_t cExpected = CountElementsWithLibxml2(path);
     for (auto _ : Measured(state)) {
       pugi::xml_document document;
@@ -109,8 +109,8 @@ class CountingSax2Handler : public DefaultHandler {
 
 void RegisterXerces(BenchInputs &inputs, const RunMode &mode) {
   XMLPlatformUtils::Initialize();
-  RegisterCase(work::kOpenFile, side::kXerces, mode, [&inputs](benchmark::State &state, InputSize e) {
-    const char *path = inputs.Set(e).Config.strPath.c_str();
+  RegisterCase(work::kOpenFile, side::kXerces, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const char *path = inputs.Set(e).Document.strPath.c_str();
     auto parser = NewDomParser();
     for (auto _ : Measured(state)) {
       parser->parse(path);
@@ -119,8 +119,8 @@ void RegisterXerces(BenchInputs &inputs, const RunMode &mode) {
     }
   });
   RegisterCase(work::kParseMemory, side::kXerces, mode,
-               [&inputs](benchmark::State &state, InputSize e) {
-                 const std::u16string &text = inputs.ConfigText(e);
+               [&inputs](benchmark::State &state, InputKey e) {
+                 const std::u16string &text = inputs.DocumentText(e);
                  auto parser = NewDomParser();
                  for (auto _ : Measured(state)) {
                    MemBufInputSource source(reinterpret_cast<const XMLByte *>(text.data()),
@@ -131,8 +131,8 @@ void RegisterXerces(BenchInputs &inputs, const RunMode &mode) {
                    parser->resetDocumentPool();
                  }
                });
-  RegisterCase(work::kStream, side::kXerces, mode, [&inputs](benchmark::State &state, InputSize e) {
-    const char *path = inputs.Set(e).Config.strPath.c_str();
+  RegisterCase(work::kStream, side::kXerces, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const char *path = inputs.Set(e).Document.strPath.c_str();
     std::unique_ptr<SAX2XMLReader> reader(XMLReaderFactory::createXMLReader());
     reader->setFeature(XMLUni::fgSAX2CoreValidation, false);
     reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, false);

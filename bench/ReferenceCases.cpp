@@ -219,7 +219,7 @@ void XPathLookupLoop(benchmark::State &state, const InputFile &file,
 }
 
 void SaveLoop(benchmark::State &state, const InputSet &set, bool bFlush) {
-  ParsedFile document(set.Config.strPath);
+  ParsedFile document(set.Document.strPath);
   if (!Check(state, document.Get() != nullptr, "xmlParseFile failed")) return;
   const char *target = set.ReferenceSaveTarget.strPath.c_str();
   for (auto _ : Measured(state)) {
@@ -242,8 +242,8 @@ size_t CountElementsWithLibxml2(const std::string &strPath) {
 
 void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
   const char *libxml2 = side::kLibxml2;
-  RegisterCase(work::kOpenFile, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
-    const char *path = inputs.Set(e).Config.strPath.c_str();
+  RegisterCase(work::kOpenFile, libxml2, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const char *path = inputs.Set(e).Document.strPath.c_str();
     for (auto _ : Measured(state)) {
       xmlDocPtr pDocument = xmlParseFile(path);
       if (!Check(state, pDocument != nullptr, "xmlParseFile failed")) break;
@@ -251,8 +251,8 @@ void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
     }
   });
 
-  RegisterCase(work::kParseMemory, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
-    const std::string &bytes = inputs.ConfigBytes(e);
+  RegisterCase(work::kParseMemory, libxml2, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const std::string &bytes = inputs.DocumentBytes(e);
     const int cb = static_cast<int>(bytes.size());
     for (auto _ : Measured(state)) {
       xmlDocPtr pDocument = xmlReadMemory(bytes.data(), cb, nullptr, "UTF-8", 0);
@@ -261,8 +261,8 @@ void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
     }
   });
 
-  RegisterCase(work::kStream, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
-    const std::string &path = inputs.Set(e).Config.strPath;
+  RegisterCase(work::kStream, libxml2, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const std::string &path = inputs.Set(e).Document.strPath;
     for (auto _ : Measured(state)) {
       bool bParsed = false;
       benchmark::DoNotOptimize(CountWithSax1(path, bParsed));
@@ -271,8 +271,8 @@ void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
   });
 
   RegisterCase(work::kStream, side::kLibxml2Utf16, mode,
-               [&inputs](benchmark::State &state, InputSize e) {
-                 const std::string &path = inputs.Set(e).Config.strPath;
+               [&inputs](benchmark::State &state, InputKey e) {
+                 const std::string &path = inputs.Set(e).Document.strPath;
                  const size_t cExpected = CountElementsWithLibxml2(path);
                  for (auto _ : Measured(state)) {
                    bool bParsed = false;
@@ -283,25 +283,25 @@ void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
                  }
                });
 
-  RegisterCase(work::kSlashWide, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSlashWide, libxml2, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Wide, set.strWideLastPath, set.wWideLastText);
   });
-  RegisterCase(work::kSlashDeep, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSlashDeep, libxml2, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     SlashLookupLoop(state, set.Deep, set.strDeepPath, set.wDeepText);
   });
-  RegisterCase(work::kXPathWide, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathWide, libxml2, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Wide, set.strWideExpression, set.wWideLastText);
   });
-  RegisterCase(work::kXPathDeep, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kXPathDeep, libxml2, mode, [&inputs](benchmark::State &state, InputKey e) {
     const InputSet &set = inputs.Set(e);
     XPathLookupLoop(state, set.Deep, set.strDeepExpression, set.wDeepText);
   });
 
   RegisterCase(work::kReadElementList, libxml2, mode,
-               [&inputs](benchmark::State &state, InputSize e) {
+               [&inputs](benchmark::State &state, InputKey e) {
                  const InputSet &set = inputs.Set(e);
                  ParsedFile document(set.Wide.strPath);
                  if (!Check(state, document.Get() != nullptr, "xmlParseFile failed")) return;
@@ -313,20 +313,20 @@ void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
                  }
                });
 
-  RegisterCase(work::kSave, libxml2, mode, [&inputs](benchmark::State &state, InputSize e) {
+  RegisterCase(work::kSave, libxml2, mode, [&inputs](benchmark::State &state, InputKey e) {
     SaveLoop(state, inputs.Set(e), false);
   });
   RegisterCase(work::kSave, side::kLibxml2Fsync, mode,
-               [&inputs](benchmark::State &state, InputSize e) { SaveLoop(state, inputs.Set(e), true); });
+               [&inputs](benchmark::State &state, InputKey e) { SaveLoop(state, inputs.Set(e), true); });
 }
 
 PeakCase ReferencePeakCase(const std::string &strPath) {
   return {side::kLibxml2, [strPath] { return xmlParseFile(strPath.c_str()) != nullptr; }};
 }
 
-PeakCase ReferenceStreamPeakCase(size_t cbDocument) {
-  return {side::kLibxml2, [cbDocument] {
-            GeneratedPipe pipe(cbDocument);
+PeakCase ReferenceStreamPeakCase(Shape eShape, size_t cbDocument) {
+  return {side::kLibxml2, [eShape, cbDocument] {
+            GeneratedPipe pipe(eShape, cbDocument);
             bool bParsed = false;
             const SaxCounts counts = CountWithSax1(pipe.Path(), bParsed);
             return pipe.Finish() && bParsed && counts.cElements > 0;

@@ -56,16 +56,21 @@ Options TakeOwnFlags(int &argc, char **argv) {
 
 // Runs before anything large is held in memory, since each child starts as a
 // copy of this process.
-PeakMemory MeasurePeaks(const std::string &strPath, bool bTiny) {
+PeakMemory MeasurePeaks(const BenchInputs &inputs, bool bTiny) {
   PeakMemory peaks;
   peaks.lBaselineKib = PeakResidentKib([] { return true; });
-  std::vector<PeakCase> cases = {LibraryPeakCase(strPath), ReferencePeakCase(strPath)};
-  for (PeakCase &peer : PeerPeakCases(strPath)) cases.push_back(std::move(peer));
-  for (const PeakCase &peakCase : cases) peaks.Sides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
   peaks.cbStream = bTiny ? 10 * 1000 * 1000 : 1000 * 1000 * 1000;
-  for (const PeakCase &peakCase :
-       {LibraryStreamPeakCase(peaks.cbStream), ReferenceStreamPeakCase(peaks.cbStream)})
-    peaks.StreamSides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
+  for (Shape eShape : kShapes) {
+    PeakMemory::OfShape &shape = peaks.Shapes[eShape];
+    const std::string &strPath = inputs.Set({eShape, InputSize::kFull}).Document.strPath;
+    std::vector<PeakCase> cases = {LibraryPeakCase(strPath), ReferencePeakCase(strPath)};
+    for (PeakCase &peer : PeerPeakCases(strPath)) cases.push_back(std::move(peer));
+    for (const PeakCase &peakCase : cases)
+      shape.Sides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
+    for (const PeakCase &peakCase : {LibraryStreamPeakCase(eShape, peaks.cbStream),
+                                     ReferenceStreamPeakCase(eShape, peaks.cbStream)})
+      shape.StreamSides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
+  }
   return peaks;
 }
 
@@ -86,7 +91,7 @@ int main(int argc, char **argv) {
   BenchInputs inputs(options.mode.bTiny);
   PeakMemory peaks;
   if (!options.mode.bCounting)
-    peaks = MeasurePeaks(inputs.Set(InputSize::kFull).Config.strPath, options.mode.bTiny);
+    peaks = MeasurePeaks(inputs, options.mode.bTiny);
   KeepFreedMemory();
 
   RegisterLibraryCases(inputs, options.mode);
