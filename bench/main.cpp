@@ -57,6 +57,9 @@ Options TakeOwnFlags(int &argc, char **argv) {
 // Runs before anything large is held in memory, since each child starts as a
 // copy of this process.
 PeakMemory MeasurePeaks(const BenchInputs &inputs, bool bTiny) {
+  // The documents were generated in memory and freed: memory a child could
+  // reuse without growing would hide part of its work.
+  malloc_trim(0);
   PeakMemory peaks;
   peaks.lBaselineKib = PeakResidentKib([] { return true; });
   peaks.cbStream = bTiny ? 10 * 1000 * 1000 : 1000 * 1000 * 1000;
