@@ -111,6 +111,7 @@ class ORNXML_API Element {
 
  private:
   friend class Document;
+  friend class XPath;
   friend class XPathResult;
   Element(detail::DocumentObject *object, _xmlNode *node) noexcept
       : m_object(object), m_node(node) {}
@@ -159,6 +160,7 @@ class ORNXML_API XPathResult {
  private:
   friend class Element;
   friend class Document;
+  friend class XPath;
   struct Free {
     void operator()(_xmlXPathObject *result) const noexcept;
   };
