@@ -48,27 +48,26 @@ struct ElementRecordDeleter {
 };
 
 // The wide names of the attributes met so far in one list, by the address
-// of libxml2's name and namespace: siblings mostly repeat their attributes'
-// names, which a parsed tree holds once in its dictionary. The tree does not
-// change while a list is read, so an address stands for one text.
+// of libxml2's name: siblings mostly repeat their attributes' names, which a
+// parsed tree holds once in its dictionary. The tree does not change while a
+// list is read, so an address stands for one text.
 class AttributeNames {
  public:
-  void NameOf(xmlAttrPtr pAttr, COrnString &strName) {
+  void NameOf(const xmlChar *pName, COrnString &strName) {
     for (const Known &known : m_Known)
-      if (known.pName == pAttr->name && known.pNamespace == pAttr->ns && known.pName != nullptr) {
+      if (known.pName == pName && pName != nullptr) {
         strName = known.strName;
         return;
       }
-    AttributeName(pAttr, strName);
+    XmlTextToString(pName, strName);
     Known &slot = m_Known[m_uNext++ % kSlots];
-    slot = {pAttr->name, pAttr->ns, strName};
+    slot = {pName, strName};
   }
 
  private:
   static constexpr unsigned int kSlots = 8;
   struct Known {
     const xmlChar *pName = nullptr;
-    xmlNsPtr pNamespace = nullptr;
     COrnString strName;
   };
   Known m_Known[kSlots];
@@ -76,13 +75,13 @@ class AttributeNames {
 };
 
 // Appends a record for each attribute of pElement, in document order, named
-// with its prefix as the attribute operations take it. A record that cannot
-// be allocated is left out.
+// by its local name, as callers of the lists compare names. A record that
+// cannot be allocated is left out.
 void AddAttributeRecords(xmlNodePtr pElement, AttributeList &List, AttributeNames &names) {
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next) {
     std::unique_ptr<_attr> record(new (std::nothrow) _attr);
     if (!record) continue;
-    names.NameOf(pAttr, record->strName);
+    names.NameOf(pAttr->name, record->strName);
     AttributeValue(pAttr, record->strValue);
     List.Add(record.get());
     record.release();

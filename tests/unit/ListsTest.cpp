@@ -80,8 +80,8 @@ TEST(ReadElementList, RecordsHoldTheAttributesInDocumentOrder) {
 
 // Siblings repeat attribute names, the same local name in several
 // namespaces, and more distinct names than a list remembers: every record
-// still carries its own attribute's name.
-TEST(ReadElementList, RepeatedAttributeNamesKeepTheirPrefixes) {
+// still carries its own attribute's local name and value.
+TEST(ReadElementList, RepeatedAttributeNamesAreEachRecordsOwn) {
   DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(
       u"<a xmlns:p=\"urn:p\" xmlns:q=\"urn:q\"><b x=\"1\" p:x=\"2\" q:x=\"3\"/>"
@@ -90,10 +90,10 @@ TEST(ReadElementList, RepeatedAttributeNamesKeepTheirPrefixes) {
   ElementList list;
   ASSERT_TRUE(xml.ReadElementList(u"a", list));
   const std::vector<std::vector<std::u16string>> expected = {
-      {u"x", u"p:x", u"q:x"},
-      {u"q:x", u"x", u"p:x"},
+      {u"x", u"x", u"x"},
+      {u"x", u"x", u"x"},
       {u"n1", u"n2", u"n3", u"n4", u"n5", u"n6", u"n7", u"n8", u"n9", u"n10"},
-      {u"n10", u"p:x", u"n1", u"x"}};
+      {u"n10", u"x", u"n1", u"x"}};
   ASSERT_EQ(list.Size(), expected.size());
   for (unsigned int i = 0; i < list.Size(); ++i) {
     std::vector<std::u16string> names;
@@ -101,6 +101,7 @@ TEST(ReadElementList, RepeatedAttributeNamesKeepTheirPrefixes) {
       names.emplace_back(static_cast<LPCTSTR>(list[i].Attributes[j].strName));
     EXPECT_EQ(names, expected[i]) << "element " << i;
   }
+  EXPECT_EQ(list[1].Attributes[2].strValue, COrnString(u"6"));
   EXPECT_EQ(list[3].Attributes[3].strValue, COrnString(u"8"));
   xml.ReleaseList(list);
 }
