@@ -7,5 +7,6 @@
 #include "ornxml_document.hpp"
 #include "ornxml_element.hpp"
 #include "ornxml_errors.hpp"
+#include "ornxml_node.hpp"
 #include "ornxml_streaming.hpp"
 #include "ornxml_text.hpp"

@@ -43,6 +43,18 @@ class ORNXML_API TextView {
   /// The text as UTF-8 (converted when it was given as UTF-16; lone
   /// surrogates become U+FFFD).
   std::string utf8() const;
+  /// True when the text was given as UTF-8.
+  bool is_utf8() const noexcept { return m_text.index() == 0; }
+  /// The characters of a text given as UTF-8, unconverted (empty for UTF-16).
+  std::string_view utf8_view() const noexcept {
+    const auto *narrow = std::get_if<std::string_view>(&m_text);
+    return narrow != nullptr ? *narrow : std::string_view();
+  }
+  /// The characters of a text given as UTF-16, unconverted (empty for UTF-8).
+  std::u16string_view utf16_view() const noexcept {
+    const auto *wide = std::get_if<std::u16string_view>(&m_text);
+    return wide != nullptr ? *wide : std::u16string_view();
+  }
 
  private:
   std::variant<std::string_view, std::u16string_view> m_text;
