@@ -154,6 +154,7 @@ class ORNXML_API Element : public Node {
   friend class Node;
   friend class Document;
   friend class XPathResult;
+  friend class NodeRange<Element>;
   Element(detail::DocumentState *state, _xmlNode *node) noexcept : Node(state, node) {}
   Element(const Node &node) noexcept : Node(node) {}
   // Makes a new element for the child or sibling place where of this node.
@@ -166,6 +167,18 @@ class ORNXML_API Element : public Node {
 /// @cond
 inline Element Node::element_at(_xmlNode *element) const {
   return Element(Node(m_state, m_generation, element));
+}
+
+template <>
+inline void NodeRange<Node>::step(Node &current) {
+  current.m_node = current.node()->next;
+}
+
+template <>
+inline void NodeRange<Element>::step(Element &current) {
+  _xmlNode *next = current.node()->next;
+  while (next != nullptr && next->type != XML_ELEMENT_NODE) next = next->next;
+  current.m_node = next;
 }
 /// @endcond
 

@@ -6,7 +6,6 @@
 
 #include <libxml/tree.h>
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -30,9 +29,11 @@ class DocumentObject;
 // What the handles of a document watch. The generation changes when the
 // document's tree ends, so that a handle made before sees that it ended.
 // States are pooled: one outlives its document, so a stale handle may still
-// read it.
+// read it. The generation is written only by the thread that uses the
+// document (when it ends it), so that a handle, used on that thread, reads
+// it as a plain value the compiler may keep across the reads of one node.
 struct DocumentState {
-  std::atomic<std::uint64_t> generation{1};
+  std::uint32_t generation = 1;
   DocumentObject *object = nullptr;
 };
 
@@ -43,8 +44,8 @@ enum class Place { LastChild, FirstChild, Before, After };
 [[noreturn]] ORNXML_API void throw_ended_document();
 
 // A handle's node at the state's current generation.
-inline _xmlNode *watched(const DocumentState *state, std::uint64_t generation, _xmlNode *node) {
-  if (state->generation.load(std::memory_order_relaxed) != generation) throw_ended_document();
+inline _xmlNode *watched(const DocumentState *state, std::uint32_t generation, _xmlNode *node) {
+  if (state->generation != generation) throw_ended_document();
   return node;
 }
 
@@ -150,7 +151,7 @@ class ORNXML_API Node {
   /// The previous sibling that is an element; std::nullopt when there is none.
   std::optional<Element> previous_element_sibling() const;
   /// Every child node in document order, as a range for a range-based for.
-  NodeRange<Node> child_nodes() const;
+  inline NodeRange<Node> child_nodes() const;
   /// The child elements in document order, as a range.
   NodeRange<Element> child_elements() const;
   /// The node as an Element; std::nullopt when it is none.
@@ -205,10 +206,12 @@ class ORNXML_API Node {
   /// @cond
   friend class Document;
   friend class XPathResult;
+  template <typename H>
+  friend class NodeRange;
   Node(detail::DocumentState *state, _xmlNode *node) noexcept
-      : m_state(state), m_generation(state->generation.load(std::memory_order_relaxed)), m_node(node) {}
-  Node(detail::DocumentState *state, std::uint64_t generation, _xmlNode *node) noexcept
-      : m_state(state), m_generation(generation), m_node(node) {}
+      : m_state(state), m_node(node), m_generation(state->generation) {}
+  Node(detail::DocumentState *state, std::uint32_t generation, _xmlNode *node) noexcept
+      : m_state(state), m_node(node), m_generation(generation) {}
 
   // The node, once the document is known to hold it still.
   _xmlNode *node() const { return detail::watched(m_state, m_generation, m_node); }
@@ -239,8 +242,8 @@ class ORNXML_API Node {
   Node move_at(detail::Place where, const Node &moved) const;
 
   detail::DocumentState *m_state;
-  std::uint64_t m_generation;
   _xmlNode *m_node;
+  std::uint32_t m_generation;
   /// @endcond
 };
 
@@ -288,20 +291,13 @@ class NodeRange {
     using reference = const H &;
     /// @endcond
 
-    /// The end of a range.
-    iterator() = default;
-    /// A walk that starts at first (the end for std::nullopt).
-    explicit iterator(std::optional<H> first) : m_current(std::move(first)) {}
     /// The current node.
-    const H &operator*() const { return *m_current; }
+    const H &operator*() const { return m_current; }
     /// The current node's members.
-    const H *operator->() const { return &*m_current; }
+    const H *operator->() const { return &m_current; }
     /// Steps to the next sibling of the range's kind.
     iterator &operator++() {
-      if constexpr (std::is_same_v<H, Node>)
-        m_current = m_current->next_sibling();
-      else
-        m_current = m_current->next_element_sibling();
+      NodeRange::step(m_current);
       return *this;
     }
     /// Steps on, answering the position before the step.
@@ -311,25 +307,39 @@ class NodeRange {
       return before;
     }
     /// True at the same position (two ends are equal).
-    bool operator==(const iterator &other) const { return m_current == other.m_current; }
+    bool operator==(const iterator &other) const {
+      return NodeRange::same(m_current, other.m_current);
+    }
     /// True at different positions.
     bool operator!=(const iterator &other) const { return !(*this == other); }
 
    private:
-    std::optional<H> m_current;
+    friend class NodeRange;
+    explicit iterator(const H &current) : m_current(current) {}
+    H m_current;  // the end when it refers to no node
   };
 
-  /// The range from first to the end of its siblings (empty for std::nullopt).
-  explicit NodeRange(std::optional<H> first) : m_first(std::move(first)) {}
   /// The first node.
   iterator begin() const { return iterator(m_first); }
   /// Past the last node.
-  iterator end() const { return iterator(); }
+  iterator end() const { return iterator(NodeRange::end_of(m_first)); }
   /// True when the range holds no node.
-  bool empty() const { return !m_first.has_value(); }
+  bool empty() const { return NodeRange::same(m_first, NodeRange::end_of(m_first)); }
 
  private:
-  std::optional<H> m_first;
+  friend class Node;
+  explicit NodeRange(const H &first) : m_first(first) {}
+  static void step(H &current);
+  static bool same(const H &first, const H &second) { return first.m_node == second.m_node; }
+  static H end_of(const H &node) { return H(Node(node.m_state, node.m_generation, nullptr)); }
+
+  H m_first;  // refers to no node for an empty range
 };
+
+/// @cond
+inline NodeRange<Node> Node::child_nodes() const {
+  return NodeRange<Node>(Node(m_state, m_generation, children_of(node())));
+}
+/// @endcond
 
 }  // namespace ornxml

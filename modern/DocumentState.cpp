@@ -11,7 +11,7 @@ namespace ornxml::detail {
 namespace {
 
 // States are reused but never freed: a handle may outlive its document and
-// still read the state's generation, from any thread that holds the handle.
+// still read the state's generation.
 class StatePool {
  public:
   DocumentState *Acquire() {
@@ -56,7 +56,7 @@ void DocumentObject::Close() {
 }
 
 void DocumentObject::EndHandles() {
-  m_pState->generation.fetch_add(1, std::memory_order_relaxed);
+  ++m_pState->generation;
   for (xmlNodePtr pRemoved : m_Removed) xmlFreeNode(pRemoved);
   m_Removed.clear();
 }

@@ -1,7 +1,11 @@
 // ornxml::Element: an element's attributes and children, and the changes
 // made on them directly.
 #include <libxml/tree.h>
+#include <libxml/valid.h>
 
+#include <new>
+
+#include "DocumentNames.h"
 #include "DocumentObject.h"
 #include "ElementContent.h"
 #include "NamespaceChoice.h"
@@ -53,7 +57,20 @@ S AttributeValue(xmlAttrPtr pAttr) {
   return from_utf8<S>(utf8_of(value.get()));
 }
 
-const xmlChar *Xml(const std::string &text) { return reinterpret_cast<const xmlChar *>(text.c_str()); }
+// Gives the attribute pAttr, without content, the text value; registers it
+// as an ID when it is one, as libxml2 does for the attributes it makes.
+void SetNewValue(xmlAttrPtr pAttr, std::string_view value) {
+  const xmlNodePtr pText =
+      xmlNewDocTextLen(pAttr->doc, detail::XmlChars(value), static_cast<int>(value.size()));
+  if (pText == nullptr) {
+    xmlRemoveProp(pAttr);
+    throw std::bad_alloc();
+  }
+  pAttr->children = pAttr->last = pText;
+  pText->parent = reinterpret_cast<xmlNodePtr>(pAttr);
+  if (xmlIsID(pAttr->doc, pAttr->parent, pAttr) == 1)
+    xmlAddID(nullptr, pAttr->doc, detail::XmlChars(std::string(value)), pAttr);
+}
 
 // Sets the attribute a caller names on pElement: an attribute of exactly
 // that qualified name keeps its place and namespace; a new one takes the
@@ -67,19 +84,30 @@ bool StoreAttribute(xmlNodePtr pElement, TextView qualifiedName, TextView value,
       !detail::StorableText(value, valueBuffer, text) ||
       (namespaceUri != nullptr && !detail::StorableText(*namespaceUri, uriBuffer, uri)))
     return false;
-  const std::string content(text);
-  if (namespaceUri == nullptr) {
-    if (xmlAttrPtr pAttr = FindAttribute(pElement, name)) {
-      xmlSetNsProp(pElement, pAttr->ns, pAttr->name, Xml(content));
-      return true;
-    }
+  const detail::NameRequest request{
+      detail::Split(name),
+      namespaceUri != nullptr ? std::optional<std::string_view>(uri) : std::nullopt};
+  // An attribute of exactly that name, in no namespace or with that prefix.
+  xmlAttrPtr pAttr = namespaceUri == nullptr ? FindAttribute(pElement, name) : nullptr;
+  xmlNsPtr pNamespace = nullptr;
+  if (pAttr == nullptr && (namespaceUri != nullptr || !request.name.prefix.empty())) {
+    const std::optional<xmlNsPtr> pBound = detail::AttributeNamespace(pElement, request);
+    if (!pBound) return false;
+    pNamespace = *pBound;
+    // The same namespace and local name under another prefix is the same attribute.
+    pAttr = xmlHasNsProp(pElement, detail::XmlChars(std::string(request.name.local)),
+                         pNamespace != nullptr ? pNamespace->href : nullptr);
+    if (pAttr != nullptr && pAttr->type != XML_ATTRIBUTE_NODE) pAttr = nullptr;  // a default
   }
-  detail::NameRequest request{detail::Split(name), std::nullopt};
-  if (namespaceUri != nullptr) request.uri = uri;
-  const std::optional<xmlNsPtr> pNamespace = detail::AttributeNamespace(pElement, request);
-  if (!pNamespace) return false;
-  const std::string local(request.name.local);
-  return xmlSetNsProp(pElement, *pNamespace, Xml(local), Xml(content)) != nullptr;
+  if (pAttr != nullptr) {
+    xmlSetNsProp(pElement, pAttr->ns, pAttr->name, detail::XmlChars(std::string(text)));
+    return true;
+  }
+  pAttr = xmlNewNsPropEatName(pElement, pNamespace,
+                              detail::DocumentName(pElement->doc, request.name.local), nullptr);
+  if (pAttr == nullptr) throw std::bad_alloc();
+  SetNewValue(pAttr, text);
+  return true;
 }
 
 }  // namespace
@@ -130,7 +158,7 @@ bool Element::set_text(TextView text) const {
     xml.KeepRemoved(pChild);
     detail::ReconcileNamespaces(pChild);
   }
-  xmlNodeSetContent(self, Xml(content));
+  xmlNodeSetContent(self, detail::XmlChars(content));
   return true;
 }
 

@@ -67,12 +67,6 @@ xmlNsPtr BindPrefix(xmlNodePtr pElement, xmlNodePtr pScope, std::string_view pre
 
 }  // namespace
 
-SplitName Split(std::string_view qualifiedName) {
-  const size_t colon = qualifiedName.find(':');
-  if (colon == std::string_view::npos) return SplitName{std::string_view(), qualifiedName};
-  return SplitName{qualifiedName.substr(0, colon), qualifiedName.substr(colon + 1)};
-}
-
 xmlNsPtr ElementNamespace(xmlNodePtr pElement, xmlNodePtr pScope, const NameRequest &request,
                           bool bMayDeclareDefault) {
   const std::string_view prefix = request.name.prefix;

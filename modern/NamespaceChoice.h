@@ -14,7 +14,11 @@ struct SplitName {
   std::string_view prefix;
   std::string_view local;
 };
-SplitName Split(std::string_view qualifiedName);
+inline SplitName Split(std::string_view qualifiedName) {
+  for (size_t i = 0; i < qualifiedName.size(); ++i)
+    if (qualifiedName[i] == ':') return SplitName{qualifiedName.substr(0, i), qualifiedName.substr(i + 1)};
+  return SplitName{std::string_view(), qualifiedName};
+}
 
 // What a new name asks for: its parts and, for the forms with a namespace,
 // the URI (std::nullopt: the namespace the prefix has in scope).

@@ -97,10 +97,9 @@ std::optional<Element> Node::previous_element_sibling() const {
   return element_at(pSibling);
 }
 
-NodeRange<Node> Node::child_nodes() const { return NodeRange<Node>(first_child()); }
-
 NodeRange<Element> Node::child_elements() const {
-  return NodeRange<Element>(first_element_child());
+  return NodeRange<Element>(
+      element_at(FirstElementFrom(children_of(node()))));
 }
 
 std::optional<Element> Node::as_element() const {

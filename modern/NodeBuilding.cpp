@@ -4,6 +4,7 @@
 
 #include <new>
 
+#include "DocumentNames.h"
 #include "DocumentObject.h"
 #include "NamespaceChoice.h"
 #include "StorableText.h"
@@ -91,17 +92,11 @@ xmlNodePtr Made(xmlNodePtr pNode) {
   return pNode;
 }
 
-const xmlChar *Xml(std::string_view text) { return reinterpret_cast<const xmlChar *>(text.data()); }
 
-// An element without namespace named local, its name taken from the
-// document's dictionary as the parser's names are.
+// An element without namespace named local.
 xmlNodePtr NewElementNode(xmlDocPtr pDocument, std::string_view local) {
-  const int length = static_cast<int>(local.size());
-  xmlChar *pName = pDocument->dict != nullptr
-                       ? const_cast<xmlChar *>(xmlDictLookup(pDocument->dict, Xml(local), length))
-                       : xmlStrndup(Xml(local), length);
-  if (pName == nullptr) throw std::bad_alloc();
-  return Made(xmlNewDocNodeEatName(pDocument, nullptr, pName, nullptr));
+  return Made(xmlNewDocNodeEatName(pDocument, nullptr, detail::DocumentName(pDocument, local),
+                                   nullptr));
 }
 
 std::string_view CheckedContent(TextView text, std::string &buffer, std::string_view forbidden,
@@ -130,7 +125,7 @@ xmlNodePtr NewProcessingInstruction(xmlDocPtr pDocument, TextView target, TextVi
   if (name.find(':') != std::string::npos || IsXmlInAnyCase(name))
     throw UsageError("not a processing instruction target: " + name);
   const std::string content(CheckedContent(data, dataBuffer, "?>", "a processing instruction"));
-  return Made(xmlNewDocPI(pDocument, Xml(name), content.empty() ? nullptr : Xml(content)));
+  return Made(xmlNewDocPI(pDocument, detail::XmlChars(name), content.empty() ? nullptr : detail::XmlChars(content)));
 }
 
 // True when the copied subtree refers to an entity that its document does
@@ -204,17 +199,17 @@ namespace {
 xmlNodePtr NewText(xmlDocPtr pDocument, TextView text) {
   std::string buffer;
   const std::string_view utf8 = detail::RequireText(text, buffer, "a text");
-  return Made(xmlNewDocTextLen(pDocument, Xml(utf8), static_cast<int>(utf8.size())));
+  return Made(xmlNewDocTextLen(pDocument, detail::XmlChars(utf8), static_cast<int>(utf8.size())));
 }
 
 xmlNodePtr NewCData(xmlDocPtr pDocument, TextView text) {
   std::string buffer;
   const std::string_view utf8 = CheckedContent(text, buffer, "]]>", "a CDATA section");
-  return Made(xmlNewCDataBlock(pDocument, Xml(utf8), static_cast<int>(utf8.size())));
+  return Made(xmlNewCDataBlock(pDocument, detail::XmlChars(utf8), static_cast<int>(utf8.size())));
 }
 
 xmlNodePtr NewComment(xmlDocPtr pDocument, TextView text) {
-  return Made(xmlNewDocComment(pDocument, Xml(CommentText(text))));
+  return Made(xmlNewDocComment(pDocument, detail::XmlChars(CommentText(text))));
 }
 
 }  // namespace
@@ -340,7 +335,7 @@ void Element::rename_to(TextView qualified_name, const TextView *namespace_uri) 
   const xmlNodePtr self = node();
   if (request.uri || !request.name.prefix.empty())
     xmlSetNs(self, detail::ElementNamespace(self, self, request, self->children == nullptr));
-  xmlNodeSetName(self, Xml(std::string(request.name.local)));
+  xmlNodeSetName(self, detail::XmlChars(std::string(request.name.local)));
   detail::ReconcileNamespaces(self);
 }
 
@@ -378,12 +373,12 @@ void Element::declare_namespace(TextView prefix, TextView uri) const {
   for (xmlNsPtr pOwn = self->nsDef; pOwn != nullptr && pDeclared == nullptr; pOwn = pOwn->next)
     if (detail::utf8_of(pOwn->prefix) == name) pDeclared = pOwn;
   if (pDeclared != nullptr) {
-    xmlChar *pHref = xmlStrdup(Xml(href));
+    xmlChar *pHref = xmlStrdup(detail::XmlChars(href));
     if (pHref == nullptr) throw std::bad_alloc();
     xmlFree(const_cast<xmlChar *>(pDeclared->href));
     pDeclared->href = pHref;
   } else {
-    pDeclared = xmlNewNs(self, Xml(href), name.empty() ? nullptr : Xml(own));
+    pDeclared = xmlNewNs(self, detail::XmlChars(href), name.empty() ? nullptr : detail::XmlChars(own));
     if (pDeclared == nullptr) throw std::bad_alloc();
   }
   if (name.empty() && !href.empty()) IntoDefault(self, pDeclared);

@@ -1,6 +1,7 @@
 // The layer's one check of names and texts before they are stored.
 #include "StorableText.h"
 
+#include <array>
 #include <cstring>
 
 #include "OrnTextConversion.h"
@@ -55,18 +56,19 @@ bool SkipXmlCharacter(std::string_view text, size_t &i) {
 }
 
 bool IsStorableUtf8(std::string_view text) {
-  size_t i = 0;
-  while (i < text.size()) {
-    if (text.size() - i >= 8) {
-      std::uint64_t bytes;
-      std::memcpy(&bytes, text.data() + i, 8);
-      if (AllPlainAscii(bytes)) {
-        i += 8;
-        continue;
-      }
-    }
-    if (!SkipXmlCharacter(text, i)) return false;
+  const char *p = text.data();
+  const char *const end = p + text.size();
+  while (end - p >= 8) {
+    std::uint64_t bytes;
+    std::memcpy(&bytes, p, 8);
+    if (!AllPlainAscii(bytes)) break;
+    p += 8;
   }
+  while (p != end && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80)
+    ++p;
+  size_t i = static_cast<size_t>(p - text.data());
+  while (i < text.size())
+    if (!SkipXmlCharacter(text, i)) return false;
   return true;
 }
 
@@ -83,34 +85,50 @@ bool IsStorableUtf16(std::u16string_view text) {
   return true;
 }
 
-bool IsAsciiNameStart(unsigned char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+enum NameByte : unsigned char { kNever, kInner, kAnywhere, kColon };
+
+constexpr std::array<NameByte, 128> NameBytes() {
+  std::array<NameByte, 128> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kAnywhere;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kAnywhere;
+  classes['_'] = kAnywhere;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kInner;
+  classes['-'] = classes['.'] = kInner;
+  classes[':'] = kColon;
+  return classes;
 }
 
-bool IsAsciiNameChar(unsigned char c) {
-  return IsAsciiNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
+constexpr std::array<NameByte, 128> kNameBytes = NameBytes();
 
 // The ASCII qualified names, most of them, without a conversion: 1 when the
 // name is one, 0 when it is none, -1 when it holds other characters.
 int AsciiQualifiedName(std::string_view name) {
-  bool atStart = true;
+  const auto *p = reinterpret_cast<const unsigned char *>(name.data());
+  const size_t size = name.size();
+  size_t partStart = 0;
   bool colonSeen = false;
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (c >= 0x80) return -1;
-    if (c == ':') {
-      if (atStart || colonSeen) return 0;
-      colonSeen = atStart = true;
-    } else if (atStart ? !IsAsciiNameStart(c) : !IsAsciiNameChar(c)) {
-      return 0;
-    } else {
-      atStart = false;
+  for (size_t i = 0; i < size; ++i) {
+    if (p[i] >= 0x80) return -1;
+    const NameByte kind = kNameBytes[p[i]];
+    if (kind == kAnywhere) continue;
+    switch (kind) {
+      case kAnywhere:
+        break;
+      case kInner:
+        if (i == partStart) return 0;
+        break;
+      case kColon:
+        if (colonSeen || i == partStart) return 0;
+        colonSeen = true;
+        partStart = i + 1;
+        break;
+      case kNever:
+        return 0;
     }
   }
-  if (atStart) return 0;  // empty, or ending in the colon
-  const bool declaresNamespace =
-      name.substr(0, 5) == "xmlns" && (name.size() == 5 || name[5] == ':');
+  if (partStart == size) return 0;  // empty, or ending in the colon
+  const bool declaresNamespace = size >= 5 && p[0] == 'x' && std::memcmp(p, "xmlns", 5) == 0 &&
+                                 (size == 5 || p[5] == ':');
   return declaresNamespace ? 0 : 1;
 }
 
@@ -129,6 +147,11 @@ bool StorableText(TextView text, std::string &buffer, std::string_view &utf8) {
 }
 
 bool StorableName(TextView name, std::string &buffer, std::string_view &utf8) {
+  if (name.is_utf8()) {  // most names are ASCII: no other check needed
+    utf8 = name.utf8_view();
+    const int ascii = AsciiQualifiedName(utf8);
+    if (ascii >= 0) return ascii == 1;
+  }
   if (!StorableText(name, buffer, utf8)) return false;
   const int ascii = AsciiQualifiedName(utf8);
   if (ascii >= 0) return ascii == 1;
