@@ -8,5 +8,8 @@
 #include "ornxml_element.hpp"
 #include "ornxml_errors.hpp"
 #include "ornxml_node.hpp"
+#include "ornxml_options.hpp"
+#include "ornxml_reader.hpp"
 #include "ornxml_streaming.hpp"
 #include "ornxml_text.hpp"
+#include "ornxml_xpath.hpp"

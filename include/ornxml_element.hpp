@@ -136,11 +136,12 @@ class ORNXML_API Element : public Node {
   /// Replaces the element's content by text (references that the document
   /// resolves are kept, any other "&" stands for itself; append_text stores
   /// text literally). The nodes it held are removed as Node::remove removes
-  /// them. False when the text holds a character XML does not allow.
+  /// them. False, with nothing changed, for a text the layer does not store
+  /// (see TextView) or a reference to a character XML does not allow.
   bool set_text(TextView text) const;
   /// Sets the attribute of exactly that qualified name, adding it when it is
-  /// missing. False when the name is no XML name or the value holds a
-  /// character XML does not allow.
+  /// missing. False, with nothing changed, for a name or value the layer does
+  /// not store (see TextView), such as a name whose prefix is not declared.
   bool set_attribute(TextView qualified_name, TextView value) const;
   /// Sets the attribute of that name in the namespace namespace_uri ("" for
   /// none), adding it when it is missing (see the class comment for the
@@ -153,6 +154,7 @@ class ORNXML_API Element : public Node {
  private:
   friend class Node;
   friend class Document;
+  friend class XPath;
   friend class XPathResult;
   friend class NodeRange<Element>;
   Element(detail::DocumentState *state, _xmlNode *node) noexcept : Node(state, node) {}
@@ -222,6 +224,7 @@ class ORNXML_API XPathResult {
  private:
   friend class Element;
   friend class Document;
+  friend class XPath;
   struct Free {
     void operator()(_xmlXPathObject *result) const noexcept;
   };

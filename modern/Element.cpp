@@ -11,7 +11,6 @@
 #include "NamespaceChoice.h"
 #include "StorableText.h"
 #include "XmlHolders.h"
-#include "XmlNames.h"
 #include "ornxml_element.hpp"
 
 namespace ornxml {
@@ -149,9 +148,12 @@ std::optional<Element> Element::find(TextView slash_path) const {
 
 bool Element::set_text(TextView text) const {
   const xmlNodePtr self = node();
-  if (!HoldsOnlyXmlChars(text.utf16().c_str())) return false;
+  std::string buffer;
+  std::string_view utf8;
   std::string content;
-  if (!ElementContentFor(self->doc, text.utf8(), content)) return false;
+  if (!detail::StorableText(text, buffer, utf8) ||
+      !ElementContentFor(self->doc, std::string(utf8), content))
+    return false;
   detail::DocumentObject &xml = object();
   while (const xmlNodePtr pChild = self->children) {  // kept for their handles
     xmlUnlinkNode(pChild);

@@ -1,7 +1,7 @@
-// The layer's one check of names and texts before they are stored.
 #include "StorableText.h"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "OrnTextConversion.h"
@@ -12,77 +12,26 @@ namespace ornxml::detail {
 
 namespace {
 
-constexpr std::uint64_t kEveryByte(std::uint8_t byte) { return 0x0101010101010101ULL * byte; }
+constexpr std::uint64_t EveryByte(std::uint8_t byte) { return 0x0101010101010101ULL * byte; }
 
 // True when the eight bytes are all ASCII characters from the blank on.
 bool AllPlainAscii(std::uint64_t bytes) {
-  return ((bytes | (bytes - kEveryByte(0x20))) & kEveryByte(0x80)) == 0;
+  return ((bytes | (bytes - EveryByte(0x20))) & EveryByte(0x80)) == 0;
 }
 
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Reads the UTF-8 sequence at text[i], advancing i; false when it is
-// malformed, overlong, a surrogate, or a character XML does not allow.
-bool SkipXmlCharacter(std::string_view text, size_t &i) {
-  const auto byte = static_cast<unsigned char>(text[i]);
-  if (byte < 0x80) {
-    ++i;
-    return byte >= 0x20 || byte == 0x9 || byte == 0xA || byte == 0xD;
-  }
-  size_t length;
-  char32_t cp;
-  if (byte >= 0xC2 && byte <= 0xDF) {
-    length = 2;
-    cp = byte & 0x1F;
-  } else if (byte >= 0xE0 && byte <= 0xEF) {
-    length = 3;
-    cp = byte & 0x0F;
-  } else if (byte >= 0xF0 && byte <= 0xF4) {
-    length = 4;
-    cp = byte & 0x07;
-  } else {
-    return false;
-  }
-  if (text.size() - i < length) return false;
-  for (size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<unsigned char>(text[i + k]);
-    if (!IsContinuation(next)) return false;
-    cp = (cp << 6) | (next & 0x3F);
-  }
-  const char32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (cp < kSmallest[length]) return false;  // overlong
-  i += length;
-  return IsXmlChar(cp);
-}
-
+// Nearly every text is plain ASCII: it is checked eight bytes at a time, and
+// only the rest is decoded.
 bool IsStorableUtf8(std::string_view text) {
-  const char *p = text.data();
-  const char *const end = p + text.size();
-  while (end - p >= 8) {
-    std::uint64_t bytes;
-    std::memcpy(&bytes, p, 8);
+  size_t i = 0;
+  for (std::uint64_t bytes; text.size() - i >= 8; i += 8) {
+    std::memcpy(&bytes, text.data() + i, 8);
     if (!AllPlainAscii(bytes)) break;
-    p += 8;
   }
-  while (p != end && static_cast<unsigned char>(*p) >= 0x20 && static_cast<unsigned char>(*p) < 0x80)
-    ++p;
-  size_t i = static_cast<size_t>(p - text.data());
-  while (i < text.size())
-    if (!SkipXmlCharacter(text, i)) return false;
-  return true;
+  return EveryCodePoint(text.data() + i, text.size() - i, IsXmlChar);
 }
 
 bool IsStorableUtf16(std::u16string_view text) {
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char16_t unit = text[i];
-    if (unit >= 0xD800 && unit <= 0xDBFF) {
-      if (i + 1 == text.size() || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF) return false;
-      ++i;  // a pair stands for a character XML allows
-    } else if (!IsXmlChar(unit)) {
-      return false;  // also a lone low surrogate
-    }
-  }
-  return true;
+  return EveryCodePoint(text.data(), text.size(), IsXmlChar);
 }
 
 enum NameByte : unsigned char { kNever, kInner, kAnywhere, kColon };
@@ -100,8 +49,9 @@ constexpr std::array<NameByte, 128> NameBytes() {
 
 constexpr std::array<NameByte, 128> kNameBytes = NameBytes();
 
-// The ASCII qualified names, most of them, without a conversion: 1 when the
-// name is one, 0 when it is none, -1 when it holds other characters.
+// Most names are ASCII: those are checked by a table, without a conversion.
+// 1 when the name is a storable one, 0 when it is none, -1 when it holds
+// other characters.
 int AsciiQualifiedName(std::string_view name) {
   const auto *p = reinterpret_cast<const unsigned char *>(name.data());
   const size_t size = name.size();
@@ -109,9 +59,7 @@ int AsciiQualifiedName(std::string_view name) {
   bool colonSeen = false;
   for (size_t i = 0; i < size; ++i) {
     if (p[i] >= 0x80) return -1;
-    const NameByte kind = kNameBytes[p[i]];
-    if (kind == kAnywhere) continue;
-    switch (kind) {
+    switch (kNameBytes[p[i]]) {
       case kAnywhere:
         break;
       case kInner:
@@ -143,19 +91,17 @@ bool StorableText(TextView text, std::string &buffer, std::string_view &utf8) {
   if (!IsStorableUtf16(wide)) return false;
   buffer = WideToUtf8(wide.data(), wide.size());
   utf8 = buffer;
-  return buffer.size() != 0 || wide.empty();
+  return !buffer.empty() || wide.empty();  // empty: too long to convert
 }
 
 bool StorableName(TextView name, std::string &buffer, std::string_view &utf8) {
-  if (name.is_utf8()) {  // most names are ASCII: no other check needed
+  if (name.is_utf8()) {
     utf8 = name.utf8_view();
     const int ascii = AsciiQualifiedName(utf8);
     if (ascii >= 0) return ascii == 1;
   }
-  if (!StorableText(name, buffer, utf8)) return false;
-  const int ascii = AsciiQualifiedName(utf8);
-  if (ascii >= 0) return ascii == 1;
-  return IsXmlQualifiedName(Utf8ToWide(utf8.data(), utf8.size()).c_str());
+  return StorableText(name, buffer, utf8) &&
+         IsXmlQualifiedName(Utf8ToWide(utf8.data(), utf8.size()).c_str());
 }
 
 std::string_view RequireText(TextView text, std::string &buffer, const char *what) {
@@ -169,6 +115,24 @@ std::string_view RequireName(TextView name, std::string &buffer) {
   std::string_view utf8;
   if (!StorableName(name, buffer, utf8)) throw UsageError("not an XML name: " + name.utf8());
   return utf8;
+}
+
+std::optional<BoundName> StorableNameOn(xmlNodePtr pElement, TextView name) {
+  std::string buffer;
+  std::string_view utf8;
+  if (!StorableName(name, buffer, utf8)) return std::nullopt;
+  const std::string qualified(utf8);
+  if (pElement != nullptr) return BindNewName(pElement, qualified);
+  if (qualified.find(':') != std::string::npos) return std::nullopt;
+  return BoundName{nullptr, qualified};
+}
+
+BoundName RequireNameOn(xmlNodePtr pElement, TextView name) {
+  std::optional<BoundName> bound = StorableNameOn(pElement, name);
+  if (bound) return std::move(*bound);
+  std::string buffer;
+  const std::string qualified(RequireName(name, buffer));
+  throw UsageError("the prefix of " + qualified + " is not declared");
 }
 
 }  // namespace ornxml::detail
