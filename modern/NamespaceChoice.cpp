@@ -126,11 +126,41 @@ void UndeclareDefaults(xmlNodePtr pNode) {
     UndeclareDefaults(pChild);
 }
 
+// Points every use of pFrom in the subtree at pNode to pTo.
+void Repoint(xmlNodePtr pNode, xmlNsPtr pFrom, xmlNsPtr pTo) {
+  if (pNode->type != XML_ELEMENT_NODE) return;
+  if (pNode->ns == pFrom) pNode->ns = pTo;
+  for (xmlAttrPtr pAttr = pNode->properties; pAttr != nullptr; pAttr = pAttr->next)
+    if (pAttr->ns == pFrom) pAttr->ns = pTo;
+  for (xmlNodePtr pChild = pNode->children; pChild != nullptr; pChild = pChild->next)
+    Repoint(pChild, pFrom, pTo);
+}
+
+// Drops the declarations of pTop that its new place already makes, as a copy
+// brings them along: the saved element then does not declare them again.
+void DropRedundantDeclarations(xmlNodePtr pTop) {
+  const xmlNodePtr pParent = pTop->parent;
+  if (pParent == nullptr || pParent->type != XML_ELEMENT_NODE) return;
+  xmlNsPtr *ppLink = &pTop->nsDef;
+  while (xmlNsPtr pOwn = *ppLink) {
+    const xmlNsPtr pOuter = xmlSearchNs(pTop->doc, pParent, pOwn->prefix);
+    if (pOuter != nullptr && xmlStrEqual(pOuter->href, pOwn->href)) {
+      Repoint(pTop, pOwn, pOuter);
+      *ppLink = pOwn->next;
+      pOwn->next = nullptr;
+      xmlFreeNs(pOwn);
+    } else {
+      ppLink = &pOwn->next;
+    }
+  }
+}
+
 }  // namespace
 
 void ReconcileNamespaces(xmlNodePtr pTop) {
   if (pTop->type != XML_ELEMENT_NODE) return;
   xmlReconciliateNs(pTop->doc, pTop);
+  DropRedundantDeclarations(pTop);
   UndeclareDefaults(pTop);
 }
 
