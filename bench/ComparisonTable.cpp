@@ -323,22 +323,22 @@ void AddModernRows(TableBuilder &table, const std::string &strFile, const std::s
       work::kStream, side::kModern, work::kStream);
 }
 
-// The modern layer's tree against libxml2's own calls on the same tree. The
-// goals are 1.15 for building and 1.2 for walking; both rows are context
-// until the layer meets them.
+// The modern layer's tree against libxml2's own calls on the same tree.
+// Building is context until it meets its goal of 1.15.
 void AddTreeRows(TableBuilder &table, const std::string &strBuilt, const std::string &strLarge) {
-  auto row = [&](const std::string &strLabel, const char *work) {
+  const Target walkTarget{1.2, false};
+  auto row = [&](const std::string &strLabel, const char *work, const Target *pTarget) {
     table.CompareCases("ornxml: " + strLabel, CaseName(work, side::kModern, InputSize::kFull),
-                       CaseName(work, side::kLibxml2, InputSize::kFull), nullptr);
+                       CaseName(work, side::kLibxml2, InputSize::kFull), pTarget);
   };
   row("building " + strBuilt +
           " elements with two attributes each (`append_element`, `set_attribute`), "
           "vs libxml2 `xmlNewChild`/`xmlNewProp` (goal <= 1.15)",
-      work::kBuild);
+      work::kBuild, nullptr);
   row("walking every node of the " + strLarge +
-          " document through handles (kind, name or value), vs a libxml2 pointer walk "
-          "(goal <= 1.2)",
-      work::kWalk);
+          " document through handles (`descendants`, `kind`, name or value), "
+          "vs a libxml2 pointer walk",
+      work::kWalk, &walkTarget);
 }
 
 void PrintRows(std::ostream &out, const std::vector<Row> &rows) {

@@ -78,18 +78,16 @@ void StreamLoop(benchmark::State &state, const InputFile &file) {
   });
 }
 
-// Visits every node below parent through handles, as the pointer walk of
-// the reference does; a handle goes by value, as small values do.
-size_t WalkHandles(ornxml::Node parent, size_t &cbSeen) {
+// Visits every node below top through handles, in one loop over its
+// descendants, as the pointer walk of the reference does.
+size_t WalkHandles(const ornxml::Node &top, size_t &cbSeen) {
   size_t cNodes = 0;
-  for (const ornxml::Node &node : parent.child_nodes()) {
+  for (const ornxml::Node &node : top.descendants()) {
     ++cNodes;
-    if (node.kind() == ornxml::NodeKind::Element) {
+    if (node.kind() == ornxml::NodeKind::Element)
       cbSeen += node.name<std::string_view>().size();
-      cNodes += WalkHandles(node, cbSeen);
-    } else {
+    else
       cbSeen += node.value<std::string_view>().size();
-    }
   }
   return cNodes;
 }

@@ -70,6 +70,7 @@ enum class NodeKind {
 
 template <typename H>
 class NodeRange;
+class DescendantRange;
 
 /// A handle to a node of a Document: a small value that refers into the
 /// document, cheap to copy. Texts come in UTF-8 by default, in UTF-16 as
@@ -154,6 +155,10 @@ class ORNXML_API Node {
   inline NodeRange<Node> child_nodes() const;
   /// The child elements in document order, as a range.
   NodeRange<Element> child_elements() const;
+  /// Every node below this one in document order (depth first: a node, then
+  /// its descendants, then its next sibling), as a range: the whole tree
+  /// below the root in one loop.
+  inline DescendantRange descendants() const;
   /// The node as an Element; std::nullopt when it is none.
   std::optional<Element> as_element() const;
 
@@ -208,6 +213,7 @@ class ORNXML_API Node {
   friend class XPathResult;
   template <typename H>
   friend class NodeRange;
+  friend class DescendantRange;
   Node(detail::DocumentState *state, _xmlNode *node) noexcept
       : m_state(state), m_node(node), m_generation(state->generation) {}
   Node(detail::DocumentState *state, std::uint32_t generation, _xmlNode *node) noexcept
@@ -336,7 +342,77 @@ class NodeRange {
   H m_first;  // refers to no node for an empty range
 };
 
+/// The nodes below a node in document order, as a forward range of Node
+/// (see Node::descendants). Iterating after the document ended throws
+/// UsageError.
+class DescendantRange {
+ public:
+  /// Walks the descendants depth first.
+  class iterator {
+   public:
+    /// @cond
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = Node;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const Node *;
+    using reference = const Node &;
+    /// @endcond
+
+    /// The current node.
+    const Node &operator*() const { return m_current; }
+    /// The current node's members.
+    const Node *operator->() const { return &m_current; }
+    /// Steps to the next node in document order below the range's node.
+    iterator &operator++() {
+      _xmlNode *at = m_current.node();
+      if (at->type == XML_ELEMENT_NODE && at->children != nullptr) {
+        m_current.m_node = at->children;
+        return *this;
+      }
+      while (at != m_top && at->next == nullptr) at = at->parent;
+      m_current.m_node = at == m_top ? nullptr : at->next;
+      return *this;
+    }
+    /// Steps on, answering the position before the step.
+    iterator operator++(int) {
+      iterator before = *this;
+      ++*this;
+      return before;
+    }
+    /// True at the same position (two ends are equal).
+    bool operator==(const iterator &other) const {
+      return m_current.m_node == other.m_current.m_node;
+    }
+    /// True at different positions.
+    bool operator!=(const iterator &other) const { return !(*this == other); }
+
+   private:
+    friend class DescendantRange;
+    iterator(const Node &current, _xmlNode *top) : m_current(current), m_top(top) {}
+    Node m_current;  // the end when it refers to no node
+    _xmlNode *m_top;
+  };
+
+  /// The first descendant.
+  iterator begin() const {
+    return iterator(Node(m_top.m_state, m_top.m_generation, Node::children_of(m_top.node())),
+                    m_top.m_node);
+  }
+  /// Past the last descendant.
+  iterator end() const { return iterator(Node(m_top.m_state, m_top.m_generation, nullptr), nullptr); }
+
+ private:
+  friend class Node;
+  explicit DescendantRange(const Node &top) : m_top(top) {}
+  Node m_top;
+};
+
 /// @cond
+inline DescendantRange Node::descendants() const {
+  node();
+  return DescendantRange(*this);
+}
+
 inline NodeRange<Node> Node::child_nodes() const {
   return NodeRange<Node>(Node(m_state, m_generation, children_of(node())));
 }

@@ -17,9 +17,11 @@ std::string_view Utf8(const xmlChar *pText) {
 
 // The default namespace in scope at pScope; NULL for none (also xmlns="").
 xmlNsPtr DefaultNamespace(xmlNodePtr pScope) {
-  if (pScope == nullptr || pScope->type != XML_ELEMENT_NODE) return nullptr;
-  const xmlNsPtr pDefault = xmlSearchNs(pScope->doc, pScope, nullptr);
-  return pDefault == nullptr || Utf8(pDefault->href).empty() ? nullptr : pDefault;
+  for (; pScope != nullptr && pScope->type == XML_ELEMENT_NODE; pScope = pScope->parent)
+    for (xmlNsPtr pDeclared = pScope->nsDef; pDeclared != nullptr; pDeclared = pDeclared->next)
+      if (pDeclared->prefix == nullptr)
+        return Utf8(pDeclared->href).empty() ? nullptr : pDeclared;
+  return nullptr;
 }
 
 xmlNsPtr PrefixNamespace(xmlNodePtr pScope, std::string_view prefix) {

@@ -27,6 +27,9 @@ bool IsStorableUtf8(std::string_view text) {
     std::memcpy(&bytes, text.data() + i, 8);
     if (!AllPlainAscii(bytes)) break;
   }
+  while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x20 &&
+         static_cast<unsigned char>(text[i]) < 0x80)
+    ++i;
   return EveryCodePoint(text.data() + i, text.size() - i, IsXmlChar);
 }
 
@@ -34,20 +37,21 @@ bool IsStorableUtf16(std::u16string_view text) {
   return EveryCodePoint(text.data(), text.size(), IsXmlChar);
 }
 
-enum NameByte : unsigned char { kNever, kInner, kAnywhere, kColon };
+enum NameByte : unsigned char { kNever, kInner, kAnywhere, kColon, kNonAscii };
 
-constexpr std::array<NameByte, 128> NameBytes() {
-  std::array<NameByte, 128> classes{};
+constexpr std::array<NameByte, 256> NameBytes() {
+  std::array<NameByte, 256> classes{};
   for (int c = 'a'; c <= 'z'; ++c) classes[c] = kAnywhere;
   for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kAnywhere;
   classes['_'] = kAnywhere;
   for (int c = '0'; c <= '9'; ++c) classes[c] = kInner;
   classes['-'] = classes['.'] = kInner;
   classes[':'] = kColon;
+  for (int c = 0x80; c <= 0xFF; ++c) classes[c] = kNonAscii;
   return classes;
 }
 
-constexpr std::array<NameByte, 128> kNameBytes = NameBytes();
+constexpr std::array<NameByte, 256> kNameBytes = NameBytes();
 
 // Most names are ASCII: those are checked by a table, without a conversion.
 // 1 when the name is a storable one, 0 when it is none, -1 when it holds
@@ -55,26 +59,19 @@ constexpr std::array<NameByte, 128> kNameBytes = NameBytes();
 int AsciiQualifiedName(std::string_view name) {
   const auto *p = reinterpret_cast<const unsigned char *>(name.data());
   const size_t size = name.size();
-  size_t partStart = 0;
+  if (size == 0) return 0;
+  if (kNameBytes[p[0]] != kAnywhere) return kNameBytes[p[0]] == kNonAscii ? -1 : 0;
   bool colonSeen = false;
-  for (size_t i = 0; i < size; ++i) {
-    if (p[i] >= 0x80) return -1;
-    switch (kNameBytes[p[i]]) {
-      case kAnywhere:
-        break;
-      case kInner:
-        if (i == partStart) return 0;
-        break;
-      case kColon:
-        if (colonSeen || i == partStart) return 0;
-        colonSeen = true;
-        partStart = i + 1;
-        break;
-      case kNever:
-        return 0;
-    }
+  for (size_t i = 1; i < size; ++i) {
+    const NameByte kind = kNameBytes[p[i]];
+    if (kind == kAnywhere || kind == kInner) continue;
+    if (kind == kNonAscii) return -1;
+    if (kind != kColon || colonSeen || i + 1 == size) return 0;
+    const NameByte next = kNameBytes[p[i + 1]];  // the local name's start
+    if (next != kAnywhere) return next == kNonAscii ? -1 : 0;
+    colonSeen = true;
+    ++i;
   }
-  if (partStart == size) return 0;  // empty, or ending in the colon
   const bool declaresNamespace = size >= 5 && p[0] == 'x' && std::memcmp(p, "xmlns", 5) == 0 &&
                                  (size == 5 || p[5] == ':');
   return declaresNamespace ? 0 : 1;

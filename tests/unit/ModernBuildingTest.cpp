@@ -108,6 +108,25 @@ TEST(ModernBuilding, RefusesWhatWouldMakeTheFileUnreadable) {
   EXPECT_EQ(document.root().xml(), "<r/>");
 }
 
+// Names are checked alike in UTF-8 and UTF-16, ASCII or not.
+TEST(ModernBuilding, NamesAreXmlNamesWithAtMostOnePrefix) {
+  const Document document = Document::parse("<r xmlns:p='urn:p'/>");
+  const Element r = document.root();
+  for (const char *name : {"a", "_x", "a.b-c1", "xmlnsa", "p:q", "p:q.1", "é", "p:ä"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NO_THROW(r.append_element(name));
+    EXPECT_NO_THROW(r.append_element(ornxml::to_text<std::u16string>(
+        ornxml::from_utf8<std::u16string>(name))));
+    EXPECT_TRUE(r.set_attribute(name, "v"));
+  }
+  for (const char *name : {"", "1a", "-a", ".a", "a:", ":a", "p:q:r", "a b", "xmlns", "xmlns:x",
+                           "p:1b", "a\x7f", "\xc3\x97x"}) {
+    SCOPED_TRACE(name);
+    EXPECT_THROW(r.append_element(name), UsageError);
+    EXPECT_FALSE(r.set_attribute(name, "v"));
+  }
+}
+
 TEST(ModernBuilding, AcceptsUnicodeNamesAndTextsInBothForms) {
   const Document document = Document::parse("<?xml version='1.0' encoding='UTF-8'?><r/>");
   const Element e = document.root().append_element(u"Größe");

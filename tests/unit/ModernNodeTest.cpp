@@ -100,6 +100,23 @@ TEST(ModernNode, NavigatesAmongParentsChildrenAndSiblings) {
   EXPECT_EQ(std::distance(r.child_nodes().begin(), r.child_nodes().end()), 4);
 }
 
+std::vector<std::string> Descendants(const Node &top) {
+  std::vector<std::string> seen;
+  for (const Node &node : top.descendants())
+    seen.push_back(node.is_element() ? node.name() : node.value());
+  return seen;
+}
+
+TEST(ModernNode, DescendantsComeInDocumentOrder) {
+  const Document document = Document::parse("<r><a>t<b><c/></b></a><!--x--><d/></r>");
+  const Element r = document.root();
+  EXPECT_EQ(Descendants(r), (std::vector<std::string>{"a", "t", "b", "c", "x", "d"}));
+  const Element a = *r.first_element_child();
+  EXPECT_EQ(Descendants(a), (std::vector<std::string>{"t", "b", "c"}));
+  EXPECT_TRUE(Descendants(*r.last_element_child()).empty());
+  EXPECT_TRUE(Descendants(*a.first_child()).empty());  // a text has none
+}
+
 TEST(ModernNode, TheDocumentHasItsPrologAndTheRootsSiblings) {
   const Document document = Document::parse(kMixed);
   std::vector<Seen> prolog;
@@ -136,6 +153,7 @@ TEST(ModernNodeLifetime, HandlesOfAnEndedDocumentThrowUsageError) {
   EXPECT_THROW(element->set_attribute("k", "v"), ornxml::UsageError);
   EXPECT_THROW(element->query("*"), ornxml::UsageError);
   EXPECT_THROW((void)*range->begin()->first_child(), ornxml::UsageError);
+  EXPECT_THROW(element->descendants(), ornxml::UsageError);
 }
 
 TEST(ModernNodeLifetime, AHandleFollowsAMoveAndEndsWithAssignmentOrClassicClose) {
