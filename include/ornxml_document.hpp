@@ -12,6 +12,7 @@
 
 #include "ornxml_element.hpp"
 #include "ornxml_errors.hpp"
+#include "ornxml_options.hpp"
 #include "ornxml_text.hpp"
 
 class iCOrnXml;
@@ -34,19 +35,12 @@ using Child = BasicChild<std::string>;
 /// A child element in UTF-16.
 using Child16 = BasicChild<std::u16string>;
 
-/// How Document::open reads a file.
-struct ReadOptions {
-  /// The file's encoding; empty to detect it from the file.
-  std::string encoding;
-  /// libxml2's parser options (XML_PARSE_*), 0 for none.
-  int libxml2_options = 0;
-};
-
 /// One XML document. Move-only; the document object underneath ends with it.
 /// Every text argument is UTF-8 or UTF-16 (see TextView); every result is
 /// UTF-8 unless asked for as std::u16string. Reads answer std::nullopt and
-/// changes answer false when their element is not found; real failures throw
-/// an ornxml::Error. A Document is used by one thread at a time; documents on
+/// changes answer false when their element is not found, and changes answer
+/// false, changing nothing, for a text or name the layer does not store (see
+/// TextView); real failures throw an ornxml::Error. A Document is used by one thread at a time; documents on
 /// different threads are independent, including their error messages.
 class ORNXML_API Document {
  public:
@@ -67,15 +61,19 @@ class ORNXML_API Document {
   /// also one that is not UTF-8. Throws IoError when the file cannot be read,
   /// ParseError when it is not well-formed.
   static Document open(const std::filesystem::path &file);
-  /// Reads the file with an encoding and libxml2's parser options; throws as
-  /// open(file) does (an unknown encoding gives a ParseError).
+  /// Reads the file as options say; throws as open(file) does (an unknown
+  /// encoding, or a file over the size bound, gives a ParseError).
   static Document open(const std::filesystem::path &file, const ReadOptions &options);
   /// Parses a document held as text. UTF-8 text is read as UTF-8 and UTF-16
   /// text as UTF-16, whatever the declaration names. Throws ParseError.
   static Document parse(TextView text);
+  /// Parses the text as options say (their encoding aside: the text is UTF-8
+  /// or UTF-16); throws as parse(text) does, also for text over the size bound.
+  static Document parse(TextView text, const ReadOptions &options);
   /// A new document whose root is the empty element root_name, in memory
-  /// until it is saved with save_as. Throws ParseError for a name that is no
-  /// XML name.
+  /// until it is saved with save_as. Throws UsageError for a name the layer
+  /// does not store (see TextView), a prefixed name among them: no prefix is
+  /// declared in a new document.
   static Document create(TextView root_name);
 
   /// True when the Document holds a tree.
@@ -165,6 +163,7 @@ class ORNXML_API Document {
   _xmlDoc *libxml2_tree() const noexcept;
 
  private:
+  friend class Reader;
   explicit Document(detail::DocumentObject *object) noexcept : m_object(object) {}
   detail::DocumentObject &object() const;
 
