@@ -43,7 +43,9 @@ std::string ReadFailure(const ornxml::Diagnostic &diagnostic, const std::string 
 void ToolDocument::Open(const std::string &strFile, bool bHuge) {
   m_Input.emplace(strFile);
   try {
-    m_Document = bHuge ? ornxml::Document::open(m_Input->Path(), {"", XML_PARSE_HUGE})
+    ornxml::ReadOptions options;
+    options.huge = bHuge;
+    m_Document = bHuge ? ornxml::Document::open(m_Input->Path(), options)
                        : ornxml::Document::open(m_Input->Path());
   } catch (const ornxml::ParseError &error) {
     throw CommandFailure{EXIT_CANNOT_RUN, AsNamed(ReadFailure(error.diagnostics().front(), m_Input->Path()))};
