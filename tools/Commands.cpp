@@ -38,28 +38,6 @@ ClassicAddress OpenAddressed(ToolDocument &document, const CommandArguments &arg
   return ResolveAddress(document, args);
 }
 
-// Reads the element's attributes; FALSE when the path finds no element.
-BOOL ReadAttributes(iCOrnXml &xml, const ClassicAddress &address,
-                    std::vector<std::pair<std::string, std::string>> &attributes) {
-  AttributeList list;
-  const COrnString &path = address.path;
-  const BOOL bFound = Addressed(
-      address, [&] { return xml.ReadAttributeList(path, list); },
-      [&](DWORD i) { return xml.ReadAttributeList(path, list, i); });
-  for (unsigned int i = 0; i < list.Size(); ++i) {
-    _attr *pAttribute = list.GetAt(i);
-    attributes.emplace_back(pAttribute->strName.ToUtf8(), pAttribute->strValue.ToUtf8());
-    delete pAttribute;  // the records are the caller's
-  }
-  return bFound;
-}
-
-void RequireElement(iCOrnXml &xml, const CommandArguments &args, const ClassicAddress &address) {
-  std::vector<std::pair<std::string, std::string>> attributes;
-  if (!ReadAttributes(xml, address, attributes))
-    throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
-}
-
 // The value of the element's attribute NAME; throws CommandFailure when the
 // element has none.
 std::string RequireAttribute(iCOrnXml &xml, const CommandArguments &args,
@@ -180,14 +158,14 @@ int RunGet(const CommandArguments &args) {
 int RunAttr(const CommandArguments &args) {
   ToolDocument document;
   const ClassicAddress address = OpenAddressed(document, args);
-  RequireElement(document.Xml(), args, address);
+  ElementAt(document, args, address);
   PrintValue(args, RequireAttribute(document.Xml(), args, address));
   return EXIT_DONE;
 }
 
 int RunList(const CommandArguments &args) {
   ToolDocument document;
-  const ornxml::Element parent = ElementAt(document, OpenAddressed(document, args));
+  const ornxml::Element parent = ElementAt(document, args, OpenAddressed(document, args));
   const std::vector<ornxml::Element> children = parent.children();
   if (args.bJson) std::cout << "[";
   for (size_t i = 0; i < children.size(); ++i) {
@@ -210,10 +188,8 @@ int RunList(const CommandArguments &args) {
 
 int RunAttrs(const CommandArguments &args) {
   ToolDocument document;
-  const ClassicAddress address = OpenAddressed(document, args);
-  std::vector<std::pair<std::string, std::string>> attributes;
-  if (!ReadAttributes(document.Xml(), address, attributes))
-    throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
+  const std::vector<std::pair<std::string, std::string>> attributes =
+      NamesAndValues(ElementAt(document, args, OpenAddressed(document, args)).attributes());
   if (args.bJson) {
     std::cout << AttributesJson(attributes) << "\n";
     return EXIT_DONE;
@@ -225,9 +201,8 @@ int RunAttrs(const CommandArguments &args) {
 int RunChange(const CommandArguments &args, const ChangeCommand &command) {
   ToolDocument document;
   const ClassicAddress address = OpenAddressed(document, args);
-  RequireElement(document.Xml(), args, address);
   if (command.bNeedsAttribute) RequireAttribute(document.Xml(), args, address);
-  const ornxml::Element element = ElementAt(document, address);
+  const ornxml::Element element = ElementAt(document, args, address);
   if (command.bKeepsRoot && element == document.Modern().root())
     throw CommandFailure{EXIT_NEGATIVE, "the root element cannot be deleted"};
   // Renaming onto another attribute's name would drop that attribute.

@@ -112,11 +112,12 @@ ClassicAddress ResolveAddress(const ToolDocument &document, const CommandArgumen
   return {Wide(args.strPath), std::nullopt};
 }
 
-ornxml::Element ElementAt(const ToolDocument &document, const ClassicAddress &address) {
+ornxml::Element ElementAt(const ToolDocument &document, const CommandArguments &args,
+                          const ClassicAddress &address) {
   const std::string path = address.path.ToUtf8();
   const std::optional<ornxml::Element> element = document.Modern().element(
       address.index ? ornxml::at(path, *address.index) : ornxml::Address(path));
-  if (!element) throw CommandFailure{EXIT_NEGATIVE, "no element at " + path};
+  if (!element) ThrowNoElement(args);
   return *element;
 }
 

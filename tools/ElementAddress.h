@@ -30,8 +30,10 @@ ornxml::Namespaces Bindings(const ToolDocument &document, const std::vector<std:
 // an XPath libxml2 rejects.
 ClassicAddress ResolveAddress(const ToolDocument &document, const CommandArguments &args);
 
-// The element at a resolved address, as the modern layer's handle.
-ornxml::Element ElementAt(const ToolDocument &document, const ClassicAddress &address);
+// The element at a resolved address, as the modern layer's handle; throws
+// CommandFailure (negative) naming PATH when there is none.
+ornxml::Element ElementAt(const ToolDocument &document, const CommandArguments &args,
+                          const ClassicAddress &address);
 
 // PATH as messages name it: with its index when it has one.
 std::string Where(const CommandArguments &args);
