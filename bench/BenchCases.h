@@ -22,6 +22,8 @@ constexpr const char kReadElementList[] = "ReadElementList";
 constexpr const char kSave[] = "Save";
 constexpr const char kSetText[] = "SetText";
 constexpr const char kQuery[] = "Query";  // the modern layer's XPath query
+constexpr const char kPullRead[] = "PullRead";  // a walk of every node with a pull reader
+constexpr const char kCompiledQuery[] = "CompiledQuery";  // open, then a compiled XPath query
 constexpr const char kThreadedOpenFile[] = "ThreadedOpenFile";  // timed by the wall clock
 constexpr const char kTracedOpenFile[] = "TracedOpenFile";
 constexpr const char kTracedSlashDeep[] = "TracedSlashDeep";
@@ -38,6 +40,7 @@ constexpr const char kPugixml[] = "pugixml";
 constexpr const char kXerces[] = "xerces";
 constexpr const char kModern[] = "modern";            // the ornxml layer, UTF-8 texts
 constexpr const char kModernUtf16[] = "modern-utf16";  // the ornxml layer, UTF-16 texts
+constexpr const char kLibxmlpp[] = "libxml++";
 }  // namespace side
 
 // The text the change cases write into the wide document's last child.
@@ -72,6 +75,7 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterPeerCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterModernCases(BenchInputs &inputs, const RunMode &mode);
+void RegisterReaderCases(BenchInputs &inputs, const RunMode &mode);
 
 // The number of start tags libxml2's event parser reports for the file.
 size_t CountElementsWithLibxml2(const std::string &strPath);
