@@ -5,10 +5,8 @@
 #include <libxml/xmlreader.h>
 
 #include <filesystem>
-#include <fstream>
 
 #include "BenchCases.h"
-#include "DocumentGenerator.h"
 #include "GeneratedPipe.h"
 #include "PeakMemory.h"
 #include "ornxml.hpp"
@@ -76,21 +74,6 @@ WalkTally WalkWithXmlTextReader(const std::string &strPath) {
   return tally;
 }
 
-// The document of the compiled-query rows: 20 MB (200 kB when tiny),
-// written once beside the other inputs.
-const std::string &QueryDocument(const BenchInputs &inputs, const RunMode &mode) {
-  static const std::string strPath = [&] {
-    const std::string path = inputs.Folder() + "/query.xml";
-    std::ofstream out(path, std::ios::binary);
-    WriteConfigDocument(mode.bTiny ? 200 * 1000 : 20 * 1000 * 1000, [&out](const std::string &piece) {
-      out << piece;
-      return static_cast<bool>(out);
-    });
-    return path;
-  }();
-  return strPath;
-}
-
 size_t CountWithLibxml2(const std::string &strPath) {
   const ornxml::Document document = ornxml::Document::open(strPath);
   return document.select(kQuery).size();
@@ -113,8 +96,8 @@ void RegisterReaderCases(BenchInputs &inputs, const RunMode &mode) {
   });
 
   RegisterCaseAt(full, work::kCompiledQuery, side::kModern, mode,
-                 [&inputs, mode](benchmark::State &state, InputSize) {
-                   const std::string &path = QueryDocument(inputs, mode);
+                 [&inputs](benchmark::State &state, InputSize e) {
+                   const std::string &path = inputs.Set(e).Large.strPath;
                    const size_t cExpected = CountWithLibxml2(path);
                    const ornxml::XPath query(kQuery);
                    for (auto _ : Measured(state)) {
@@ -126,8 +109,8 @@ void RegisterReaderCases(BenchInputs &inputs, const RunMode &mode) {
                  });
 #if ORNXML_HAVE_PUGIXML
   RegisterCaseAt(full, work::kCompiledQuery, side::kPugixml, mode,
-                 [&inputs, mode](benchmark::State &state, InputSize) {
-                   const std::string &path = QueryDocument(inputs, mode);
+                 [&inputs](benchmark::State &state, InputSize e) {
+                   const std::string &path = inputs.Set(e).Large.strPath;
                    const size_t cExpected = CountWithLibxml2(path);
                    const pugi::xpath_query query(kQuery);
                    for (auto _ : Measured(state)) {
@@ -142,8 +125,8 @@ void RegisterReaderCases(BenchInputs &inputs, const RunMode &mode) {
 #endif
 #if ORNXML_HAVE_LIBXMLPP
   RegisterCaseAt(full, work::kCompiledQuery, side::kLibxmlpp, mode,
-                 [&inputs, mode](benchmark::State &state, InputSize) {
-                   const std::string &path = QueryDocument(inputs, mode);
+                 [&inputs](benchmark::State &state, InputSize e) {
+                   const std::string &path = inputs.Set(e).Large.strPath;
                    const size_t cExpected = CountWithLibxml2(path);
                    for (auto _ : Measured(state)) {
                      xmlpp::DomParser parser;

@@ -46,7 +46,7 @@ S Document::root_name() const {
 Element Document::root() const {
   xmlNodePtr pRoot = nullptr;
   if (!object().GetRoot(pRoot)) throw UsageError("the document has no root element");
-  return Element(m_object, pRoot);
+  return Element(m_object->State(), pRoot);
 }
 
 std::optional<Element> Document::element(const Address &address) const {
@@ -56,7 +56,7 @@ std::optional<Element> Document::element(const Address &address) const {
       address, [&] { return xml.FindNode(address.path(), pElement); },
       [&](DWORD index) { return xml.GetNode(address.path(), index, pElement); });
   if (!found) return std::nullopt;
-  return Element(m_object, pElement);
+  return Element(m_object->State(), pElement);
 }
 
 template <typename S>
@@ -108,13 +108,24 @@ bool Document::set_text(const Address &address, TextView text) {
       [&](DWORD index) { return xml.SetElementText(address.path(), value.c_str(), index, FALSE); });
 }
 
-bool Document::add_element(const Address &address, TextView name) {
-  if (!IsStorableName(name)) return false;
+std::optional<Element> Document::add_element(const Address &address, TextView name) {
+  if (!IsStorableName(name)) return std::nullopt;
   const std::u16string child = name.utf16();
   iCOrnXml &xml = object();
-  return ByAddress(
+  const bool added = ByAddress(
       address, [&] { return xml.AddElement(address.path(), child.c_str(), FALSE); },
       [&](DWORD index) { return xml.AddElement(address.path(), child.c_str(), index, FALSE); });
+  if (!added) return std::nullopt;
+  return element(address)->last_element_child();  // the child it appended
+}
+
+std::vector<Node> Document::prolog() const {
+  std::vector<Node> nodes;
+  const xmlDocPtr pTree = object().Tree();
+  for (xmlNodePtr pNode = pTree->children; pNode != nullptr && pNode->type != XML_ELEMENT_NODE;
+       pNode = pNode->next)
+    nodes.push_back(Node(m_object->State(), pNode));
+  return nodes;
 }
 
 bool Document::rename_element(const Address &address, TextView new_name) {
