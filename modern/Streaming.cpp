@@ -95,8 +95,12 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler {
   Utf16Bridge(Handler16 &handler, std::string file)
       : m_handler(handler), m_outcome(std::move(file)) {}
 
-  // The handler for the classic streaming call on object.
-  COrnXmlSAXHandler &Attach(COrnXml &) { return *this; }
+  // The handler for the classic streaming call on object, whose attribute
+  // values come resolved.
+  COrnXmlSAXHandler &Attach(COrnXml &object) {
+    EngineAccess::SaxParser(object).ResolveAttributeValues(true);
+    return *this;
+  }
   const ParseOutcome &Outcome() const { return m_outcome; }
 
   void StartDocument() override {
@@ -143,10 +147,11 @@ class Utf8Bridge : public Utf8EventSink {
  public:
   Utf8Bridge(Handler &handler, std::string file) : m_handler(handler), m_outcome(std::move(file)) {}
 
-  // Has object's streaming calls deliver their events here; the handler they
-  // are given receives none.
+  // Has object's streaming calls deliver their events here, attribute values
+  // resolved; the handler they are given receives none.
   COrnXmlSAXHandler &Attach(COrnXml &object) {
     EngineAccess::SaxParser(object).SetUtf8Sink(this);
+    EngineAccess::SaxParser(object).ResolveAttributeValues(true);
     return m_classic;
   }
   const ParseOutcome &Outcome() const { return m_outcome; }

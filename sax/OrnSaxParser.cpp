@@ -66,6 +66,8 @@ void OrnSaxParser::SetHandler(COrnXmlSAXHandler *pHandler) { m_pHandler = pHandl
 
 void OrnSaxParser::SetUtf8Sink(Utf8EventSink *pSink) { m_pUtf8Sink = pSink; }
 
+void OrnSaxParser::ResolveAttributeValues(bool bResolve) { m_bResolveValues = bResolve; }
+
 void OrnSaxParser::ParseFile(LPCTSTR strFileName) {
   if (m_pParserCtxt != nullptr) return;
   const Utf8Text fileName(strFileName);
