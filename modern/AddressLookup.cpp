@@ -10,7 +10,8 @@
 namespace ornxml::detail {
 
 bool OneWordNamesRoot(xmlDocPtr pTree, const Address &address) {
-  if (address.indexed() || std::u16string_view(address.path()).find(u'/') != std::u16string_view::npos)
+  if (address.indexed() ||
+      std::u16string_view(address.path()).find(u'/') != std::u16string_view::npos)
     return true;
   const xmlNodePtr pRoot = xmlDocGetRootElement(pTree);
   return pRoot != nullptr && NameMatches(pRoot->name, COrnString(address.path()));

@@ -138,7 +138,9 @@ std::optional<std::vector<BasicAttribute<S>>> Document::attributes(const Address
   detail::DocumentObject &xml = object();
   const bool found = ByAddress(
       xml, address, [&](LPCTSTR path) { return xml.ReadAttributeList(path, records.List()); },
-      [&](LPCTSTR path, DWORD index) { return xml.ReadAttributeList(path, records.List(), index); });
+      [&](LPCTSTR path, DWORD index) {
+        return xml.ReadAttributeList(path, records.List(), index);
+      });
   if (!found) return std::nullopt;
   return AttributesOf<S>(records.List());
 }
@@ -155,8 +157,8 @@ std::optional<std::vector<BasicChild<S>>> Document::children(const Address &addr
   children.reserve(records.List().Size());
   for (unsigned int i = 0; i < records.List().Size(); ++i) {
     const _element &record = records.List()[i];
-    children.push_back(BasicChild<S>{to_text<S>(View(record.strName)),
-                                     AttributesOf<S>(record.Attributes)});
+    children.push_back(
+        BasicChild<S>{to_text<S>(View(record.strName)), AttributesOf<S>(record.Attributes)});
   }
   return children;
 }
@@ -167,7 +169,9 @@ bool Document::set_text(const Address &address, TextView text) {
   detail::DocumentObject &xml = object();
   return ByAddress(
       xml, address, [&](LPCTSTR path) { return xml.SetElementText(path, value.c_str(), FALSE); },
-      [&](LPCTSTR path, DWORD index) { return xml.SetElementText(path, value.c_str(), index, FALSE); });
+      [&](LPCTSTR path, DWORD index) {
+        return xml.SetElementText(path, value.c_str(), index, FALSE);
+      });
 }
 
 bool Document::add_element(const Address &address, TextView name) {
@@ -185,7 +189,9 @@ bool Document::rename_element(const Address &address, TextView new_name) {
   detail::DocumentObject &xml = object();
   return ByAddress(
       xml, address, [&](LPCTSTR path) { return xml.RenameElement(path, name.c_str(), FALSE); },
-      [&](LPCTSTR path, DWORD index) { return xml.RenameElement(path, name.c_str(), index, FALSE); });
+      [&](LPCTSTR path, DWORD index) {
+        return xml.RenameElement(path, name.c_str(), index, FALSE);
+      });
 }
 
 bool Document::remove_element(const Address &address) {
@@ -202,7 +208,9 @@ bool Document::set_attribute(const Address &address, TextView name, TextView val
   detail::DocumentObject &xml = object();
   return ByAddress(
       xml, address,
-      [&](LPCTSTR path) { return xml.SetAttributeValue(path, attribute.c_str(), text.c_str(), FALSE); },
+      [&](LPCTSTR path) {
+        return xml.SetAttributeValue(path, attribute.c_str(), text.c_str(), FALSE);
+      },
       [&](LPCTSTR path, DWORD index) {
         return xml.SetAttributeValue(path, attribute.c_str(), text.c_str(), index, FALSE);
       });
@@ -226,7 +234,8 @@ bool Document::remove_attribute(const Address &address, TextView name) {
   const std::u16string attribute = name.utf16();
   detail::DocumentObject &xml = object();
   return ByAddress(
-      xml, address, [&](LPCTSTR path) { return xml.DeleteAttribute(path, attribute.c_str(), FALSE); },
+      xml, address,
+      [&](LPCTSTR path) { return xml.DeleteAttribute(path, attribute.c_str(), FALSE); },
       [&](LPCTSTR path, DWORD index) {
         return xml.DeleteAttribute(path, attribute.c_str(), index, FALSE);
       });

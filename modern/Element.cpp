@@ -129,7 +129,8 @@ bool Element::set_attribute(TextView qualified_name, TextView value) const {
       !detail::StorableText(value, valueBuffer, utf8))
     return false;
   const std::string text(utf8);
-  if (xmlAttrPtr pAttr = FindAttribute(m_node, std::string(name))) {  // keeps its place and namespace
+  if (xmlAttrPtr pAttr =
+          FindAttribute(m_node, std::string(name))) {  // keeps its place and namespace
     xmlSetNsProp(m_node, pAttr->ns, pAttr->name, Xml(text));
     return true;
   }

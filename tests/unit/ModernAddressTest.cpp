@@ -31,7 +31,8 @@ TEST(ModernAddress, AOneWordPathMustBeTheRootsName) {
   EXPECT_EQ(document.attributes("Typo"), std::nullopt);
   EXPECT_EQ(document.children("Typo"), std::nullopt);
   EXPECT_EQ(document.element(""), std::nullopt);
-  EXPECT_EQ(document.to_string(false), "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text + "\n");
+  EXPECT_EQ(document.to_string(false),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text + "\n");
 
   EXPECT_EQ(document.text("config"), "x");
   EXPECT_TRUE(document.set_attribute("CONFIG", "a", "1"));
