@@ -323,6 +323,24 @@ void AddModernRows(TableBuilder &table, const std::string &strFile, const std::s
       work::kStream, side::kModern, work::kStream);
 }
 
+// The modern layer's tree against libxml2's own calls on the same tree. The
+// goals are 1.15 for building and 1.2 for walking; both rows are context
+// until the layer meets them.
+void AddTreeRows(TableBuilder &table, const std::string &strBuilt, const std::string &strLarge) {
+  auto row = [&](const std::string &strLabel, const char *work) {
+    table.CompareCases("ornxml: " + strLabel, CaseName(work, side::kModern, InputSize::kFull),
+                       CaseName(work, side::kLibxml2, InputSize::kFull), nullptr);
+  };
+  row("building " + strBuilt +
+          " elements with two attributes each (`append_element`, `set_attribute`), "
+          "vs libxml2 `xmlNewChild`/`xmlNewProp` (goal <= 1.15)",
+      work::kBuild);
+  row("walking every node of the " + strLarge +
+          " document through handles (kind, name or value), vs a libxml2 pointer walk "
+          "(goal <= 1.2)",
+      work::kWalk);
+}
+
 void PrintRows(std::ostream &out, const std::vector<Row> &rows) {
   out << "| work | library | reference | ratio | target | result | library time | reference time "
          "| time ratio |\n";
@@ -461,6 +479,7 @@ TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &resu
   AddStreamPeakRow(table, peaks);
 
   AddModernRows(table, file, children);
+  AddTreeRows(table, std::to_string(full.cBuiltElements), Megabytes(FileBytes(full.Large.strPath)));
 
   table.CompareCases("`OpenFile` of the " + smallFile + " file with a file trace sink, vs no sink",
                      CaseName(work::kTracedOpenFile, side::kLibrary, InputSize::kTenth),

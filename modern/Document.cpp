@@ -174,6 +174,12 @@ Document Document::create(TextView root_name) {
   return parse("<" + name.strLocal + "/>");
 }
 
+Document Document::create(TextView root_name, TextView namespace_uri) {
+  Document document = parse("<_/>");
+  document.root().rename(root_name, namespace_uri);
+  return document;
+}
+
 void Document::save() const {
   if (m_file.empty()) throw UsageError("the document was not read from a file: use save_as");
   SaveTo(object(), m_file, true);

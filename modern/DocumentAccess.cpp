@@ -55,7 +55,7 @@ S Document::root_name() const {
 Element Document::root() const {
   xmlNodePtr pRoot = nullptr;
   if (!object().GetRoot(pRoot)) throw UsageError("the document has no root element");
-  return Element(m_object, pRoot);
+  return Element(m_object->State(), pRoot);
 }
 
 std::optional<Element> Document::element(const Address &address) const {
@@ -65,7 +65,7 @@ std::optional<Element> Document::element(const Address &address) const {
       xml, address, [&](LPCTSTR path) { return xml.FindNode(path, pElement); },
       [&](LPCTSTR path, DWORD index) { return xml.GetNode(path, index, pElement); });
   if (!found) return std::nullopt;
-  return Element(m_object, pElement);
+  return Element(m_object->State(), pElement);
 }
 
 template <typename S>
@@ -119,13 +119,24 @@ bool Document::set_text(const Address &address, TextView text) {
       });
 }
 
-bool Document::add_element(const Address &address, TextView name) {
-  if (!IsStorableName(name)) return false;
+std::optional<Element> Document::add_element(const Address &address, TextView name) {
+  if (!IsStorableName(name)) return std::nullopt;
   const std::u16string child = name.utf16();
   detail::DocumentObject &xml = object();
-  return ByAddress(
+  const bool added = ByAddress(
       xml, address, [&](LPCTSTR path) { return xml.AddElement(path, child.c_str(), FALSE); },
       [&](LPCTSTR path, DWORD index) { return xml.AddElement(path, child.c_str(), index, FALSE); });
+  if (!added) return std::nullopt;
+  return element(address)->last_element_child();  // the child it appended
+}
+
+std::vector<Node> Document::prolog() const {
+  std::vector<Node> nodes;
+  const xmlDocPtr pTree = object().Tree();
+  for (xmlNodePtr pNode = pTree->children; pNode != nullptr && pNode->type != XML_ELEMENT_NODE;
+       pNode = pNode->next)
+    nodes.push_back(Node(m_object->State(), pNode));
+  return nodes;
 }
 
 bool Document::rename_element(const Address &address, TextView new_name) {

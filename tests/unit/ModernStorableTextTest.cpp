@@ -46,7 +46,7 @@ const Entry kEntries[] = {
      [](auto &d, auto t) { return d.set_attribute("r/e", "n", t); }},
     {"Document::set_attribute name",
      [](auto &d, auto t) { return d.set_attribute("r/e", t, "1"); }},
-    {"Document::add_element", [](auto &d, auto t) { return d.add_element("r/e", t); }},
+    {"Document::add_element", [](auto &d, auto t) { return d.add_element("r/e", t).has_value(); }},
     {"Document::rename_element", [](auto &d, auto t) { return d.rename_element("r/e", t); }},
     {"Document::rename_attribute",
      [](auto &d, auto t) { return d.rename_attribute("r/e", "k", t); }},
