@@ -109,8 +109,12 @@ xmlDocPtr ReadFileInEncoding(LPCTSTR strFilename, LPCTSTR strEncoding, int iOpti
 // refused, as libxml2 refuses it when asked to substitute entities; the
 // caller's XML_PARSE_HUGE lifts the bound, as it lifts libxml2's.
 xmlDocPtr WithinExpansionBound(xmlDocPtr pDocument, int iOptions = 0) {
-  if ((iOptions & XML_PARSE_HUGE) != 0 || ExpansionWithinBound(pDocument)) return pDocument;
+  if (pDocument == nullptr || (iOptions & XML_PARSE_HUGE) != 0 || ExpansionWithinBound(pDocument))
+    return pDocument;
   xmlFreeDoc(pDocument);
+  // Said as libxml2 says it where it checks the bound itself, so that the
+  // caller learns why no document came.
+  xmlGenericError(xmlGenericErrorContext, "Maximum entity amplification factor exceeded\n");
   return nullptr;
 }
 

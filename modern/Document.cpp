@@ -134,6 +134,10 @@ bool Document::is_open() const noexcept { return m_object != nullptr && m_object
 
 iCOrnXml &Document::classic() const { return object(); }
 
+_xmlDoc *Document::libxml2_tree() const noexcept {
+  return m_object != nullptr ? m_object->Tree() : nullptr;
+}
+
 Document Document::open(const std::filesystem::path &file) {
   Document document(new DocumentObject);
   document.m_file = file;
