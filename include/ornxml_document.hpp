@@ -16,6 +16,7 @@
 #include "ornxml_text.hpp"
 
 class iCOrnXml;
+struct _xmlDoc;
 
 namespace ornxml {
 
@@ -166,6 +167,12 @@ class ORNXML_API Document {
   /// not wrap (streaming into a classic handler, automatic saves). It belongs
   /// to this Document: never Release it.
   iCOrnXml &classic() const;
+
+  /// libxml2's tree underneath, for work the layer does not wrap (writing
+  /// with libxml2's options, the canonical form, moving nodes); NULL without
+  /// a tree. It belongs to this Document: never free it. A change made
+  /// through it is the caller's to keep well-formed.
+  _xmlDoc *libxml2_tree() const noexcept;
 
  private:
   friend class Reader;
