@@ -198,6 +198,72 @@ void EncodeUtf8(char32_t cp, char *out) {
   }
 }
 
+// Widens the non-ASCII character at p into out and advances p past it;
+// returns the units written. The two- and three-byte forms, which hold nearly
+// every non-ASCII letter, are checked and decoded here in one step; the
+// four-byte form and every ill-formed sequence go through DecodeUtf8, so the
+// result is the same.
+inline size_t WidenNonAscii(const unsigned char *&p, const unsigned char *end, TCHAR *out) {
+  const unsigned int lead = p[0];
+  if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+    out[0] = static_cast<TCHAR>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+    p += 2;
+    return 1;
+  }
+  if ((lead & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+    const unsigned int cp = ((lead & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+    if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {  // no overlong form, no surrogate
+      out[0] = static_cast<TCHAR>(cp);
+      p += 3;
+      return 1;
+    }
+  }
+  return WriteUtf16(DecodeUtf8(p, end), out);
+}
+
+// Widens the ASCII run at p into out, advancing out, and returns where the
+// run ends. Long runs go 32 bytes at a time; then sixteen bytes are tested
+// and widened at a time: a block that
+// holds a non-ASCII byte is stored whole all the same, and its ASCII part
+// kept, which may write up to sixteen units past the run but never past the
+// room for the bytes that remain. Shorter rests go eight, four, then one
+// byte at a time.
+inline const unsigned char *WidenAsciiRun(const unsigned char *p, const unsigned char *end,
+                                          TCHAR *&out) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 32; p += 32, out += 32) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+    if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16), _mm_unpacklo_epi8(high, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 24), _mm_unpackhi_epi8(high, zero));
+  }
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    const unsigned int nonAscii = static_cast<unsigned int>(_mm_movemask_epi8(bytes));
+    if (nonAscii != 0) {
+      const unsigned int ascii = static_cast<unsigned int>(__builtin_ctz(nonAscii));
+      out += ascii;
+      return p + ascii;
+    }
+    p += 16;
+    out += 16;
+  }
+#endif
+  for (; end - p >= 8 && WidenAsciiWord(p, out); p += 8) out += 8;
+  if (end - p >= 4 && WidenAsciiQuarter(p, out)) {
+    p += 4;
+    out += 4;
+  }
+  for (; p != end && *p < 0x80; ++p) *out++ = *p;
+  return p;
+}
+
 // The two directions, chosen by the unit types.
 char32_t Decode(const unsigned char *&p, const unsigned char *end) { return DecodeUtf8(p, end); }
 char32_t Decode(const TCHAR *&p, const TCHAR *end) { return DecodeUtf16(p, end); }
@@ -328,22 +394,11 @@ size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination)
   const auto *p = reinterpret_cast<const unsigned char *>(pSource);
   const unsigned char *const end = p + cbSource;
   TCHAR *out = pDestination;
-  // Most texts handed over one at a time are short: ASCII widens sixteen,
-  // eight, then four bytes at a time, the last few byte by byte.
   while (p != end) {
-#if defined(__SSE2__)
-    for (; end - p >= 16 && CopyAsciiBlock(p, out); p += 16) out += 16;
-#endif
-    for (; end - p >= 8 && WidenAsciiWord(p, out); p += 8) out += 8;
-    if (end - p >= 4 && WidenAsciiQuarter(p, out)) {
-      p += 4;
-      out += 4;
-    }
-    for (; p != end && *p < 0x80; ++p) *out++ = *p;
-    if (p == end) break;
-    const unsigned char *next = p;
-    out += WriteUtf16(DecodeUtf8(next, end), out);
-    p = next;
+    p = WidenAsciiRun(p, end, out);
+    // Non-ASCII characters come in runs (a word, a line): the run is widened
+    // before ASCII is looked for again.
+    while (p != end && *p >= 0x80) out += WidenNonAscii(p, end, out);
   }
   return static_cast<size_t>(out - pDestination);
 }

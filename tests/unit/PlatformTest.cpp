@@ -129,8 +129,41 @@ TEST(TextConversion, InvalidUtf8BecomesReplacementCharacters) {
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\xE2\x82z", u"\uFFFDz"},               // maximal subpart, then ASCII
       {"\xFF\xFE", u"\uFFFD\uFFFD"},
+      // ill-formed sequences inside a run of non-ASCII characters
+      {"\xC3\xA9\xE2\x82\xC3\xA9", u"\u00E9\uFFFD\u00E9"},
+      {"\xE6\x97\xA5\xC3", u"\u65E5\uFFFD"},
+      {"\xC3\xA9\xED\xA0\x80\xC3\xA9", u"\u00E9\uFFFD\uFFFD\uFFFD\u00E9"},
+      {"\xC3\xA9\x80\xE0\x9F\xBF", u"\u00E9\uFFFD\uFFFD\uFFFD\uFFFD"},
   };
   for (const Case &c : cases) EXPECT_EQ(ToWide(c.bytes), c.expected);
+}
+
+// The edges of the two- and three-byte forms, alone, in a run, and after
+// ASCII blocks of every length up to two blocks, so that the non-ASCII
+// character falls at each position of a block.
+TEST(TextConversion, EdgesOfTheMultiByteFormsDecode) {
+  struct Case {
+    std::string bytes;
+    std::u16string expected;
+  } cases[] = {
+      {"\xC2\x80", u"\u0080"},
+      {"\xDF\xBF", u"\u07FF"},
+      {"\xE0\xA0\x80", u"\u0800"},
+      {"\xED\x9F\xBF", u"\uD7FF"},
+      {"\xEE\x80\x80", u"\uE000"},
+      {"\xEF\xBF\xBF", u"\uFFFF"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x9F\x98\x80",
+       u"\u0080\u07FF\u0800\uFFFF\U0001F600"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ToWide(c.bytes), c.expected);
+    for (size_t cAscii = 1; cAscii <= 40; ++cAscii) {
+      const std::string ascii(cAscii, 'a');
+      const std::u16string wideAscii(cAscii, u'a');
+      EXPECT_EQ(ToWide(ascii + c.bytes + ascii), wideAscii + c.expected + wideAscii);
+    }
+  }
 }
 
 TEST(TextConversion, LoneSurrogatesBecomeReplacementCharacters) {
