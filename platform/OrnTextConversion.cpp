@@ -255,8 +255,24 @@ inline const unsigned char *WidenAsciiRun(const unsigned char *p, const unsigned
     out += 16;
   }
 #endif
-  for (; end - p >= 8 && WidenAsciiWord(p, out); p += 8) out += 8;
-  if (end - p >= 4 && WidenAsciiQuarter(p, out)) {
+  // The rest, below sixteen bytes, holds most short texts whole: four to
+  // fifteen ASCII bytes are widened as two pieces that overlap, the first
+  // and the last eight or four bytes.
+  const ptrdiff_t cbRest = end - p;
+  if (cbRest >= 8) {
+    if (WidenAsciiWord(p, out)) {
+      if (WidenAsciiWord(end - 8, out + cbRest - 8)) {
+        out += cbRest;
+        return end;
+      }
+      p += 8;
+      out += 8;
+    }
+  } else if (cbRest >= 4 && WidenAsciiQuarter(p, out)) {
+    if (WidenAsciiQuarter(end - 4, out + cbRest - 4)) {
+      out += cbRest;
+      return end;
+    }
     p += 4;
     out += 4;
   }
