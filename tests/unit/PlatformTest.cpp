@@ -172,6 +172,22 @@ TEST(TextConversion, LoneSurrogatesBecomeReplacementCharacters) {
   EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xD83D))), "\xEF\xBF\xBD");  // high at the end
 }
 
+// A long text (over 65,536 units) is measured before it is converted: a
+// surrogate pair, a lone surrogate or non-ASCII characters at every place
+// around that length convert as they do alone.
+TEST(TextConversion, LongTextsAreMeasuredAlike) {
+  const std::u16string pair = u"\U0001F600";
+  const std::u16string loneHigh(1, char16_t(0xD83D));
+  for (const std::u16string &middle : {pair, loneHigh, std::u16string(u"\u00E9\u65E5")}) {
+    for (size_t cBefore = 65530; cBefore <= 65537; ++cBefore) {
+      const std::u16string wide = std::u16string(cBefore, u'a') + middle + u"b";
+      std::string expected(cBefore, 'a');
+      expected += ToUtf8(middle) + "b";
+      EXPECT_EQ(ToUtf8(wide), expected) << cBefore;
+    }
+  }
+}
+
 TEST(TextConversion, TerminatedInputCountsTheTerminator) {
   EXPECT_EQ(MultiByteToWideChar(CP_UTF8, 0, "\xC3\xA9", -1, nullptr, 0), 2);
   EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, u"\u00E9", -1, nullptr, 0, nullptr, nullptr), 3);
