@@ -23,6 +23,8 @@ constexpr const char kReadElementList[] = "ReadElementList";
 constexpr const char kSave[] = "Save";
 constexpr const char kSetText[] = "SetText";
 constexpr const char kQuery[] = "Query";  // the modern layer's XPath query
+constexpr const char kPullRead[] = "PullRead";  // a walk of every node with a pull reader
+constexpr const char kCompiledQuery[] = "CompiledQuery";  // open, then a compiled XPath query
 constexpr const char kBuild[] = "Build";  // elements with attributes made under a root
 constexpr const char kWalk[] = "Walk";    // every node of the large document visited
 constexpr const char kThreadedOpenFile[] = "ThreadedOpenFile";  // timed by the wall clock
@@ -41,6 +43,7 @@ constexpr const char kPugixml[] = "pugixml";
 constexpr const char kXerces[] = "xerces";
 constexpr const char kModern[] = "modern";            // the ornxml layer, UTF-8 texts
 constexpr const char kModernUtf16[] = "modern-utf16";  // the ornxml layer, UTF-16 texts
+constexpr const char kLibxmlpp[] = "libxml++";
 }  // namespace side
 
 // The text the change cases write into the wide document's last child.
@@ -75,6 +78,7 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterPeerCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterModernCases(BenchInputs &inputs, const RunMode &mode);
+void RegisterReaderCases(BenchInputs &inputs, const RunMode &mode);
 
 // The attribute values of the building cases: element i gets id ids[i] and
 // name names[i].

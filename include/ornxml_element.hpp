@@ -15,11 +15,6 @@ struct _xmlXPathObject;
 
 namespace ornxml {
 
-/// XPath prefix bindings: prefix to namespace URI. An expression reaches a
-/// namespaced element only through a prefix bound here, also when the document
-/// declares it as its default namespace (Document::root_default_namespace
-/// binds that one to a prefix of the caller's choice).
-using Namespaces = std::map<std::string, std::string>;
 
 /// One attribute as a value: its qualified name with any prefix kept
 /// ("xml:lang"), its value and its namespace URI ("" for none).
