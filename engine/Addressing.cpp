@@ -183,7 +183,6 @@ BOOL SelectElement(xmlDocPtr pDocument, COrnString strNodePath, DWORD dwIndexEle
                                     ? std::string()
                                     : WithChildAxisBeforeNonAsciiSteps(expression.Text());
   const xmlChar *pExpression = rewritten.empty() ? expression.Xml() : XmlText(rewritten);
-  xmlXPathInit();
   const XmlXPathContextHolder context(xmlXPathNewContext(pDocument));
   if (!context) return FALSE;
   const XmlXPathObjectHolder result(xmlXPathEvalExpression(pExpression, context.get()));

@@ -1,5 +1,5 @@
-// Reading a document buffer with parser options of the caller's choice, for
-// the layers over the document object that offer them.
+// Reading a document file or buffer as the document object does, for the
+// layers over it that take names or options it cannot carry.
 #pragma once
 
 #include <libxml/tree.h>
@@ -12,4 +12,16 @@
 // process-wide defaults. NULL when the text holds no well-formed document or
 // breaks the bound on entity expansion (which XML_PARSE_HUGE lifts). The
 // caller owns the tree.
+// The tree of the file as OpenFile(strFilename) reads it: libxml2's
+// process-wide defaults apply, as to xmlParseFile. NULL when the file holds no
+// well-formed document or breaks the bound on entity expansion. The caller
+// owns the tree.
+xmlDocPtr ReadDocumentFile(const char *pFileName);
+
+// The tree of the file as OpenFile(strFilename, strEncoding, iOptions) reads
+// it: in the named encoding (NULL: detected), with libxml2's parser options
+// iOptions; XML_PARSE_HUGE lifts the bound on entity expansion. The caller
+// owns the tree.
+xmlDocPtr ReadDocumentFile(const char *pFileName, const char *pEncoding, int iOptions);
+
 xmlDocPtr ReadDocumentBuffer(const TCHAR *pBuffer, int iSize, int iOptions);

@@ -39,9 +39,10 @@ namespace {
 
 // The same read as the interface's, for a name it cannot carry.
 xmlDocPtr ReadNativeName(const std::filesystem::path &file, const ReadOptions *options) {
-  if (options == nullptr) return xmlParseFile(file.c_str());
-  return xmlReadFile(file.c_str(), options->encoding.empty() ? nullptr : options->encoding.c_str(),
-                     detail::Libxml2Options(*options));
+  if (options == nullptr) return ReadDocumentFile(file.c_str());
+  return ReadDocumentFile(file.c_str(),
+                          options->encoding.empty() ? nullptr : options->encoding.c_str(),
+                          detail::Libxml2Options(*options));
 }
 
 void ReadInto(DocumentObject &object, const std::filesystem::path &file,

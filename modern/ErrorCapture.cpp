@@ -27,20 +27,16 @@ Diagnostic DiagnosticOf(const xmlError &error) {
   return diagnostic;
 }
 
-// Line numbers go with the handlers: a validation can only name the line of
-// an element whose tree kept it.
 ErrorCapture::ErrorCapture()
     : m_pSavedStructured(xmlStructuredError),
       m_pSavedStructuredContext(xmlStructuredErrorContext),
       m_pSavedGeneric(xmlGenericError),
-      m_pSavedGenericContext(xmlGenericErrorContext),
-      m_iSavedLineNumbers(xmlLineNumbersDefault(1)) {
+      m_pSavedGenericContext(xmlGenericErrorContext) {
   xmlSetStructuredErrorFunc(this, OnStructured);
   xmlSetGenericErrorFunc(this, OnGeneric);
 }
 
 ErrorCapture::~ErrorCapture() {
-  xmlLineNumbersDefault(m_iSavedLineNumbers);
   xmlSetGenericErrorFunc(m_pSavedGenericContext, m_pSavedGeneric);
   xmlSetStructuredErrorFunc(m_pSavedStructuredContext, m_pSavedStructured);
 }
@@ -57,7 +53,7 @@ bool ErrorCapture::OnlyFrom(int iDomain) {
   return true;
 }
 
-void ErrorCapture::OnStructured(void *pContext, xmlErrorPtr pError) {
+void ErrorCapture::OnStructured(void *pContext, XmlErrorRecord pError) {
   auto *pCapture = static_cast<ErrorCapture *>(pContext);
   if (pCapture == nullptr || pError == nullptr || pError->level < XML_ERR_ERROR) return;
   pCapture->m_errors.push_back(DiagnosticOf(*pError));

@@ -7,14 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "Libxml2Compat.h"
 #include "ornxml_errors.hpp"
 
 namespace ornxml::detail {
 
 class ErrorCapture {
  public:
-  // Installs the capturing handlers on this thread and has trees keep their
-  // line numbers; the destructor puts back what was there.
+  // Installs the capturing handlers on this thread; the destructor puts back
+  // what was there.
   ErrorCapture();
   ErrorCapture(const ErrorCapture &) = delete;
   ErrorCapture &operator=(const ErrorCapture &) = delete;
@@ -26,7 +27,7 @@ class ErrorCapture {
   bool OnlyFrom(int iDomain);
 
  private:
-  static void OnStructured(void *pContext, xmlErrorPtr pError);
+  static void OnStructured(void *pContext, XmlErrorRecord pError);
   static void OnGeneric(void *pContext, const char *pFormat, ...);
   void FlushGeneric();
 
@@ -34,7 +35,6 @@ class ErrorCapture {
   void *m_pSavedStructuredContext;
   xmlGenericErrorFunc m_pSavedGeneric;
   void *m_pSavedGenericContext;
-  int m_iSavedLineNumbers;
   std::vector<Diagnostic> m_errors;
   std::vector<int> m_domains;
   std::string m_strPendingGeneric;

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "Libxml2Compat.h"
 #include "Utf8Text.h"
 
 namespace {
@@ -78,6 +79,9 @@ void OrnSaxParser::ParseFile(LPCTSTR strFileName) {
 void OrnSaxParser::ParseMemory(TCHAR *pBuffer, int iSize) {
   if (m_pParserCtxt != nullptr) return;
   const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
+  // An empty text streams nothing (libxml2 from 2.13 would report an empty
+  // document where earlier releases made no context for it).
+  if (text.Length() == 0) return;
   m_pParserCtxt = xmlCreateMemoryParserCtxt(text.Chars(), text.Length());
   if (m_pParserCtxt != nullptr)
     xmlSwitchToEncoding(m_pParserCtxt, xmlFindCharEncodingHandler("UTF-8"));
@@ -91,10 +95,12 @@ void OrnSaxParser::Parse() {
   m_cbEntityCopies = 0;
   m_bExpansionRefused = false;
   ForgetNames();
+  // The process-wide defaults apply, but entities are never substituted: a
+  // reference reaches the handler as the events of its text.
+  xmlCtxtUseOptions(m_pParserCtxt, ProcessDefaultParseOptions() & ~XML_PARSE_NOENT);
+  ApplyOwnExpansionBound(m_pParserCtxt);
   {
     TableLoan loan(m_pParserCtxt, m_pSaxTable.get(), this);
-    m_pParserCtxt->linenumbers = 1;
-    m_pParserCtxt->replaceEntities = 0;
     xmlParseDocument(m_pParserCtxt);
   }
   if (m_pStopReason) std::rethrow_exception(std::exchange(m_pStopReason, nullptr));

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Libxml2Behaviour.h"
 #include "TempDir.h"
 
 namespace {
@@ -469,6 +470,23 @@ std::vector<std::string> Violations(const std::string &report, const std::string
   return violations;
 }
 
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The document declaring the grammar at the end of its first line, unless it
+// declares one already.
+std::string WithDoctype(const std::string &document, const std::string &grammar) {
+  if (document.find("<!DOCTYPE") != std::string::npos) return document;
+  const size_t lineEnd = document.find('\n');
+  const size_t rootStart = document.find('<', lineEnd);
+  const size_t rootEnd = document.find_first_of(" />", rootStart);
+  const std::string root = document.substr(rootStart + 1, rootEnd - rootStart - 1);
+  return document.substr(0, lineEnd) + "<!DOCTYPE " + root + " SYSTEM \"" + grammar + "\">" +
+         document.substr(lineEnd);
+}
+
 TEST_F(Tool, ValidationListsTheViolationsOfXmllint) {
   if (!HasCommand("xmllint")) GTEST_SKIP() << "xmllint is not installed";
   struct Case {
@@ -488,6 +506,17 @@ TEST_F(Tool, ValidationListsTheViolationsOfXmllint) {
                             Quoted(grammar) + " " + Quoted(document));
     EXPECT_EQ(tool.status == 0, xmllint.status == 0) << c.document << " " << c.option;
     EXPECT_NE(tool.status, 2) << c.document;
+    if (c.option == "--dtd" && !kXmllintDtdvalidListsViolations) {
+      // This xmllint names the violations of --valid only, in the order it
+      // meets them while parsing: a copy that declares the grammar on its
+      // first line (lines unchanged) is validated that way.
+      const std::string copy = m_Dir.File("declared.xml");
+      WriteFile(copy, WithDoctype(ReadFile(document), grammar));
+      const Outcome valid = RunShell(m_Dir, "xmllint --noout --valid " + Quoted(copy));
+      EXPECT_EQ(Sorted(Violations(tool.err, document, true)), Sorted(Violations(valid.err, copy, false)))
+          << c.document << "\n" << tool.err << valid.err;
+      continue;
+    }
     EXPECT_EQ(Violations(tool.err, document, true), Violations(xmllint.err, document, false))
         << c.document << " " << c.option << "\n" << tool.err << xmllint.err;
   }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "Libxml2Behaviour.h"
 #include "ornxml.hpp"
 
 namespace {
@@ -118,9 +119,10 @@ TEST_F(ModernXPath, NodesAreWrittenAsXmlText) {
   EXPECT_EQ(document.select("//_:book", ns)[1].xml<std::u16string>(),
             u"<book id=\"b2\"><dc:title>Dune</dc:title><price>9.00</price></book>");
   // A document that declares no encoding still gives its text's characters;
-  // libxml2 writes those of its attribute values as references.
+  // libxml2 before 2.14 writes those of its attribute values as references.
   EXPECT_EQ(ornxml::Document::parse(u"<a t=\"\u00E9\">\u014C</a>").root().xml(),
-            "<a t=\"&#xE9;\">\xC5\x8C</a>");
+            kWritesAttributeCharactersAsThemselves ? "<a t=\"\xC3\xA9\">\xC5\x8C</a>"
+                                                   : "<a t=\"&#xE9;\">\xC5\x8C</a>");
 }
 
 TEST_F(ModernXPath, AnElementIsTheContextOfRelativeQueriesAndSlashPaths) {
