@@ -20,12 +20,12 @@ class iCOrnXml;
 namespace ornxml {
 
 /// A child element as a value, as Document::children lists it: its name and
-/// its attributes, as the document interface reads them.
+/// its attributes.
 template <typename S = std::string>
 struct BasicChild {
-  /// The element's name.
+  /// The element's local name.
   S name;
-  /// Its attributes in document order (their namespace_uri is left empty).
+  /// Its attributes in document order, with their qualified names.
   std::vector<BasicAttribute<S>> attributes;
 };
 
@@ -37,8 +37,9 @@ using Child16 = BasicChild<std::u16string>;
 /// One XML document. Move-only; the document object underneath ends with it.
 /// Every text argument is UTF-8 or UTF-16 (see TextView); every result is
 /// UTF-8 unless asked for as std::u16string. Reads answer std::nullopt and
-/// changes answer false when their element is not found; real failures throw
-/// an ornxml::Error. A Document is used by one thread at a time; documents on
+/// changes answer false when their element is not found, and changes answer
+/// false, changing nothing, for a text or name the layer does not store (see
+/// TextView); real failures throw an ornxml::Error. A Document is used by one thread at a time; documents on
 /// different threads are independent, including their error messages.
 class ORNXML_API Document {
  public:
@@ -69,8 +70,9 @@ class ORNXML_API Document {
   /// or UTF-16); throws as parse(text) does, also for text over the size bound.
   static Document parse(TextView text, const ReadOptions &options);
   /// A new document whose root is the empty element root_name, in memory
-  /// until it is saved with save_as. Throws ParseError for a name that is no
-  /// XML name.
+  /// until it is saved with save_as. Throws UsageError for a name the layer
+  /// does not store (see TextView), a prefixed name among them: no prefix is
+  /// declared in a new document.
   static Document create(TextView root_name);
 
   /// True when the Document holds a tree.
@@ -93,7 +95,8 @@ class ORNXML_API Document {
   /// case ignored.
   template <typename S = std::string>
   std::optional<S> attribute(const Address &address, TextView name) const;
-  /// The addressed element's attributes in document order.
+  /// The addressed element's attributes in document order, each under its
+  /// qualified name ("xml:lang").
   template <typename S = std::string>
   std::optional<std::vector<BasicAttribute<S>>> attributes(const Address &address) const;
   /// The addressed element's child elements, each with its attributes.

@@ -1,8 +1,10 @@
 // ornxml::Document's addressed reads and changes: each is one call of the
-// document interface, with the texts converted on the way in and out.
-#include <memory>
+// document interface, with the texts converted on the way in and out. The
+// lists are read from the addressed element itself, whose attribute names
+// keep their prefixes where the interface's records give local names.
 
 #include "DocumentObject.h"
+#include "StorableText.h"
 #include "ornxml_document.hpp"
 
 namespace ornxml {
@@ -16,50 +18,20 @@ bool ByAddress(const Address &address, Plain plain, Indexed indexed) {
   return (address.indexed() ? indexed(address.index()) : plain()) != FALSE;
 }
 
+bool IsStorableText(TextView text) {
+  std::string buffer;
+  std::string_view utf8;
+  return detail::StorableText(text, buffer, utf8);
+}
+
+bool IsStorableName(TextView name) {
+  std::string buffer;
+  std::string_view utf8;
+  return detail::StorableName(name, buffer, utf8);
+}
+
 std::u16string_view View(const COrnString &text) {
   return std::u16string_view(static_cast<LPCTSTR>(text), text.GetLength());
-}
-
-template <typename S>
-BasicAttribute<S> AttributeOf(const _attr &record) {
-  return BasicAttribute<S>{to_text<S>(View(record.strName)), to_text<S>(View(record.strValue)), S()};
-}
-
-// The element records of a list, freed when it ends.
-class ElementRecords {
- public:
-  explicit ElementRecords(iCOrnXml &xml) : m_xml(xml) {}
-  ElementRecords(const ElementRecords &) = delete;
-  ElementRecords &operator=(const ElementRecords &) = delete;
-  ~ElementRecords() { m_xml.ReleaseList(m_list); }
-  ElementList &List() { return m_list; }
-
- private:
-  iCOrnXml &m_xml;
-  ElementList m_list;
-};
-
-// The attribute records of a list, which belong to the caller, deleted when it ends.
-class AttributeRecords {
- public:
-  AttributeRecords() = default;
-  AttributeRecords(const AttributeRecords &) = delete;
-  AttributeRecords &operator=(const AttributeRecords &) = delete;
-  ~AttributeRecords() {
-    for (unsigned int i = 0; i < m_list.Size(); ++i) delete m_list.GetAt(i);
-  }
-  AttributeList &List() { return m_list; }
-
- private:
-  AttributeList m_list;
-};
-
-template <typename S>
-std::vector<BasicAttribute<S>> AttributesOf(const AttributeList &list) {
-  std::vector<BasicAttribute<S>> attributes;
-  attributes.reserve(list.Size());
-  for (unsigned int i = 0; i < list.Size(); ++i) attributes.push_back(AttributeOf<S>(list[i]));
-  return attributes;
 }
 
 }  // namespace
@@ -112,34 +84,23 @@ std::optional<S> Document::attribute(const Address &address, TextView name) cons
 
 template <typename S>
 std::optional<std::vector<BasicAttribute<S>>> Document::attributes(const Address &address) const {
-  AttributeRecords records;
-  iCOrnXml &xml = object();
-  const bool found = ByAddress(
-      address, [&] { return xml.ReadAttributeList(address.path(), records.List()); },
-      [&](DWORD index) { return xml.ReadAttributeList(address.path(), records.List(), index); });
-  if (!found) return std::nullopt;
-  return AttributesOf<S>(records.List());
+  const std::optional<Element> addressed = element(address);
+  if (!addressed) return std::nullopt;
+  return addressed->attributes<S>();
 }
 
 template <typename S>
 std::optional<std::vector<BasicChild<S>>> Document::children(const Address &address) const {
-  iCOrnXml &xml = object();
-  ElementRecords records(xml);
-  const bool found = ByAddress(
-      address, [&] { return xml.ReadElementList(address.path(), records.List()); },
-      [&](DWORD index) { return xml.ReadElementList(address.path(), records.List(), index); });
-  if (!found) return std::nullopt;
+  const std::optional<Element> addressed = element(address);
+  if (!addressed) return std::nullopt;
   std::vector<BasicChild<S>> children;
-  children.reserve(records.List().Size());
-  for (unsigned int i = 0; i < records.List().Size(); ++i) {
-    const _element &record = records.List()[i];
-    children.push_back(BasicChild<S>{to_text<S>(View(record.strName)),
-                                     AttributesOf<S>(record.Attributes)});
-  }
+  for (const Element &child : addressed->children())
+    children.push_back(BasicChild<S>{child.name<S>(), child.attributes<S>()});
   return children;
 }
 
 bool Document::set_text(const Address &address, TextView text) {
+  if (!IsStorableText(text)) return false;
   const std::u16string value = text.utf16();
   iCOrnXml &xml = object();
   return ByAddress(
@@ -148,6 +109,7 @@ bool Document::set_text(const Address &address, TextView text) {
 }
 
 bool Document::add_element(const Address &address, TextView name) {
+  if (!IsStorableName(name)) return false;
   const std::u16string child = name.utf16();
   iCOrnXml &xml = object();
   return ByAddress(
@@ -156,6 +118,7 @@ bool Document::add_element(const Address &address, TextView name) {
 }
 
 bool Document::rename_element(const Address &address, TextView new_name) {
+  if (!IsStorableName(new_name)) return false;
   const std::u16string name = new_name.utf16();
   iCOrnXml &xml = object();
   return ByAddress(
@@ -171,6 +134,7 @@ bool Document::remove_element(const Address &address) {
 }
 
 bool Document::set_attribute(const Address &address, TextView name, TextView value) {
+  if (!IsStorableName(name) || !IsStorableText(value)) return false;
   const std::u16string attribute = name.utf16();
   const std::u16string text = value.utf16();
   iCOrnXml &xml = object();
@@ -183,6 +147,7 @@ bool Document::set_attribute(const Address &address, TextView name, TextView val
 }
 
 bool Document::rename_attribute(const Address &address, TextView old_name, TextView new_name) {
+  if (!IsStorableText(old_name) || !IsStorableName(new_name)) return false;
   const std::u16string from = old_name.utf16();
   const std::u16string to = new_name.utf16();
   iCOrnXml &xml = object();
@@ -195,6 +160,7 @@ bool Document::rename_attribute(const Address &address, TextView old_name, TextV
 }
 
 bool Document::remove_attribute(const Address &address, TextView name) {
+  if (!IsStorableText(name)) return false;
   const std::u16string attribute = name.utf16();
   iCOrnXml &xml = object();
   return ByAddress(

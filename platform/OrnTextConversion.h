@@ -58,3 +58,12 @@ size_t Utf8ToWideScratch(const char *pSource, size_t cbSource, std::u16string &s
 // more units than UTF-8 has bytes); returns the number of units written. The
 // units are those MultiByteToWideChar writes; nothing is terminated.
 size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination);
+
+// True when the cbLength bytes at pText are well-formed UTF-8 (no ill-formed,
+// overlong or surrogate sequence, nothing beyond U+10FFFF) and pAccept holds
+// for every code point they encode.
+bool EveryCodePoint(const char *pText, size_t cbLength, bool (*pAccept)(char32_t));
+
+// True when the cchLength units at pText are UTF-16 without a lone surrogate
+// and pAccept holds for every code point they encode.
+bool EveryCodePoint(const TCHAR *pText, size_t cchLength, bool (*pAccept)(char32_t));
