@@ -4,6 +4,8 @@
 
 #include <libxml/tree.h>
 
+#include <string>
+
 #include "OrnTypes.h"
 
 // The tree of at most iSize characters of the wide text, read as ParseMemory
@@ -25,3 +27,10 @@ xmlDocPtr ReadDocumentFile(const char *pFileName);
 xmlDocPtr ReadDocumentFile(const char *pFileName, const char *pEncoding, int iOptions);
 
 xmlDocPtr ReadDocumentBuffer(const TCHAR *pBuffer, int iSize, int iOptions);
+
+// The encoding named by the text's XML declaration, or "" when it names none.
+std::string DeclaredEncoding(const std::string &text);
+
+// True when libxml2 has a converter for the encoding pName, so that it can
+// read and write it.
+bool IsKnownEncoding(const char *pName);

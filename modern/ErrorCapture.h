@@ -21,7 +21,8 @@ class ErrorCapture {
   ErrorCapture &operator=(const ErrorCapture &) = delete;
   ~ErrorCapture();
 
-  // The errors (not the warnings) so far, in order.
+  // The errors (not the warnings) so far: the first fatal error, which ended
+  // the parse, first, then the others in order.
   const std::vector<Diagnostic> &Errors();
   // True when every error came from that libxml2 domain (XML_FROM_*).
   bool OnlyFrom(int iDomain);
@@ -38,6 +39,7 @@ class ErrorCapture {
   std::vector<Diagnostic> m_errors;
   std::vector<int> m_domains;
   std::string m_strPendingGeneric;
+  bool m_bFatalSeen = false;
 };
 
 // The diagnostic of a libxml2 error record, its message without line breaks.
