@@ -6,6 +6,7 @@
 
 #include <libxml/parserInternals.h>
 
+#include "DocumentReading.h"
 #include "EntityExpansion.h"
 #include "OrnFileSystem.h"
 #include "OrnXml.h"
@@ -121,15 +122,6 @@ xmlDocPtr ParseUtf8Document(const Utf8Text &text) {
   return pDocument;
 }
 
-// Reads the file in the named encoding (NULL: detected). An encoding libxml2
-// does not know gives no document rather than a silently different decoding.
-xmlDocPtr ReadFileInEncoding(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
-  if (strEncoding == nullptr) return xmlReadFile(Utf8Text(strFilename).Chars(), nullptr, iOptions);
-  const Utf8Text encoding(strEncoding);
-  if (!IsKnownEncoding(encoding.Chars())) return nullptr;
-  return xmlReadFile(Utf8Text(strFilename).Chars(), encoding.Chars(), iOptions);
-}
-
 // A document whose entity references read as far more text than it holds is
 // refused, as libxml2 refuses it when asked to substitute entities; the
 // caller's XML_PARSE_HUGE lifts the bound, as it lifts libxml2's.
@@ -140,6 +132,17 @@ xmlDocPtr WithinExpansionBound(xmlDocPtr pDocument, int iOptions = 0) {
 }
 
 }  // namespace
+
+xmlDocPtr ReadDocumentFile(const char *pFileName) {
+  return WithinExpansionBound(ParseFileAsParseFileDoes(pFileName));
+}
+
+// An encoding libxml2 does not know gives no document rather than a silently
+// different decoding.
+xmlDocPtr ReadDocumentFile(const char *pFileName, const char *pEncoding, int iOptions) {
+  if (pEncoding != nullptr && !IsKnownEncoding(pEncoding)) return nullptr;
+  return WithinExpansionBound(xmlReadFile(pFileName, pEncoding, iOptions), iOptions);
+}
 
 void COrnXml::HoldDocument(xmlDocPtr pDocument, LPCTSTR strName) {
   if (m_Document != nullptr) xmlFreeDoc(m_Document);
@@ -158,8 +161,7 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename) {
   TraceScope trace(kOpenFile.strExit, kOpenFile.strEntry, strFilename);
   if (strFilename != nullptr) {
     if (m_bOpen) Close();
-    HoldDocument(WithinExpansionBound(ParseFileAsParseFileDoes(Utf8Text(strFilename).Chars())),
-                 strFilename);
+    HoldDocument(ReadDocumentFile(Utf8Text(strFilename).Chars()), strFilename);
   }
   if (strFilename == nullptr || !m_bOpen) {
     COrnLog::GetInstance()->AddError(kOpenFile.strFailure, strFilename);
@@ -175,8 +177,11 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
   const bool bOpened = strFilename != nullptr &&
                        ReadInPlace(
                            [&] {
-                             return WithinExpansionBound(
-                                 ReadFileInEncoding(strFilename, strEncoding, iOptions), iOptions);
+                             const Utf8Text encoding(strEncoding);
+                             return ReadDocumentFile(Utf8Text(strFilename).Chars(),
+                                                     strEncoding != nullptr ? encoding.Chars()
+                                                                            : nullptr,
+                                                     iOptions);
                            },
                            strFilename);
   if (!bOpened) {

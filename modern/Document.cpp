@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "DocumentFile.h"
+#include "DocumentReading.h"
 #include "DocumentObject.h"
 #include "ErrorCapture.h"
 #include "FileNames.h"
@@ -28,11 +29,11 @@ namespace {
   throw ParseError(std::move(errors));
 }
 
-// The same read as the interface's, for a name it cannot carry.
+// The interface's own reading, for a name it cannot carry.
 xmlDocPtr ReadNativeName(const std::filesystem::path &file, const ReadOptions *options) {
-  if (options == nullptr) return xmlParseFile(file.c_str());
-  return xmlReadFile(file.c_str(), options->encoding.empty() ? nullptr : options->encoding.c_str(),
-                     options->libxml2_options);
+  if (options == nullptr) return ReadDocumentFile(file.c_str());
+  return ReadDocumentFile(file.c_str(), options->encoding.empty() ? nullptr : options->encoding.c_str(),
+                          options->libxml2_options);
 }
 
 void ReadInto(DocumentObject &object, const std::filesystem::path &file,

@@ -2,6 +2,7 @@
 // UTF-16, writing to memory and to files under any name the system allows,
 // and that each call is the document interface's own call underneath.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 
 #include <sys/resource.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "ChildProcess.h"
+#include "FixturePath.h"
 #include "LogCapture.h"
 #include "OrnXml.h"
 #include "ornxml.hpp"
@@ -179,6 +181,20 @@ TEST_F(ModernFiles, OpensChangesAndSavesUnderAnyName) {
     const std::filesystem::path copy = std::filesystem::path(dir.Path()) / ("copy-" + name);
     document.save_as(copy);
     EXPECT_EQ(ornxml::Document::open(copy).text("a/b"), "new");
+  }
+}
+
+// Every name is read the same way: a quadratic blowup is refused under a name
+// wide text cannot carry as under one it can, until XML_PARSE_HUGE lifts the
+// bound.
+TEST_F(ModernFiles, TheExpansionBoundHoldsUnderAnyName) {
+  const std::string blowup = Read(FixturePath("quadratic_blowup.xml"));
+  for (const std::string name : {"q.xml", "q-\xFF.xml"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = Write(name, blowup);
+    EXPECT_THROW(ornxml::Document::open(path), ornxml::ParseError);
+    EXPECT_THROW(ornxml::Document::open(path, {"", 0}), ornxml::ParseError);
+    EXPECT_EQ(ornxml::Document::open(path, {"", XML_PARSE_HUGE}).root().name(), "r");
   }
 }
 

@@ -1,0 +1,17 @@
+// Reading a document file by the bytes of its name: the one reading of files
+// behind both OpenFile forms, so that a name wide text cannot carry is read
+// with the same parser settings and the same bound on entity expansion.
+#pragma once
+
+#include <libxml/tree.h>
+
+// The document in the file as OpenFile(strFilename) reads it; NULL when the
+// file cannot be read, is not well-formed or breaks the expansion bound. The
+// caller owns the document.
+xmlDocPtr ReadDocumentFile(const char *pFileName);
+
+// The document in the file as OpenFile(strFilename, strEncoding, iOptions)
+// reads it: in the named encoding (NULL: detected) with libxml2's parser
+// options; XML_PARSE_HUGE lifts the expansion bound. NULL as above, and for
+// an encoding libxml2 does not know.
+xmlDocPtr ReadDocumentFile(const char *pFileName, const char *pEncoding, int iOptions);
