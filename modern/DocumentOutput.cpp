@@ -2,6 +2,7 @@
 #include <libxml/encoding.h>
 
 #include "DocumentObject.h"
+#include "ReadBack.h"
 #include "XmlHolders.h"
 #include "ornxml_document.hpp"
 
@@ -27,7 +28,11 @@ std::string Document::to_bytes(std::string_view encoding, bool indent) const {
   xmlDocDumpFormatMemoryEnc(pTree, &pBytes, &size, name.c_str(), indent ? 1 : 0);
   const XmlCharHolder bytes(pBytes);
   if (!bytes || size < 0) throw UsageError("the document could not be written as " + name);
-  return std::string(reinterpret_cast<const char *>(bytes.get()), static_cast<size_t>(size));
+  const char *pText = reinterpret_cast<const char *>(bytes.get());
+  if (MayNotReadBack(pTree, name.c_str()) && !BytesReadBack(pText, static_cast<size_t>(size)))
+    throw UsageError("the document cannot be written as " + name +
+                     " so that it reads back (a name holds a character the encoding lacks?)");
+  return std::string(pText, static_cast<size_t>(size));
 }
 
 }  // namespace ornxml

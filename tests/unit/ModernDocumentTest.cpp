@@ -114,6 +114,21 @@ TEST(ModernDocument, WritesToMemoryInAnyEncodingLibxml2Writes) {
   EXPECT_THROW(document.to_bytes("NO-SUCH-ENCODING"), ornxml::UsageError);
 }
 
+// Texts hold any character as a reference, names cannot: a name the encoding
+// lacks a character of is refused rather than written as bytes that no
+// parser reads back.
+TEST(ModernDocument, WritesToMemoryOnlyWhatReadsBack) {
+  const ornxml::Document text = ornxml::Document::parse(u"<r a=\"\u00E9\">\u00E9</r>");
+  const ornxml::Document ascii = ornxml::Document::parse(text.to_bytes("US-ASCII"));
+  EXPECT_EQ(ascii.text("r"), "\xC3\xA9");
+  EXPECT_EQ(ascii.root().attribute("a"), "\xC3\xA9");
+  const ornxml::Document accented = ornxml::Document::parse(u"<caf\u00E9/>");
+  EXPECT_THROW(accented.to_bytes("US-ASCII"), ornxml::UsageError);
+  EXPECT_EQ(accented.to_bytes("ISO-8859-1", false),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<caf\xE9/>\n");
+  EXPECT_THROW(ornxml::Document::parse(u"<\u014Csaka/>").to_bytes("ISO-8859-1"), ornxml::UsageError);
+}
+
 TEST(ModernDocument, MovingHandsOverTheTreeAndLeavesNoneBehind) {
   ornxml::Document first = ornxml::Document::parse("<a><b>x</b></a>");
   const ornxml::Element b = *first.element("a/b");
