@@ -138,7 +138,12 @@ DocumentFileResult WriteWholeDocument(xmlDocPtr pDocument, const std::string &st
   DeclareDroppedDefaultsImplied(pDocument);
   const std::string path = ResolveLinks(strFileName);
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return ReplaceAtomically(pDocument, path, nullptr);
+  if (stat(path.c_str(), &info) != 0) {
+    // A loop of links designates no file; replacing its last link would
+    // turn a link into a file.
+    if (errno == ELOOP) return Refused(strFileName);
+    return ReplaceAtomically(pDocument, path, nullptr);
+  }
   if (S_ISDIR(info.st_mode)) {
     errno = EISDIR;
     return Refused(path);

@@ -449,6 +449,24 @@ TEST_F(Tool, CreateWritesUtf8AndKeepsAnExistingFileUnlessForced) {
   EXPECT_EQ(Run({"create", created, "X", "--encoding", "latin1"}).status, 2);
 }
 
+// Output is what it claims to be: JSON stays UTF-8 when a selected string is
+// not (each byte that is not UTF-8 a U+FFFD), and create --force on a loop
+// of symbolic links says why it cannot and keeps the links.
+TEST_F(Tool, OutputIsWhatItClaimsToBe) {
+  const Outcome json = Run({"select", m_strFile, "'a\xFF\xC3('", "--json"});
+  EXPECT_EQ(json.out, "[\"a\xEF\xBF\xBD\xEF\xBF\xBD(\"]\n") << json.err;
+  const std::string first = m_Dir.File("first.xml"), second = m_Dir.File("second.xml");
+  ASSERT_EQ(symlink("second.xml", first.c_str()), 0);
+  ASSERT_EQ(symlink("first.xml", second.c_str()), 0);
+  const Outcome loop = Run({"create", first, "R", "--force"});
+  EXPECT_EQ(loop.status, 2);
+  EXPECT_EQ(loop.err, "ornxml create: " + first + ": not created (" + first +
+                          ": Too many levels of symbolic links)\n");
+  struct stat info;
+  ASSERT_EQ(lstat(first.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
 // The violations a validation reports, as "LINE: message" each: from
 // xmllint's "FILE:LINE: element X: ... error : message" lines, or from the
 // tool's "ornxml validate: FILE:LINE: message" lines.

@@ -325,6 +325,26 @@ TEST_F(Saving, ASymbolicLinkKeepsItsLinkAndItsTargetIsReplaced) {
   EXPECT_EQ(DirectoryEntries(m_Dir.File("real")), std::vector<std::string>{"target.xml"});
 }
 
+// A loop of links designates no file: the save is refused with the system's
+// reason, and the links stay links.
+TEST_F(Saving, ASymbolicLinkLoopIsRefusedAndKeptAsItIs) {
+  const std::string first = m_Dir.File("first.xml"), second = m_Dir.File("second.xml");
+  ASSERT_EQ(symlink("second.xml", first.c_str()), 0);
+  ASSERT_EQ(symlink("first.xml", second.c_str()), 0);
+  LogCapture log;
+  EXPECT_FALSE(m_Xml.SaveAs(Wide(first).c_str()));
+  EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{
+                               Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = " + Wide(first) + u")"),
+                               Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED"),
+                               Error(Wide(first + ": Too many levels of symbolic links")),
+                               Exit(u"BOOL COrnXml::SaveAs(...)")}));
+  for (const std::string &link : {first, second}) {
+    struct stat info;
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
+  }
+}
+
 TEST_F(Saving, AFileThatIsNotRegularIsWrittenInPlace) {
   const std::string fifo = m_Dir.File("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
