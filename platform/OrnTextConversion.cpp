@@ -341,3 +341,18 @@ size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination)
   }
   return static_cast<size_t>(out - pDestination);
 }
+
+std::string WellFormedUtf8(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+  const unsigned char *const end = p + text.size();
+  while (p != end) {
+    const unsigned char *const start = p;
+    const bool bReplaced = DecodeUtf8(p, end) == kReplacement &&
+                           std::string_view(reinterpret_cast<const char *>(start),
+                                            static_cast<size_t>(p - start)) != "\xEF\xBF\xBD";
+    if (!bReplaced) kept.append(reinterpret_cast<const char *>(start), static_cast<size_t>(p - start));
+  }
+  return kept;
+}

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "OrnTypes.h"
 
@@ -58,3 +59,8 @@ size_t Utf8ToWideScratch(const char *pSource, size_t cbSource, std::u16string &s
 // more units than UTF-8 has bytes); returns the number of units written. The
 // units are those MultiByteToWideChar writes; nothing is terminated.
 size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination);
+
+// The UTF-8 text without its ill-formed parts: each stretch that the
+// conversions turn into U+FFFD (a character cut short, a stray byte) is left
+// out; well-formed text comes back unchanged.
+std::string WellFormedUtf8(std::string_view text);
