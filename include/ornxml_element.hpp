@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ornxml_text.hpp"
@@ -158,11 +159,8 @@ class ORNXML_API XPathResult {
  private:
   friend class Element;
   friend class Document;
-  struct Free {
-    void operator()(_xmlXPathObject *result) const noexcept;
-  };
-  XPathResult(detail::DocumentObject *object, _xmlXPathObject *result) noexcept
-      : m_object(object), m_result(result, Free()) {}
+  XPathResult(detail::DocumentObject *object, std::shared_ptr<_xmlXPathObject> result) noexcept
+      : m_object(object), m_result(std::move(result)) {}
   // Evaluates expression with context as the context node (NULL: the document).
   static XPathResult evaluate(detail::DocumentObject &object, _xmlNode *context,
                               TextView expression, const Namespaces &namespaces);

@@ -34,6 +34,38 @@ std::vector<T> ForEachNode(const xmlXPathObject &result, Convert convert) {
   return converted;
 }
 
+// Frees a result without reading its nodes, which may be gone by then
+// (removed, or their document ended): the node-set is emptied first, and the
+// namespace nodes that the evaluation copied for it, told apart while they
+// were known to be alive, are freed as the copies they are.
+class DetachedRelease {
+ public:
+  explicit DetachedRelease(const xmlXPathObject &result) {
+    const xmlNodeSetPtr pNodes = NodesOf(result);
+    for (int i = 0; pNodes != nullptr && i < pNodes->nodeNr; ++i) {
+      const xmlNodePtr pNode = pNodes->nodeTab[i];
+      if (pNode == nullptr || pNode->type != XML_NAMESPACE_DECL) continue;
+      // libxml2's own test: a copy names the element it was found on.
+      const auto pNamespace = reinterpret_cast<xmlNsPtr>(pNode);
+      if (pNamespace->next != nullptr && pNamespace->next->type != XML_NAMESPACE_DECL)
+        m_copies.push_back(pNamespace);
+    }
+  }
+
+  void operator()(xmlXPathObject *pResult) const noexcept {
+    if (const xmlNodeSetPtr pNodes = NodesOf(*pResult)) pNodes->nodeNr = 0;
+    for (const xmlNsPtr pCopy : m_copies) {
+      xmlFree(const_cast<xmlChar *>(pCopy->href));
+      xmlFree(const_cast<xmlChar *>(pCopy->prefix));
+      xmlFree(pCopy);
+    }
+    xmlXPathFreeObject(pResult);
+  }
+
+ private:
+  std::vector<xmlNsPtr> m_copies;
+};
+
 }  // namespace
 
 XPathResult XPathResult::evaluate(detail::DocumentObject &object, xmlNodePtr pContextNode,
@@ -51,7 +83,7 @@ XPathResult XPathResult::evaluate(detail::DocumentObject &object, xmlNodePtr pCo
     const std::vector<Diagnostic> &errors = capture.Errors();
     throw XPathError(text, errors.empty() ? "evaluation failed" : errors.front().message);
   }
-  return XPathResult(&object, pResult);
+  return XPathResult(&object, std::shared_ptr<xmlXPathObject>(pResult, DetachedRelease(*pResult)));
 }
 
 XPathResult Document::query(TextView expression, const Namespaces &namespaces) const {
@@ -72,10 +104,6 @@ Namespaces Document::root_default_namespace(const std::string &prefix) const {
 
 XPathResult Element::query(TextView expression, const Namespaces &namespaces) const {
   return XPathResult::evaluate(*m_object, m_node, expression, namespaces);
-}
-
-void XPathResult::Free::operator()(_xmlXPathObject *result) const noexcept {
-  xmlXPathFreeObject(result);
 }
 
 XPathResult::Kind XPathResult::kind() const noexcept {
