@@ -6,8 +6,8 @@
 
 #include <libxml/parserInternals.h>
 
-#include "DocumentReading.h"
 #include "EntityExpansion.h"
+#include "Loading.h"
 #include "OrnFileSystem.h"
 #include "OrnXml.h"
 #include "Trace.h"
@@ -109,12 +109,11 @@ xmlDocPtr ParseFileAsParseFileDoes(const char *pFileName) {
 // encoding must be one libxml2 can write. The bytes are parsed as they are:
 // naming UTF-8 instead would make libxml2 pass them through a UTF-8 to UTF-8
 // converter first.
-xmlDocPtr ParseUtf8Document(const Utf8Text &text) {
+xmlDocPtr ParseUtf8Document(const Utf8Text &text, int iOptions) {
   const std::string declared = DeclaredEncoding(text.Text());
   if (!declared.empty() && !IsKnownEncoding(declared.c_str())) return nullptr;
   xmlDocPtr pDocument = xmlReadMemory(text.Chars(), text.Length(), nullptr, nullptr,
-                                      XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT |
-                                          OptionsOfProcessDefaults());
+                                      XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT | iOptions);
   if (pDocument == nullptr) return nullptr;
   if (pDocument->encoding != nullptr) xmlFree(const_cast<xmlChar *>(pDocument->encoding));
   pDocument->encoding =
@@ -142,6 +141,12 @@ xmlDocPtr ReadDocumentFile(const char *pFileName) {
 xmlDocPtr ReadDocumentFile(const char *pFileName, const char *pEncoding, int iOptions) {
   if (pEncoding != nullptr && !IsKnownEncoding(pEncoding)) return nullptr;
   return WithinExpansionBound(xmlReadFile(pFileName, pEncoding, iOptions), iOptions);
+}
+
+xmlDocPtr ReadDocumentBuffer(const TCHAR *pBuffer, int iSize, int iOptions) {
+  const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
+  return text.Length() > 0 ? WithinExpansionBound(ParseUtf8Document(text, iOptions), iOptions)
+                           : nullptr;
 }
 
 void COrnXml::HoldDocument(xmlDocPtr pDocument, LPCTSTR strName) {
@@ -202,10 +207,7 @@ BOOL COrnXml::ParseMemory(TCHAR *pBuffer, int iSize) {
   const bool bParsed =
       pBuffer != nullptr &&
       ReadInPlace(
-          [&] {
-            const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
-            return text.Length() > 0 ? WithinExpansionBound(ParseUtf8Document(text)) : nullptr;
-          },
+          [&] { return ReadDocumentBuffer(pBuffer, iSize, OptionsOfProcessDefaults()); },
           u"");
   if (!bParsed) {
     COrnLog::GetInstance()->AddError(kParseMemory.strFailure);

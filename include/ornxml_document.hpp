@@ -12,6 +12,7 @@
 
 #include "ornxml_element.hpp"
 #include "ornxml_errors.hpp"
+#include "ornxml_options.hpp"
 #include "ornxml_text.hpp"
 
 class iCOrnXml;
@@ -32,14 +33,6 @@ struct BasicChild {
 using Child = BasicChild<std::string>;
 /// A child element in UTF-16.
 using Child16 = BasicChild<std::u16string>;
-
-/// How Document::open reads a file.
-struct ReadOptions {
-  /// The file's encoding; empty to detect it from the file.
-  std::string encoding;
-  /// libxml2's parser options (XML_PARSE_*), 0 for none.
-  int libxml2_options = 0;
-};
 
 /// One XML document. Move-only; the document object underneath ends with it.
 /// Every text argument is UTF-8 or UTF-16 (see TextView); every result is
@@ -66,12 +59,15 @@ class ORNXML_API Document {
   /// also one that is not UTF-8. Throws IoError when the file cannot be read,
   /// ParseError when it is not well-formed.
   static Document open(const std::filesystem::path &file);
-  /// Reads the file with an encoding and libxml2's parser options; throws as
-  /// open(file) does (an unknown encoding gives a ParseError).
+  /// Reads the file as options say; throws as open(file) does (an unknown
+  /// encoding, or a file over the size bound, gives a ParseError).
   static Document open(const std::filesystem::path &file, const ReadOptions &options);
   /// Parses a document held as text. UTF-8 text is read as UTF-8 and UTF-16
   /// text as UTF-16, whatever the declaration names. Throws ParseError.
   static Document parse(TextView text);
+  /// Parses the text as options say (their encoding aside: the text is UTF-8
+  /// or UTF-16); throws as parse(text) does, also for text over the size bound.
+  static Document parse(TextView text, const ReadOptions &options);
   /// A new document whose root is the empty element root_name, in memory
   /// until it is saved with save_as. Throws ParseError for a name that is no
   /// XML name.
@@ -160,6 +156,7 @@ class ORNXML_API Document {
   iCOrnXml &classic() const;
 
  private:
+  friend class Reader;
   explicit Document(detail::DocumentObject *object) noexcept : m_object(object) {}
   detail::DocumentObject &object() const;
 

@@ -43,6 +43,11 @@ class ORNXML_API TextView {
   /// The text as UTF-8 (converted when it was given as UTF-16; lone
   /// surrogates become U+FFFD).
   std::string utf8() const;
+  /// The size of the text as given, in bytes.
+  std::size_t size_in_bytes() const noexcept {
+    if (const auto *utf8 = std::get_if<std::string_view>(&m_text)) return utf8->size();
+    return std::get<std::u16string_view>(m_text).size() * sizeof(char16_t);
+  }
 
  private:
   std::variant<std::string_view, std::u16string_view> m_text;

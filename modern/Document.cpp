@@ -4,10 +4,11 @@
 #include <cstring>
 
 #include "DocumentFile.h"
-#include "DocumentReading.h"
 #include "DocumentObject.h"
 #include "ErrorCapture.h"
 #include "FileNames.h"
+#include "Loading.h"
+#include "ReadingOptions.h"
 #include "XmlNames.h"
 #include "ornxml_document.hpp"
 
@@ -29,15 +30,24 @@ namespace {
   throw ParseError(std::move(errors));
 }
 
+// The error of text that holds no well-formed document: libxml2's messages.
+[[noreturn]] void ThrowParseFailure(ErrorCapture &capture) {
+  std::vector<Diagnostic> errors = capture.Errors();
+  if (errors.empty()) errors.push_back(Diagnostic{"", 0, 0, "the text holds no document"});
+  throw ParseError(std::move(errors));
+}
+
 // The interface's own reading, for a name it cannot carry.
 xmlDocPtr ReadNativeName(const std::filesystem::path &file, const ReadOptions *options) {
   if (options == nullptr) return ReadDocumentFile(file.c_str());
   return ReadDocumentFile(file.c_str(), options->encoding.empty() ? nullptr : options->encoding.c_str(),
-                          options->libxml2_options);
+                          detail::Libxml2Options(*options));
 }
 
 void ReadInto(DocumentObject &object, const std::filesystem::path &file,
               const ReadOptions *options) {
+  if (options != nullptr) detail::RefuseOversizedFile(file, *options);
+  const detail::ExternalEntityRefusal refusal(options != nullptr ? *options : ReadOptions());
   ErrorCapture capture;
   bool opened;
   if (const std::optional<std::u16string> wide = detail::WideName(file)) {
@@ -46,7 +56,7 @@ void ReadInto(DocumentObject &object, const std::filesystem::path &file,
     } else {
       const std::u16string encoding = TextView(options->encoding).utf16();
       opened = object.OpenFile(wide->c_str(), options->encoding.empty() ? nullptr : encoding.c_str(),
-                               options->libxml2_options);
+                               detail::Libxml2Options(*options));
     }
   } else {
     opened = object.Adopt(ReadNativeName(file, options));
@@ -131,11 +141,20 @@ Document Document::parse(TextView text) {
   Document document(new DocumentObject);
   std::u16string wide = text.utf16();
   ErrorCapture capture;
-  if (!document.m_object->ParseMemory(wide.data(), static_cast<int>(wide.size()))) {
-    std::vector<Diagnostic> errors = capture.Errors();
-    if (errors.empty()) errors.push_back(Diagnostic{"", 0, 0, "the text holds no document"});
-    throw ParseError(std::move(errors));
-  }
+  if (!document.m_object->ParseMemory(wide.data(), static_cast<int>(wide.size())))
+    ThrowParseFailure(capture);
+  return document;
+}
+
+Document Document::parse(TextView text, const ReadOptions &options) {
+  detail::RefuseOversized(text.size_in_bytes(), std::string(), options);
+  Document document(new DocumentObject);
+  const std::u16string wide = text.utf16();
+  const detail::ExternalEntityRefusal refusal(options);
+  ErrorCapture capture;
+  if (!document.m_object->Adopt(ReadDocumentBuffer(wide.data(), static_cast<int>(wide.size()),
+                                                   detail::Libxml2Options(options))))
+    ThrowParseFailure(capture);
   return document;
 }
 

@@ -91,8 +91,10 @@ TEST_F(HostileInput, ExternalEntitiesAreNeverRead) {
        [&](iCOrnXml &xml) { return xml.OpenFile(hostile.c_str(), nullptr, 0); }},
       {"ParseMemory", [&](iCOrnXml &xml) { return Parse(xml, Wide(document)); }},
   };
-  for (const auto &[strName, read] : reads) {
-    SCOPED_TRACE(strName);
+  // Plain references, not structured bindings: lambdas capture them (C++17).
+  for (const auto &named : reads) {
+    const auto &read = named.second;
+    SCOPED_TRACE(named.first);
     XmlObject xml = NewObject();
     ASSERT_TRUE(read(*xml));
     ASSERT_TRUE(xml->SaveAs(m_Dir.WideFile("saved.xml").c_str()));
@@ -123,8 +125,10 @@ TEST_F(HostileInput, EntityExpansionBombIsRefused) {
       {"OpenFile with options", [&](iCOrnXml &xml) { return xml.OpenFile(wide.c_str(), nullptr, 0); }},
       {"ParseMemory", [&](iCOrnXml &xml) { return Parse(xml, Wide(ReadFile(path))); }},
   };
-  for (const auto &[strName, read] : reads) {
-    SCOPED_TRACE(strName);
+  // Plain references, not structured bindings: lambdas capture them (C++17).
+  for (const auto &named : reads) {
+    const auto &read = named.second;
+    SCOPED_TRACE(named.first);
     const ChildOutcome run = RunInChild([&] {
       XmlObject xml = NewObject();
       return Verdict(read(*xml));
@@ -539,7 +543,9 @@ TEST(BillionLaughs, IsRefusedOrBoundedEverywhere) {
       {"in an attribute", kBillionLaughs + "<lolz a=\"&lol9;\"/>"},
   };
   TempDir dir;
-  for (const auto &[what, document] : documents) {
+  for (const auto &described : documents) {
+    const char *what = described.first;
+    const std::string &document = described.second;
     WriteFile(dir.File("lolz.xml"), document);
     const auto treeRead = [&dir](BOOL bOpened, COrnXml &xml) {
       if (!bOpened) return std::string("refused");

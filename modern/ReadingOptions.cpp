@@ -1,0 +1,90 @@
+#include "ReadingOptions.h"
+
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <mutex>
+#include <system_error>
+#include <utility>
+
+#include "ornxml_errors.hpp"
+
+namespace ornxml::detail {
+
+namespace {
+
+// libxml2 from 2.14 refuses external entities per parse; before, only the
+// process-wide entity loader can, so the layer installs one that refuses on
+// a thread that asked for it and hands every other load to the loader it
+// replaced.
+#if LIBXML_VERSION >= 21400
+constexpr int kRefuseExternalEntities = XML_PARSE_NO_XXE;
+void InstallRefusingLoader() {}
+#else
+constexpr int kRefuseExternalEntities = 0;
+
+thread_local bool t_bRefusingExternal = false;
+xmlExternalEntityLoader g_pPreviousLoader = nullptr;
+
+xmlParserInputPtr RefusingLoader(const char *pUrl, const char *pId, xmlParserCtxtPtr pContext) {
+  if (t_bRefusingExternal) return nullptr;
+  return g_pPreviousLoader(pUrl, pId, pContext);
+}
+
+void InstallRefusingLoader() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    g_pPreviousLoader = xmlGetExternalEntityLoader();
+    xmlSetExternalEntityLoader(RefusingLoader);
+  });
+}
+#endif
+
+bool RefusesExternal(bool bRefusing) {
+#if LIBXML_VERSION >= 21400
+  return bRefusing;
+#else
+  return std::exchange(t_bRefusingExternal, bRefusing);
+#endif
+}
+
+}  // namespace
+
+int Libxml2Options(const ReadOptions &options) {
+  int iOptions = XML_PARSE_NONET | options.libxml2_options;
+  if (!options.keep_blanks) iOptions |= XML_PARSE_NOBLANKS;
+  if (options.substitute_entities) iOptions |= XML_PARSE_NOENT | kRefuseExternalEntities;
+  if (options.huge) iOptions |= XML_PARSE_HUGE;
+  return iOptions;
+}
+
+ExternalEntityRefusal::ExternalEntityRefusal(const ReadOptions &options)
+    : m_bActive(options.substitute_entities), m_bWasRefusing(false) {
+  if (!m_bActive) return;
+  InstallRefusingLoader();
+  m_bWasRefusing = RefusesExternal(true);
+}
+
+ExternalEntityRefusal::~ExternalEntityRefusal() {
+  if (m_bActive) RefusesExternal(m_bWasRefusing);
+}
+
+std::string OversizeMessage(const ReadOptions &options) {
+  return "the document is larger than the bound of " + std::to_string(options.max_bytes) +
+         " bytes";
+}
+
+void RefuseOversized(std::uint64_t cbSize, const std::string &file, const ReadOptions &options) {
+  if (options.max_bytes != 0 && cbSize > options.max_bytes)
+    throw ParseError({Diagnostic{file, 0, 0, OversizeMessage(options)}});
+}
+
+void RefuseOversizedFile(const std::filesystem::path &file, const ReadOptions &options) {
+  if (options.max_bytes == 0) return;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(file, error)) return;
+  const std::uintmax_t cbSize = std::filesystem::file_size(file, error);
+  if (!error) RefuseOversized(cbSize, file.string(), options);
+}
+
+}  // namespace ornxml::detail
