@@ -20,6 +20,7 @@ set(ORNXML_PUBLIC_HEADERS
   ${PROJECT_SOURCE_DIR}/include/ornxml_reader.hpp
   ${PROJECT_SOURCE_DIR}/include/ornxml_streaming.hpp
   ${PROJECT_SOURCE_DIR}/include/ornxml_text.hpp
+  ${PROJECT_SOURCE_DIR}/include/ornxml_xpath.hpp
   ${PROJECT_SOURCE_DIR}/include/OrnString.h
   ${PROJECT_SOURCE_DIR}/include/OrnPtrArray.h
   ${PROJECT_SOURCE_DIR}/include/OrnLog.h

@@ -11,3 +11,4 @@
 #include "ornxml_reader.hpp"
 #include "ornxml_streaming.hpp"
 #include "ornxml_text.hpp"
+#include "ornxml_xpath.hpp"

@@ -37,8 +37,9 @@ using Child16 = BasicChild<std::u16string>;
 /// One XML document. Move-only; the document object underneath ends with it.
 /// Every text argument is UTF-8 or UTF-16 (see TextView); every result is
 /// UTF-8 unless asked for as std::u16string. Reads answer std::nullopt and
-/// changes answer false when their element is not found; real failures throw
-/// an ornxml::Error. A Document is used by one thread at a time; documents on
+/// changes answer false when their element is not found, and changes answer
+/// false, changing nothing, for a text or name the layer does not store (see
+/// TextView); real failures throw an ornxml::Error. A Document is used by one thread at a time; documents on
 /// different threads are independent, including their error messages.
 class ORNXML_API Document {
  public:
@@ -69,8 +70,9 @@ class ORNXML_API Document {
   /// or UTF-16); throws as parse(text) does, also for text over the size bound.
   static Document parse(TextView text, const ReadOptions &options);
   /// A new document whose root is the empty element root_name, in memory
-  /// until it is saved with save_as. Throws ParseError for a name that is no
-  /// XML name.
+  /// until it is saved with save_as. Throws UsageError for a name the layer
+  /// does not store (see TextView), a prefixed name among them: no prefix is
+  /// declared in a new document.
   static Document create(TextView root_name);
 
   /// True when the Document holds a tree.

@@ -93,12 +93,13 @@ class ORNXML_API Element {
   XPathResult query(TextView expression, const Namespaces &namespaces = {}) const;
 
   /// Replaces the element's content by text (references that the document
-  /// resolves are kept, any other "&" stands for itself). False when the text
-  /// holds a character XML does not allow.
+  /// resolves are kept, any other "&" stands for itself). False, with nothing
+  /// changed, for a text the layer does not store (see TextView) or a
+  /// reference to a character XML does not allow.
   bool set_text(TextView text) const;
   /// Sets the attribute of exactly that qualified name, adding it when it is
-  /// missing. False when the name is no XML name or the value holds a
-  /// character XML does not allow.
+  /// missing. False, with nothing changed, for a name or value the layer does
+  /// not store (see TextView), such as a name whose prefix is not declared.
   bool set_attribute(TextView qualified_name, TextView value) const;
   /// Removes the attribute of exactly that qualified name; false when there
   /// is none.
@@ -111,6 +112,7 @@ class ORNXML_API Element {
 
  private:
   friend class Document;
+  friend class XPath;
   friend class XPathResult;
   Element(detail::DocumentObject *object, _xmlNode *node) noexcept
       : m_object(object), m_node(node) {}
@@ -159,8 +161,10 @@ class ORNXML_API XPathResult {
  private:
   friend class Element;
   friend class Document;
-  XPathResult(detail::DocumentObject *object, std::shared_ptr<_xmlXPathObject> result) noexcept
-      : m_object(object), m_result(std::move(result)) {}
+  friend class XPath;
+  // Takes over result. Its nodes may be gone by the time it ends, so ending
+  // it reads none of them.
+  XPathResult(detail::DocumentObject *object, _xmlXPathObject *result);
   // Evaluates expression with context as the context node (NULL: the document).
   static XPathResult evaluate(detail::DocumentObject &object, _xmlNode *context,
                               TextView expression, const Namespaces &namespaces);

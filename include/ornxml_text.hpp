@@ -19,6 +19,16 @@ template <typename S>
 inline constexpr bool is_text_type_v =
     std::is_same_v<S, std::string> || std::is_same_v<S, std::u16string>;
 
+/// What the layer stores. Every text and name an entry puts into a tree must
+/// be sound Unicode, well-formed UTF-8 or UTF-16 without a lone surrogate, and
+/// hold only characters XML 1.0 allows: no NUL, no control character other
+/// than tab, line feed and carriage return, no U+FFFE or U+FFFF. A name must
+/// moreover be an XML name with at most one prefix, declare no namespace
+/// ("xmlns", "xmlns:p"), and its prefix must be declared on the element or an
+/// ancestor ("xml" always is). An entry that answers bool refuses any other
+/// argument with false and changes nothing; an entry that answers an object
+/// (Document::create) throws UsageError.
+///
 /// A borrowed text argument, UTF-8 or UTF-16. It converts implicitly from
 /// string literals, std::string, std::u16string and their views; it refers to
 /// the caller's characters, so it lives no longer than the call it is passed to.
@@ -36,6 +46,19 @@ class ORNXML_API TextView {
   TextView(const char16_t *text) noexcept : m_text(std::u16string_view(text)) {}
   /// A UTF-16 text.
   TextView(const std::u16string &text) noexcept : m_text(std::u16string_view(text)) {}
+
+  /// True when the text was given as UTF-8, false for UTF-16.
+  bool is_utf8() const noexcept { return std::holds_alternative<std::string_view>(m_text); }
+  /// The characters as given in UTF-8; empty when the text is UTF-16.
+  std::string_view utf8_view() const noexcept {
+    const auto *narrow = std::get_if<std::string_view>(&m_text);
+    return narrow != nullptr ? *narrow : std::string_view();
+  }
+  /// The characters as given in UTF-16; empty when the text is UTF-8.
+  std::u16string_view utf16_view() const noexcept {
+    const auto *wide = std::get_if<std::u16string_view>(&m_text);
+    return wide != nullptr ? *wide : std::u16string_view();
+  }
 
   /// The text as UTF-16 (converted when it was given as UTF-8; invalid bytes
   /// become U+FFFD).
@@ -81,6 +104,14 @@ class ORNXML_API Address {
   Address(const char *slash_path) : Address(TextView(slash_path)) {}
   /// A slash path (a wide string literal).
   Address(const char16_t *slash_path) : Address(TextView(slash_path)) {}
+  /// A slash path held in a UTF-8 string.
+  Address(const std::string &slash_path) : Address(TextView(slash_path)) {}
+  /// A slash path viewed in a UTF-8 string.
+  Address(std::string_view slash_path) : Address(TextView(slash_path)) {}
+  /// A slash path held in a UTF-16 string.
+  Address(const std::u16string &slash_path) : Address(TextView(slash_path)) {}
+  /// A slash path viewed in a UTF-16 string.
+  Address(std::u16string_view slash_path) : Address(TextView(slash_path)) {}
 
   /// The XPath location path with an element index counted from 1: the index
   /// replaces the placeholder "XPATH_INDEX" or, without one, becomes a

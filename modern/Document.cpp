@@ -9,7 +9,7 @@
 #include "FileNames.h"
 #include "Loading.h"
 #include "ReadingOptions.h"
-#include "XmlNames.h"
+#include "StorableText.h"
 #include "ornxml_document.hpp"
 
 namespace ornxml {
@@ -159,10 +159,8 @@ Document Document::parse(TextView text, const ReadOptions &options) {
 }
 
 Document Document::create(TextView root_name) {
-  const std::u16string name = root_name.utf16();
-  if (!IsXmlQualifiedName(name.c_str()))
-    throw UsageError("not an XML element name: " + root_name.utf8());
-  return parse(u"<" + name + u"/>");
+  const BoundName name = detail::RequireNameOn(nullptr, root_name);
+  return parse("<" + name.strLocal + "/>");
 }
 
 void Document::save() const {

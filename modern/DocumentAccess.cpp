@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "DocumentObject.h"
+#include "StorableText.h"
 #include "ornxml_document.hpp"
 
 namespace ornxml {
@@ -14,6 +15,18 @@ namespace {
 template <typename Plain, typename Indexed>
 bool ByAddress(const Address &address, Plain plain, Indexed indexed) {
   return (address.indexed() ? indexed(address.index()) : plain()) != FALSE;
+}
+
+bool IsStorableText(TextView text) {
+  std::string buffer;
+  std::string_view utf8;
+  return detail::StorableText(text, buffer, utf8);
+}
+
+bool IsStorableName(TextView name) {
+  std::string buffer;
+  std::string_view utf8;
+  return detail::StorableName(name, buffer, utf8);
 }
 
 std::u16string_view View(const COrnString &text) {
@@ -140,6 +153,7 @@ std::optional<std::vector<BasicChild<S>>> Document::children(const Address &addr
 }
 
 bool Document::set_text(const Address &address, TextView text) {
+  if (!IsStorableText(text)) return false;
   const std::u16string value = text.utf16();
   iCOrnXml &xml = object();
   return ByAddress(
@@ -148,6 +162,7 @@ bool Document::set_text(const Address &address, TextView text) {
 }
 
 bool Document::add_element(const Address &address, TextView name) {
+  if (!IsStorableName(name)) return false;
   const std::u16string child = name.utf16();
   iCOrnXml &xml = object();
   return ByAddress(
@@ -156,6 +171,7 @@ bool Document::add_element(const Address &address, TextView name) {
 }
 
 bool Document::rename_element(const Address &address, TextView new_name) {
+  if (!IsStorableName(new_name)) return false;
   const std::u16string name = new_name.utf16();
   iCOrnXml &xml = object();
   return ByAddress(
@@ -171,6 +187,7 @@ bool Document::remove_element(const Address &address) {
 }
 
 bool Document::set_attribute(const Address &address, TextView name, TextView value) {
+  if (!IsStorableName(name) || !IsStorableText(value)) return false;
   const std::u16string attribute = name.utf16();
   const std::u16string text = value.utf16();
   iCOrnXml &xml = object();
@@ -183,6 +200,7 @@ bool Document::set_attribute(const Address &address, TextView name, TextView val
 }
 
 bool Document::rename_attribute(const Address &address, TextView old_name, TextView new_name) {
+  if (!IsStorableText(old_name) || !IsStorableName(new_name)) return false;
   const std::u16string from = old_name.utf16();
   const std::u16string to = new_name.utf16();
   iCOrnXml &xml = object();
@@ -195,6 +213,7 @@ bool Document::rename_attribute(const Address &address, TextView old_name, TextV
 }
 
 bool Document::remove_attribute(const Address &address, TextView name) {
+  if (!IsStorableText(name)) return false;
   const std::u16string attribute = name.utf16();
   iCOrnXml &xml = object();
   return ByAddress(

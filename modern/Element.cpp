@@ -8,7 +8,7 @@
 #include "ElementContent.h"
 #include "NodeXml.h"
 #include "XmlHolders.h"
-#include "XmlNames.h"
+#include "StorableText.h"
 #include "ornxml_element.hpp"
 
 namespace ornxml {
@@ -112,32 +112,30 @@ std::optional<Element> Element::find(TextView slash_path) const {
 }
 
 bool Element::set_text(TextView text) const {
-  if (!HoldsOnlyXmlChars(text.utf16().c_str())) return false;
+  std::string buffer;
+  std::string_view utf8;
   std::string content;
-  if (!ElementContentFor(m_node->doc, text.utf8(), content)) return false;
+  if (!detail::StorableText(text, buffer, utf8) ||
+      !ElementContentFor(m_node->doc, std::string(utf8), content))
+    return false;
   xmlNodeSetContent(m_node, Xml(content));
   return true;
 }
 
 bool Element::set_attribute(TextView qualified_name, TextView value) const {
-  if (!IsXmlQualifiedName(qualified_name.utf16().c_str()) ||
-      !HoldsOnlyXmlChars(value.utf16().c_str()))
+  std::string nameBuffer, valueBuffer;
+  std::string_view name, utf8;
+  if (!detail::StorableName(qualified_name, nameBuffer, name) ||
+      !detail::StorableText(value, valueBuffer, utf8))
     return false;
-  const std::string name = qualified_name.utf8();
-  const std::string text = value.utf8();
-  if (xmlAttrPtr pAttr = FindAttribute(m_node, name)) {  // keeps its place and namespace
+  const std::string text(utf8);
+  if (xmlAttrPtr pAttr = FindAttribute(m_node, std::string(name))) {  // keeps its place and namespace
     xmlSetNsProp(m_node, pAttr->ns, pAttr->name, Xml(text));
     return true;
   }
-  const size_t colon = name.find(':');
-  xmlNsPtr pNamespace =
-      colon == std::string::npos
-          ? nullptr
-          : xmlSearchNs(m_node->doc, m_node, Xml(name.substr(0, colon)));
-  if (pNamespace != nullptr)
-    xmlNewNsProp(m_node, pNamespace, Xml(name.substr(colon + 1)), Xml(text));
-  else
-    xmlNewProp(m_node, Xml(name), Xml(text));
+  const std::optional<BoundName> bound = detail::StorableNameOn(m_node, qualified_name);
+  if (!bound) return false;
+  xmlNewNsProp(m_node, bound->pNamespace, Xml(bound->strLocal), Xml(text));
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "DocumentObject.h"
 #include "ErrorCapture.h"
 #include "NodeXml.h"
+#include "XPathContext.h"
 #include "XmlHolders.h"
 #include "ornxml_document.hpp"
 
@@ -68,23 +69,38 @@ class DetachedRelease {
 
 }  // namespace
 
+namespace detail {
+
+XmlXPathContextHolder NewXPathContext(xmlDocPtr pTree, const Namespaces &namespaces,
+                                      const std::string &expression) {
+  XmlXPathContextHolder context(xmlXPathNewContext(pTree));
+  if (!context) throw XPathError(expression, "no XPath context could be made");
+  for (const auto &[prefix, uri] : namespaces)
+    if (xmlXPathRegisterNs(context.get(), Xml(prefix), Xml(uri)) != 0)
+      throw XPathError(expression, "the prefix \"" + prefix + "\" cannot be bound");
+  return context;
+}
+
+std::string XPathFailure(const std::vector<Diagnostic> &errors, const char *fallback) {
+  return errors.empty() ? fallback : errors.front().message;
+}
+
+}  // namespace detail
+
 XPathResult XPathResult::evaluate(detail::DocumentObject &object, xmlNodePtr pContextNode,
                           TextView expression, const Namespaces &namespaces) {
   const std::string text = expression.utf8();
   detail::ErrorCapture capture;
-  const XmlXPathContextHolder context(xmlXPathNewContext(object.Tree()));
-  if (!context) throw XPathError(text, "no XPath context could be made");
-  for (const auto &[prefix, uri] : namespaces)
-    if (xmlXPathRegisterNs(context.get(), Xml(prefix), Xml(uri)) != 0)
-      throw XPathError(text, "the prefix \"" + prefix + "\" cannot be bound");
+  const XmlXPathContextHolder context = detail::NewXPathContext(object.Tree(), namespaces, text);
   if (pContextNode != nullptr) context->node = pContextNode;
   xmlXPathObjectPtr pResult = xmlXPathEvalExpression(Xml(text), context.get());
-  if (pResult == nullptr) {
-    const std::vector<Diagnostic> &errors = capture.Errors();
-    throw XPathError(text, errors.empty() ? "evaluation failed" : errors.front().message);
-  }
-  return XPathResult(&object, std::shared_ptr<xmlXPathObject>(pResult, DetachedRelease(*pResult)));
+  if (pResult == nullptr)
+    throw XPathError(text, detail::XPathFailure(capture.Errors(), "evaluation failed"));
+  return XPathResult(&object, pResult);
 }
+
+XPathResult::XPathResult(detail::DocumentObject *object, xmlXPathObject *result)
+    : m_object(object), m_result(result, DetachedRelease(*result)) {}
 
 XPathResult Document::query(TextView expression, const Namespaces &namespaces) const {
   return XPathResult::evaluate(object(), nullptr, expression, namespaces);

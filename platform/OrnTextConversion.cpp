@@ -24,8 +24,12 @@ size_t NarrowLength(const char *pText) {
   return n;
 }
 
+// Marks an ill-formed sequence where the caller wants to know of it.
+constexpr char32_t kIllFormed = 0x110000;
+
 // Decodes one code point from [p, end); advances p past the maximal subpart
-// of an ill-formed sequence, which yields one U+FFFD.
+// of an ill-formed sequence, which yields one kBad (U+FFFD unless asked).
+template <char32_t kBad = kReplacement>
 char32_t DecodeUtf8(const unsigned char *&p, const unsigned char *end) {
   const unsigned char lead = *p++;
   if (lead < 0x80) return lead;
@@ -46,19 +50,21 @@ char32_t DecodeUtf8(const unsigned char *&p, const unsigned char *end) {
     if (lead == 0xF0) lo = 0x90;
     if (lead == 0xF4) hi = 0x8F;
   } else {
-    return kReplacement;
+    return kBad;
   }
   for (int i = 0; i < trail; ++i) {
-    if (p == end) return kReplacement;
+    if (p == end) return kBad;
     const unsigned char c = *p;
-    if (i == 0 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return kReplacement;
+    if (i == 0 ? (c < lo || c > hi) : (c < 0x80 || c > 0xBF)) return kBad;
     cp = (cp << 6) | (c & 0x3F);
     ++p;
   }
   return cp;
 }
 
-// Decodes one code point from UTF-16; a lone surrogate yields U+FFFD.
+// Decodes one code point from UTF-16; a lone surrogate yields kBad (U+FFFD
+// unless asked).
+template <char32_t kBad = kReplacement>
 char32_t DecodeUtf16(const TCHAR *&p, const TCHAR *end) {
   const char32_t unit = *p++;
   if (unit < 0xD800 || unit > 0xDFFF) return unit;
@@ -66,7 +72,7 @@ char32_t DecodeUtf16(const TCHAR *&p, const TCHAR *end) {
     const char32_t low = *p++;
     return 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
   }
-  return kReplacement;
+  return kBad;
 }
 
 #if defined(__SSE2__)
@@ -342,6 +348,32 @@ size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination)
   return static_cast<size_t>(out - pDestination);
 }
 
+namespace {
+
+template <typename Unit>
+bool EveryCodePointOf(const Unit *p, const Unit *end, bool (*pAccept)(char32_t)) {
+  while (p != end) {
+    char32_t cp;
+    if constexpr (sizeof(Unit) == 1)
+      cp = DecodeUtf8<kIllFormed>(p, end);
+    else
+      cp = DecodeUtf16<kIllFormed>(p, end);
+    if (cp == kIllFormed || !pAccept(cp)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool EveryCodePoint(const char *pText, size_t cbLength, bool (*pAccept)(char32_t)) {
+  const auto *p = reinterpret_cast<const unsigned char *>(pText);
+  return EveryCodePointOf(p, p + cbLength, pAccept);
+}
+
+bool EveryCodePoint(const TCHAR *pText, size_t cchLength, bool (*pAccept)(char32_t)) {
+  return EveryCodePointOf(pText, pText + cchLength, pAccept);
+}
+
 std::string WellFormedUtf8(std::string_view text) {
   std::string kept;
   kept.reserve(text.size());
@@ -349,10 +381,8 @@ std::string WellFormedUtf8(std::string_view text) {
   const unsigned char *const end = p + text.size();
   while (p != end) {
     const unsigned char *const start = p;
-    const bool bReplaced = DecodeUtf8(p, end) == kReplacement &&
-                           std::string_view(reinterpret_cast<const char *>(start),
-                                            static_cast<size_t>(p - start)) != "\xEF\xBF\xBD";
-    if (!bReplaced) kept.append(reinterpret_cast<const char *>(start), static_cast<size_t>(p - start));
+    if (DecodeUtf8<kIllFormed>(p, end) != kIllFormed)
+      kept.append(reinterpret_cast<const char *>(start), static_cast<size_t>(p - start));
   }
   return kept;
 }

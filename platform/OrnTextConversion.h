@@ -60,6 +60,15 @@ size_t Utf8ToWideScratch(const char *pSource, size_t cbSource, std::u16string &s
 // units are those MultiByteToWideChar writes; nothing is terminated.
 size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination);
 
+// True when the cbLength bytes at pText are well-formed UTF-8 (no ill-formed,
+// overlong or surrogate sequence, nothing beyond U+10FFFF) and pAccept holds
+// for every code point they encode.
+bool EveryCodePoint(const char *pText, size_t cbLength, bool (*pAccept)(char32_t));
+
+// True when the cchLength units at pText are UTF-16 without a lone surrogate
+// and pAccept holds for every code point they encode.
+bool EveryCodePoint(const TCHAR *pText, size_t cchLength, bool (*pAccept)(char32_t));
+
 // The UTF-8 text without its ill-formed parts: each stretch that the
 // conversions turn into U+FFFD (a character cut short, a stray byte) is left
 // out; well-formed text comes back unchanged.

@@ -1,0 +1,86 @@
+#include "StorableText.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "OrnTextConversion.h"
+#include "XmlNames.h"
+#include "ornxml_errors.hpp"
+
+namespace ornxml::detail {
+
+namespace {
+
+constexpr std::uint64_t EveryByte(std::uint8_t byte) { return 0x0101010101010101ULL * byte; }
+
+// True when the eight bytes are all ASCII characters from the blank on.
+bool AllPlainAscii(std::uint64_t bytes) {
+  return ((bytes | (bytes - EveryByte(0x20))) & EveryByte(0x80)) == 0;
+}
+
+// Nearly every text is plain ASCII: it is checked eight bytes at a time, and
+// only the rest is decoded.
+bool IsStorableUtf8(std::string_view text) {
+  size_t i = 0;
+  for (std::uint64_t bytes; text.size() - i >= 8; i += 8) {
+    std::memcpy(&bytes, text.data() + i, 8);
+    if (!AllPlainAscii(bytes)) break;
+  }
+  return EveryCodePoint(text.data() + i, text.size() - i, IsXmlChar);
+}
+
+bool IsStorableUtf16(std::u16string_view text) {
+  return EveryCodePoint(text.data(), text.size(), IsXmlChar);
+}
+
+}  // namespace
+
+bool StorableText(TextView text, std::string &buffer, std::string_view &utf8) {
+  if (text.is_utf8()) {
+    utf8 = text.utf8_view();
+    return IsStorableUtf8(utf8);
+  }
+  const std::u16string_view wide = text.utf16_view();
+  if (!IsStorableUtf16(wide)) return false;
+  buffer = WideToUtf8(wide.data(), wide.size());
+  utf8 = buffer;
+  return !buffer.empty() || wide.empty();  // empty: too long to convert
+}
+
+bool StorableName(TextView name, std::string &buffer, std::string_view &utf8) {
+  return StorableText(name, buffer, utf8) &&
+         IsXmlQualifiedName(Utf8ToWide(utf8.data(), utf8.size()).c_str());
+}
+
+std::string_view RequireText(TextView text, std::string &buffer, const char *what) {
+  std::string_view utf8;
+  if (!StorableText(text, buffer, utf8))
+    throw UsageError(std::string(what) + " is not UTF-8 text that XML allows");
+  return utf8;
+}
+
+std::string_view RequireName(TextView name, std::string &buffer) {
+  std::string_view utf8;
+  if (!StorableName(name, buffer, utf8)) throw UsageError("not an XML name: " + name.utf8());
+  return utf8;
+}
+
+std::optional<BoundName> StorableNameOn(xmlNodePtr pElement, TextView name) {
+  std::string buffer;
+  std::string_view utf8;
+  if (!StorableName(name, buffer, utf8)) return std::nullopt;
+  const std::string qualified(utf8);
+  if (pElement != nullptr) return BindNewName(pElement, qualified);
+  if (qualified.find(':') != std::string::npos) return std::nullopt;
+  return BoundName{nullptr, qualified};
+}
+
+BoundName RequireNameOn(xmlNodePtr pElement, TextView name) {
+  std::optional<BoundName> bound = StorableNameOn(pElement, name);
+  if (bound) return std::move(*bound);
+  std::string buffer;
+  const std::string qualified(RequireName(name, buffer));
+  throw UsageError("the prefix of " + qualified + " is not declared");
+}
+
+}  // namespace ornxml::detail
