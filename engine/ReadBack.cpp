@@ -37,6 +37,11 @@ bool MayNotReadBack(xmlDocPtr pDocument, const char *pEncoding) {
   }
 }
 
+bool WritesUtf8(xmlDocPtr pDocument, const char *pEncoding) {
+  if (pEncoding == nullptr) pEncoding = reinterpret_cast<const char *>(pDocument->encoding);
+  return pEncoding == nullptr || xmlParseCharEncoding(pEncoding) == XML_CHAR_ENCODING_UTF8;
+}
+
 bool FileReadsBack(const std::string &path) {
   return ReadsToTheEnd(xmlReaderForFile(path.c_str(), nullptr, kReadBackOptions));
 }

@@ -16,6 +16,13 @@
 // would double the cost of writing them.
 bool MayNotReadBack(xmlDocPtr pDocument, const char *pEncoding);
 
+// True when the document, written in pEncoding (NULL: the encoding its
+// declaration names, or none), comes out as UTF-8. Its bytes must then be
+// well-formed UTF-8, which Utf8Check confirms as they are written at a small
+// part of a second read's cost: a text set from bytes that are not UTF-8
+// would otherwise give a file that no parser reads.
+bool WritesUtf8(xmlDocPtr pDocument, const char *pEncoding);
+
 // True when the file parses again. The reader streams, so checking needs
 // little memory. The parser's size limits do not apply: a document read with
 // XML_PARSE_HUGE must write too.

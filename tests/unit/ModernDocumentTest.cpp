@@ -127,6 +127,9 @@ TEST(ModernDocument, WritesToMemoryOnlyWhatReadsBack) {
   EXPECT_EQ(accented.to_bytes("ISO-8859-1", false),
             "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<caf\xE9/>\n");
   EXPECT_THROW(ornxml::Document::parse(u"<\u014Csaka/>").to_bytes("ISO-8859-1"), ornxml::UsageError);
+  ornxml::Document rootless = ornxml::Document::parse("<r/>");
+  ASSERT_TRUE(rootless.remove_element("r"));
+  EXPECT_THROW(rootless.to_string(), ornxml::UsageError);
 }
 
 TEST(ModernDocument, MovingHandsOverTheTreeAndLeavesNoneBehind) {
