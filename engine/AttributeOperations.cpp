@@ -1,9 +1,10 @@
 // Attribute operations: read a value, set, add, rename and delete attributes.
 // A name designates an attribute by one rule for all of them: "prefix:local"
 // the attribute with that local name in the namespace the prefix has on the
-// element, a name without prefix the attribute of that name in no namespace
-// (never one that has a prefix in the document). Changes match the local name
-// exactly; reading falls back to a local name that differs only in case.
+// element, a name without prefix the attribute of that name in no namespace.
+// Changes hold to that rule; reading then falls back to the classic one, the
+// first attribute whose local name equals the name ignoring case, so that
+// existing callers find xml:lang as "lang".
 #include "AttributeText.h"
 #include "NameBinding.h"
 #include "OperationPattern.h"
@@ -50,16 +51,14 @@ constexpr OperationTexts kDeleteAttribute{
     u"BOOL COrnXml::DeleteAttribute(...)",
     u"COrnXml::DeleteAttribute m_bOpen = FALSE No XML Document open"};
 
-// The attribute that strName designates on pElement for reading: exactly so
-// named, else the first in the same namespace whose name differs only in case.
+// The attribute that strName designates on pElement for reading: the one so
+// named, else the first whose local name equals strName ignoring case.
 xmlAttrPtr AttributeToRead(xmlNodePtr pElement, const COrnString &strName) {
   const BoundName name = ornxml::BindExistingName(pElement, strName.ToUtf8());
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next)
     if (ornxml::AttributeHasName(pAttr, name)) return pAttr;
-  const COrnString strLocal = COrnString::FromUtf8(name.strLocal.c_str());
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next)
-    if (ornxml::SameNamespace(pAttr->ns, name.pNamespace) && NameMatches(pAttr->name, strLocal))
-      return pAttr;
+    if (NameMatches(pAttr->name, strName)) return pAttr;
   return nullptr;
 }
 

@@ -1,20 +1,7 @@
 #include "AttributeText.h"
 
-#include <string>
-
 #include "Utf8Text.h"
 #include "XmlHolders.h"
-
-void AttributeName(xmlAttrPtr pAttribute, COrnString &strName) {
-  const xmlNsPtr pNamespace = pAttribute->ns;
-  if (pNamespace == nullptr || pNamespace->prefix == nullptr) {
-    XmlTextToString(pAttribute->name, strName);
-    return;
-  }
-  const std::string qualified = std::string(reinterpret_cast<const char *>(pNamespace->prefix)) +
-                                ":" + reinterpret_cast<const char *>(pAttribute->name);
-  XmlTextToString(reinterpret_cast<const xmlChar *>(qualified.c_str()), strName);
-}
 
 void AttributeValue(xmlAttrPtr pAttribute, COrnString &strValue) {
   const xmlNodePtr pChild = pAttribute->children;

@@ -48,13 +48,13 @@ struct ElementRecordDeleter {
 };
 
 // Appends a record for each attribute of pElement, in document order, named
-// with its prefix as the attribute operations take it. A record that cannot
-// be allocated is left out.
+// by its local name, as callers of the lists compare names. A record that
+// cannot be allocated is left out.
 void AddAttributeRecords(xmlNodePtr pElement, AttributeList &List) {
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next) {
     std::unique_ptr<_attr> record(new (std::nothrow) _attr);
     if (!record) continue;
-    AttributeName(pAttr, record->strName);
+    XmlTextToString(pAttr->name, record->strName);
     AttributeValue(pAttr, record->strValue);
     List.Add(record.get());
     record.release();

@@ -41,6 +41,23 @@ class OrnSaxParser {
   // Streams at most iSize characters of the wide text, read as UTF-8 whatever
   // its declaration names. Does nothing while a parse is under way.
   virtual void ParseMemory(TCHAR *pBuffer, int iSize);
+  // libxml2's parser options (XML_PARSE_*) for the following parses, applied
+  // to each parse's context; 0, as a new adapter has, keeps the context's
+  // own settings. Options that change libxml2's callback table have no
+  // effect, since the events go through the adapter's.
+  void SetParseOptions(int iOptions);
+  // Starts a parse that takes the document in pieces through PushChunk,
+  // strName naming it in messages (NULL for none). Does nothing while a
+  // parse is under way.
+  void BeginPush(const char *strName);
+  // Parses the next cbBytes bytes of the pushed document; bLast ends it.
+  // The events of what the piece completes reach the handler during the
+  // call. The parse ends with the last piece, a fatal error, or an
+  // exception of the handler, which is raised again here once the context
+  // is freed; later pieces are ignored.
+  void PushChunk(const char *pBytes, int cbBytes, bool bLast);
+  // True while a pushed parse is under way.
+  bool Pushing() const { return m_pParserCtxt != nullptr; }
 
   // Each hands its event on to the handler unchanged.
   virtual void EntityDecl(LPCTSTR strEntityName, int iType, LPCTSTR strPublicID,
@@ -119,6 +136,8 @@ class OrnSaxParser {
   // Converts a name into its slot, replacing the name that was there.
   static const std::u16string &RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
                                      const xmlChar *pName);
+  // Readies the adapter and the new context m_pParserCtxt for a parse.
+  void BeginParse();
   // Readies the names for a parse: the table gets its slots, and the names of
   // the parse before are forgotten, since its dictionary may have had the
   // address of this one's.
@@ -128,6 +147,7 @@ class OrnSaxParser {
   xmlParserCtxtPtr m_pParserCtxt;
   COrnXmlSAXHandler *m_pHandler;
   Utf8EventSink *m_pUtf8Sink = nullptr;
+  int m_iParseOptions = 0;
   // What stopped the parse under way, raised again once its context is freed.
   std::exception_ptr m_pStopReason;
   // The bytes of entity text that the parse under way has copied, and whether

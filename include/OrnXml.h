@@ -91,7 +91,10 @@ class ORN_API iCOrnXml {
                                  DWORD dwIndexElement) = 0;
   /// The same for the element at a slash path.
   virtual BOOL ReadAttributeList(COrnString strNodePath, AttributeList &List) = 0;
-  /// The value of the attribute whose name equals strAttributName ignoring case.
+  /// The value of the attribute named exactly strAttributName ("p:x" with the
+  /// prefix bound on the element), else of the first whose local name equals
+  /// it ignoring case ("lang" finds xml:lang). FALSE, strValue untouched, when
+  /// none matches.
   virtual BOOL ReadAttribut(COrnString strNodePath, COrnString strAttributName, COrnString &strValue,
                             DWORD dwIndexElement) = 0;
   /// The same for the element at a slash path.

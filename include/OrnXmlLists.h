@@ -69,7 +69,9 @@ class ORN_API ElementList {
 /// of freed records kept per thread; plain new and delete keep working, and any
 /// thread may delete any record.
 struct ORN_API _attr {
-  COrnString strName;   ///< the attribute's name
+  /// the attribute's name: its local name ("lang") in the lists, as written
+  /// ("xml:lang") in a streamed start tag
+  COrnString strName;
   COrnString strValue;  ///< the attribute's value
 
   /// A record's storage, from this thread's cache when it holds one; throws

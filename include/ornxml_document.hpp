@@ -20,12 +20,12 @@ class iCOrnXml;
 namespace ornxml {
 
 /// A child element as a value, as Document::children lists it: its name and
-/// its attributes, as the document interface reads them.
+/// its attributes.
 template <typename S = std::string>
 struct BasicChild {
-  /// The element's name.
+  /// The element's local name.
   S name;
-  /// Its attributes in document order (their namespace_uri is left empty).
+  /// Its attributes in document order, with their qualified names.
   std::vector<BasicAttribute<S>> attributes;
 };
 
@@ -95,7 +95,8 @@ class ORNXML_API Document {
   /// case ignored.
   template <typename S = std::string>
   std::optional<S> attribute(const Address &address, TextView name) const;
-  /// The addressed element's attributes in document order.
+  /// The addressed element's attributes in document order, each under its
+  /// qualified name ("xml:lang").
   template <typename S = std::string>
   std::optional<std::vector<BasicAttribute<S>>> attributes(const Address &address) const;
   /// The addressed element's child elements, each with its attributes.

@@ -6,12 +6,14 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ornxml_element.hpp"
 #include "ornxml_errors.hpp"
+#include "ornxml_options.hpp"
 #include "ornxml_text.hpp"
 
 namespace ornxml {
@@ -94,19 +96,83 @@ struct Callbacks {
   std::function<void(std::string_view text)> characters;
 };
 
-/// Streams the file into handler. Any name the file system allows works.
-/// Throws IoError when the file cannot be read and ParseError (after the
-/// events before the error) when it is not well-formed; an exception thrown
-/// by the handler ends the parse and leaves the call unchanged.
+/// Streams the file into handler, read as options say (their encoding aside:
+/// a streamed file's encoding is detected; keep_blanks false leaves out the
+/// character events made only of white space). Any name the file system
+/// allows works. Throws IoError when the file cannot be read and ParseError
+/// (after the events before the error) when it is not well-formed or over
+/// the size bound; an exception thrown by the handler ends the parse and
+/// leaves the call unchanged.
 template <typename S>
-ORNXML_API void parse_file(const std::filesystem::path &file, BasicHandler<S> &handler);
+ORNXML_API void parse_file(const std::filesystem::path &file, BasicHandler<S> &handler,
+                           const ReadOptions &options = {});
 /// Streams the text into handler; UTF-8 text is read as UTF-8 and UTF-16
 /// text as UTF-16, whatever its declaration names. Throws as parse_file does.
 template <typename S>
-ORNXML_API void parse_text(TextView text, BasicHandler<S> &handler);
+ORNXML_API void parse_text(TextView text, BasicHandler<S> &handler,
+                           const ReadOptions &options = {});
 /// Streams the file into the callbacks; throws as parse_file does.
-ORNXML_API void parse_file(const std::filesystem::path &file, const Callbacks &callbacks);
+ORNXML_API void parse_file(const std::filesystem::path &file, const Callbacks &callbacks,
+                           const ReadOptions &options = {});
 /// Streams the text into the callbacks; throws as parse_text does.
-ORNXML_API void parse_text(TextView text, const Callbacks &callbacks);
+ORNXML_API void parse_text(TextView text, const Callbacks &callbacks,
+                           const ReadOptions &options = {});
+
+/// Streams a document that arrives in pieces (from a socket, a pipe) into a
+/// handler: each push() delivers the events of what its bytes complete, and
+/// finish() ends the document. S is std::string (UTF-8) or std::u16string
+/// (UTF-16), as for the handler. Move-only.
+///
+/// @code
+///   ornxml::PushParser parser(handler);
+///   while ((n = read(fd, buffer, sizeof buffer)) > 0) parser.push({buffer, n});
+///   parser.finish();
+/// @endcode
+template <typename S>
+class ORNXML_API BasicPushParser {
+ public:
+  /// A parser that hands its events to handler (which must outlive it), reads
+  /// as options say (as parse_file does) and names the document name in
+  /// messages.
+  explicit BasicPushParser(BasicHandler<S> &handler, const ReadOptions &options = {},
+                           const std::string &name = "");
+  /// Takes over other's parse; other is left without one.
+  BasicPushParser(BasicPushParser &&other) noexcept;
+  /// Ends this parse, unfinished, and takes over other's.
+  BasicPushParser &operator=(BasicPushParser &&other) noexcept;
+  /// Not copyable: a parse is under way.
+  BasicPushParser(const BasicPushParser &) = delete;
+  /// Not copyable: a parse is under way.
+  BasicPushParser &operator=(const BasicPushParser &) = delete;
+  /// Ends the parse, finished or not, without further events.
+  ~BasicPushParser();
+
+  /// Parses the next bytes of the document (any split works, also within a
+  /// character). Throws ParseError at the first fatal error or past the size
+  /// bound; an exception of the handler comes through unchanged. Once the
+  /// parse has ended (finished, stopped by stop_parsing() or failed) it does
+  /// nothing.
+  void push(std::string_view bytes);
+  /// Ends the document: the last events follow. Throws ParseError when the
+  /// document is incomplete or there was none. Does nothing once the parse
+  /// has ended.
+  void finish();
+  /// True once the parse has ended.
+  bool finished() const noexcept;
+
+ private:
+  struct State;
+  std::unique_ptr<State> m_state;
+};
+
+/// A push parser for a UTF-8 handler.
+using PushParser = BasicPushParser<std::string>;
+/// A push parser for a UTF-16 handler.
+using PushParser16 = BasicPushParser<std::u16string>;
+
+/// @cond
+extern template class BasicPushParser<std::string>;
+extern template class BasicPushParser<std::u16string>;
+/// @endcond
 
 }  // namespace ornxml

@@ -1,6 +1,7 @@
 // ornxml::Document's addressed reads and changes: each is one call of the
-// document interface, with the texts converted on the way in and out.
-#include <memory>
+// document interface, with the texts converted on the way in and out. The
+// lists are read from the addressed element itself, whose attribute names
+// keep their prefixes where the interface's records give local names.
 
 #include "DocumentObject.h"
 #include "StorableText.h"
@@ -31,48 +32,6 @@ bool IsStorableName(TextView name) {
 
 std::u16string_view View(const COrnString &text) {
   return std::u16string_view(static_cast<LPCTSTR>(text), text.GetLength());
-}
-
-template <typename S>
-BasicAttribute<S> AttributeOf(const _attr &record) {
-  return BasicAttribute<S>{to_text<S>(View(record.strName)), to_text<S>(View(record.strValue)), S()};
-}
-
-// The element records of a list, freed when it ends.
-class ElementRecords {
- public:
-  explicit ElementRecords(iCOrnXml &xml) : m_xml(xml) {}
-  ElementRecords(const ElementRecords &) = delete;
-  ElementRecords &operator=(const ElementRecords &) = delete;
-  ~ElementRecords() { m_xml.ReleaseList(m_list); }
-  ElementList &List() { return m_list; }
-
- private:
-  iCOrnXml &m_xml;
-  ElementList m_list;
-};
-
-// The attribute records of a list, which belong to the caller, deleted when it ends.
-class AttributeRecords {
- public:
-  AttributeRecords() = default;
-  AttributeRecords(const AttributeRecords &) = delete;
-  AttributeRecords &operator=(const AttributeRecords &) = delete;
-  ~AttributeRecords() {
-    for (unsigned int i = 0; i < m_list.Size(); ++i) delete m_list.GetAt(i);
-  }
-  AttributeList &List() { return m_list; }
-
- private:
-  AttributeList m_list;
-};
-
-template <typename S>
-std::vector<BasicAttribute<S>> AttributesOf(const AttributeList &list) {
-  std::vector<BasicAttribute<S>> attributes;
-  attributes.reserve(list.Size());
-  for (unsigned int i = 0; i < list.Size(); ++i) attributes.push_back(AttributeOf<S>(list[i]));
-  return attributes;
 }
 
 }  // namespace
@@ -125,30 +84,18 @@ std::optional<S> Document::attribute(const Address &address, TextView name) cons
 
 template <typename S>
 std::optional<std::vector<BasicAttribute<S>>> Document::attributes(const Address &address) const {
-  AttributeRecords records;
-  iCOrnXml &xml = object();
-  const bool found = ByAddress(
-      address, [&] { return xml.ReadAttributeList(address.path(), records.List()); },
-      [&](DWORD index) { return xml.ReadAttributeList(address.path(), records.List(), index); });
-  if (!found) return std::nullopt;
-  return AttributesOf<S>(records.List());
+  const std::optional<Element> addressed = element(address);
+  if (!addressed) return std::nullopt;
+  return addressed->attributes<S>();
 }
 
 template <typename S>
 std::optional<std::vector<BasicChild<S>>> Document::children(const Address &address) const {
-  iCOrnXml &xml = object();
-  ElementRecords records(xml);
-  const bool found = ByAddress(
-      address, [&] { return xml.ReadElementList(address.path(), records.List()); },
-      [&](DWORD index) { return xml.ReadElementList(address.path(), records.List(), index); });
-  if (!found) return std::nullopt;
+  const std::optional<Element> addressed = element(address);
+  if (!addressed) return std::nullopt;
   std::vector<BasicChild<S>> children;
-  children.reserve(records.List().Size());
-  for (unsigned int i = 0; i < records.List().Size(); ++i) {
-    const _element &record = records.List()[i];
-    children.push_back(BasicChild<S>{to_text<S>(View(record.strName)),
-                                     AttributesOf<S>(record.Attributes)});
-  }
+  for (const Element &child : addressed->children())
+    children.push_back(BasicChild<S>{child.name<S>(), child.attributes<S>()});
   return children;
 }
 

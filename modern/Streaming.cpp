@@ -14,6 +14,7 @@
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
 #include "OrnXmlSAXDefaultHandler.h"
+#include "ReadingOptions.h"
 #include "Utf8EventSink.h"
 #include "ornxml_streaming.hpp"
 
@@ -98,9 +99,14 @@ class ParseOutcome {
     return {diagnostic, pLast->level == XML_ERR_FATAL};
   }
 
+  // Throws the ParseError of the fatal errors so far, if any.
+  void ThrowOnFatalError() const {
+    if (!m_fatalErrors.empty()) throw ParseError(m_fatalErrors);
+  }
+
   // Throws the ParseError of the parse: its fatal errors, or that it saw no document.
   void ThrowWhenFailed() const {
-    if (!m_fatalErrors.empty()) throw ParseError(m_fatalErrors);
+    ThrowOnFatalError();
     if (!m_started) throw ParseError({Diagnostic{m_file, 0, 0, "no document"}});
   }
 
@@ -110,14 +116,22 @@ class ParseOutcome {
   std::vector<Diagnostic> m_fatalErrors;
 };
 
+// True for a text made only of XML's white space.
+template <typename C>
+bool IsBlank(std::basic_string_view<C> text) {
+  for (C c : text)
+    if (c != ' ' && c != '\t' && c != '\n' && c != '\r') return false;
+  return true;
+}
+
 // Hands the classic events to a UTF-16 handler as views of the events' own texts.
 class Utf16Bridge : public COrnXmlSAXDefaultHandler {
  public:
-  Utf16Bridge(Handler16 &handler, std::string file)
-      : m_handler(handler), m_outcome(std::move(file)) {}
+  Utf16Bridge(Handler16 &handler, std::string file, bool keepBlanks)
+      : m_handler(handler), m_outcome(std::move(file)), m_keepBlanks(keepBlanks) {}
 
-  // The handler for the classic streaming call on object.
-  COrnXmlSAXHandler &Attach(COrnXml &) { return *this; }
+  // The handler for the streaming adapter's events.
+  COrnXmlSAXHandler &Attach(OrnSaxParser &) { return *this; }
   const ParseOutcome &Outcome() const { return m_outcome; }
 
   void StartDocument() override {
@@ -135,7 +149,8 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler {
   }
   void EndElement(LPCTSTR strElementName) override { m_handler.end_element(Whole(strElementName)); }
   void Characters(LPCTSTR strText, int iLength) override {
-    m_handler.characters(Counted(strText, static_cast<size_t>(iLength)));
+    const std::u16string_view text = Counted(strText, static_cast<size_t>(iLength));
+    if (m_keepBlanks || !IsBlank(text)) m_handler.characters(text);
   }
   void Comment(LPCTSTR strText) override { m_handler.comment(Whole(strText)); }
   void CDataBlock(LPCTSTR strText, int iLength) override {
@@ -155,6 +170,7 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler {
 
   Handler16 &m_handler;
   ParseOutcome m_outcome;
+  bool m_keepBlanks;
   Handler16::Attributes m_attributes;
 };
 
@@ -162,12 +178,13 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler {
 // sink takes the events, so nothing is converted or copied.
 class Utf8Bridge : public Utf8EventSink {
  public:
-  Utf8Bridge(Handler &handler, std::string file) : m_handler(handler), m_outcome(std::move(file)) {}
+  Utf8Bridge(Handler &handler, std::string file, bool keepBlanks)
+      : m_handler(handler), m_outcome(std::move(file)), m_keepBlanks(keepBlanks) {}
 
-  // Has object's streaming calls deliver their events here; the handler they
-  // are given receives none.
-  COrnXmlSAXHandler &Attach(COrnXml &object) {
-    EngineAccess::SaxParser(object).SetUtf8Sink(this);
+  // Has the adapter deliver its events here; the handler it is given
+  // receives none.
+  COrnXmlSAXHandler &Attach(OrnSaxParser &adapter) {
+    adapter.SetUtf8Sink(this);
     return m_classic;
   }
   const ParseOutcome &Outcome() const { return m_outcome; }
@@ -185,7 +202,9 @@ class Utf8Bridge : public Utf8EventSink {
     m_handler.start_element(name, m_attributes);
   }
   void EndElement(std::string_view name) override { m_handler.end_element(name); }
-  void Characters(std::string_view text) override { m_handler.characters(text); }
+  void Characters(std::string_view text) override {
+    if (m_keepBlanks || !IsBlank(text)) m_handler.characters(text);
+  }
   void Comment(std::string_view text) override { m_handler.comment(text); }
   void CDataBlock(std::string_view text) override { m_handler.cdata(text); }
   void Warning(std::string_view message) override {
@@ -204,6 +223,7 @@ class Utf8Bridge : public Utf8EventSink {
 
   Handler &m_handler;
   ParseOutcome m_outcome;
+  bool m_keepBlanks;
   Handler::Attributes m_attributes;
   COrnXmlSAXDefaultHandler m_classic;
 };
@@ -215,10 +235,13 @@ using BridgeFor = std::conditional_t<std::is_same_v<S, std::u16string>, Utf16Bri
 // going to handler through its bridge; a StopParsing from an event ends the
 // parse without an error.
 template <typename S, typename Stream>
-void Run(BasicHandler<S> &handler, std::string file, Stream stream) {
-  BridgeFor<S> bridge(handler, std::move(file));
+void Run(BasicHandler<S> &handler, std::string file, const ReadOptions &options, Stream stream) {
+  BridgeFor<S> bridge(handler, std::move(file), options.keep_blanks);
   COrnXml object;
-  COrnXmlSAXHandler &classic = bridge.Attach(object);
+  OrnSaxParser &adapter = EngineAccess::SaxParser(object);
+  COrnXmlSAXHandler &classic = bridge.Attach(adapter);
+  adapter.SetParseOptions(detail::Libxml2Options(options));
+  const detail::ExternalEntityRefusal refusal(options);
   xmlResetLastError();
   try {
     stream(object, classic);
@@ -251,36 +274,123 @@ class CallbackHandler : public Handler {
 void stop_parsing() { throw StopParsing(); }
 
 template <typename S>
-void parse_file(const std::filesystem::path &file, BasicHandler<S> &handler) {
+void parse_file(const std::filesystem::path &file, BasicHandler<S> &handler,
+                const ReadOptions &options) {
   const std::string reason = detail::UnreadableReason(file);
   if (!reason.empty()) throw IoError(file, reason);
+  detail::RefuseOversizedFile(file, options);
   const detail::ClassicFileName name(file);
-  Run(handler, file.string(), [&name](COrnXml &object, COrnXmlSAXHandler &bridge) {
+  Run(handler, file.string(), options, [&name](COrnXml &object, COrnXmlSAXHandler &bridge) {
     object.OpenFile(name.Wide(), &bridge);
   });
 }
 
 template <typename S>
-void parse_text(TextView text, BasicHandler<S> &handler) {
+void parse_text(TextView text, BasicHandler<S> &handler, const ReadOptions &options) {
+  detail::RefuseOversized(text.size_in_bytes(), std::string(), options);
   std::u16string wide = text.utf16();
-  Run(handler, std::string(), [&wide](COrnXml &object, COrnXmlSAXHandler &bridge) {
+  Run(handler, std::string(), options, [&wide](COrnXml &object, COrnXmlSAXHandler &bridge) {
     object.ParseMemory(wide.data(), static_cast<int>(wide.size()), &bridge);
   });
 }
 
-void parse_file(const std::filesystem::path &file, const Callbacks &callbacks) {
+void parse_file(const std::filesystem::path &file, const Callbacks &callbacks,
+                const ReadOptions &options) {
   CallbackHandler handler(callbacks);
-  parse_file(file, static_cast<Handler &>(handler));
+  parse_file(file, static_cast<Handler &>(handler), options);
 }
 
-void parse_text(TextView text, const Callbacks &callbacks) {
+void parse_text(TextView text, const Callbacks &callbacks, const ReadOptions &options) {
   CallbackHandler handler(callbacks);
-  parse_text(text, static_cast<Handler &>(handler));
+  parse_text(text, static_cast<Handler &>(handler), options);
 }
 
-template void parse_file<std::string>(const std::filesystem::path &, Handler &);
-template void parse_file<std::u16string>(const std::filesystem::path &, Handler16 &);
-template void parse_text<std::string>(TextView, Handler &);
-template void parse_text<std::u16string>(TextView, Handler16 &);
+template void parse_file<std::string>(const std::filesystem::path &, Handler &,
+                                      const ReadOptions &);
+template void parse_file<std::u16string>(const std::filesystem::path &, Handler16 &,
+                                         const ReadOptions &);
+template void parse_text<std::string>(TextView, Handler &, const ReadOptions &);
+template void parse_text<std::u16string>(TextView, Handler16 &, const ReadOptions &);
+
+// A pushed parse: an adapter of its own, idle until the first bytes, with
+// the bridge that hands its events to the handler.
+template <typename S>
+struct BasicPushParser<S>::State {
+  State(BasicHandler<S> &handler, const ReadOptions &readOptions, const std::string &strName)
+      : options(readOptions), name(strName), bridge(handler, strName, readOptions.keep_blanks) {
+    adapter.SetHandler(&bridge.Attach(adapter));
+    adapter.SetParseOptions(detail::Libxml2Options(options));
+    adapter.BeginPush(name.empty() ? nullptr : name.c_str());
+    if (!adapter.Pushing()) throw ParseError({Diagnostic{name, 0, 0, "no parser could be made"}});
+  }
+
+  // Parses one piece; the parse ends with the last one, an error or a stop.
+  void Feed(const char *pBytes, size_t cbBytes, bool bLast) {
+    const detail::ExternalEntityRefusal refusal(options);
+    xmlResetLastError();
+    try {
+      adapter.PushChunk(pBytes, static_cast<int>(cbBytes), bLast);
+    } catch (const StopParsing &) {
+      bStopped = true;
+      return;
+    }
+    bridge.Outcome().ThrowOnFatalError();
+  }
+
+  bool Ended() const { return bStopped || !adapter.Pushing(); }
+
+  ReadOptions options;
+  std::string name;
+  BridgeFor<S> bridge;
+  OrnSaxParser adapter;
+  std::uint64_t cbPushed = 0;
+  bool bStopped = false;
+};
+
+template <typename S>
+BasicPushParser<S>::BasicPushParser(BasicHandler<S> &handler, const ReadOptions &options,
+                                    const std::string &name)
+    : m_state(std::make_unique<State>(handler, options, name)) {}
+
+template <typename S>
+BasicPushParser<S>::BasicPushParser(BasicPushParser &&other) noexcept = default;
+template <typename S>
+BasicPushParser<S> &BasicPushParser<S>::operator=(BasicPushParser &&other) noexcept = default;
+template <typename S>
+BasicPushParser<S>::~BasicPushParser() = default;
+
+// Pieces larger than libxml2's int counts go in several calls.
+template <typename S>
+void BasicPushParser<S>::push(std::string_view bytes) {
+  if (finished()) return;
+  State &s = *m_state;
+  s.cbPushed += bytes.size();
+  if (s.options.max_bytes != 0 && s.cbPushed > s.options.max_bytes) {
+    s.bStopped = true;
+    throw ParseError({Diagnostic{s.name, 0, 0, detail::OversizeMessage(s.options)}});
+  }
+  constexpr size_t kLargestPiece = 1u << 30;
+  while (!bytes.empty() && !s.Ended()) {
+    const size_t cbPiece = std::min(bytes.size(), kLargestPiece);
+    s.Feed(bytes.data(), cbPiece, false);
+    bytes.remove_prefix(cbPiece);
+  }
+}
+
+template <typename S>
+void BasicPushParser<S>::finish() {
+  if (finished()) return;
+  State &s = *m_state;
+  s.Feed(nullptr, 0, true);
+  if (!s.bStopped) s.bridge.Outcome().ThrowWhenFailed();
+}
+
+template <typename S>
+bool BasicPushParser<S>::finished() const noexcept {
+  return !m_state || m_state->Ended();
+}
+
+template class BasicPushParser<std::string>;
+template class BasicPushParser<std::u16string>;
 
 }  // namespace ornxml

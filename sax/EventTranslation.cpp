@@ -207,6 +207,7 @@ xmlEntityPtr OrnSaxParser::OnGetEntity(void *pContext, const xmlChar *pName) {
 // document's size is read from the adapter's context, and both are stopped.
 bool OrnSaxParser::CopyWithinBound(xmlParserCtxtPtr pParserCtxt, xmlEntityPtr pEntity) {
   if (m_bExpansionRefused) return false;
+  if ((m_pParserCtxt->options & XML_PARSE_HUGE) != 0) return true;  // lifted, as libxml2's is
   m_cbEntityCopies += static_cast<size_t>(pEntity->length > 0 ? pEntity->length : 0) + 5;
   if (!ExceedsExpansionBound(m_cbEntityCopies, ConsumedBytes(m_pParserCtxt))) return true;
   Translate(pParserCtxt, [](OrnSaxParser &parser) {

@@ -60,11 +60,16 @@ OrnSaxParser::OrnSaxParser()
 OrnSaxParser::OrnSaxParser(OrnSaxParser &source)
     : m_pSaxTable(NewSaxTable()), m_pParserCtxt(nullptr), m_pHandler(source.m_pHandler) {}
 
-OrnSaxParser::~OrnSaxParser() = default;
+// A pushed parse that was never finished still holds its context.
+OrnSaxParser::~OrnSaxParser() {
+  if (m_pParserCtxt != nullptr) ContextRelease release(m_pParserCtxt);
+}
 
 void OrnSaxParser::SetHandler(COrnXmlSAXHandler *pHandler) { m_pHandler = pHandler; }
 
 void OrnSaxParser::SetUtf8Sink(Utf8EventSink *pSink) { m_pUtf8Sink = pSink; }
+
+void OrnSaxParser::SetParseOptions(int iOptions) { m_iParseOptions = iOptions; }
 
 void OrnSaxParser::ParseFile(LPCTSTR strFileName) {
   if (m_pParserCtxt != nullptr) return;
@@ -84,19 +89,44 @@ void OrnSaxParser::ParseMemory(TCHAR *pBuffer, int iSize) {
   Parse();
 }
 
-void OrnSaxParser::Parse() {
-  if (m_pParserCtxt == nullptr) return;
-  ContextRelease release(m_pParserCtxt);
+// The options go to the context's own table before the loan, as libxml2
+// adjusts the table it finds for some of them.
+void OrnSaxParser::BeginParse() {
   m_pStopReason = nullptr;
   m_cbEntityCopies = 0;
   m_bExpansionRefused = false;
   ForgetNames();
+  if (m_iParseOptions != 0) xmlCtxtUseOptions(m_pParserCtxt, m_iParseOptions);
+  m_pParserCtxt->linenumbers = 1;
+  m_pParserCtxt->replaceEntities = (m_iParseOptions & XML_PARSE_NOENT) != 0 ? 1 : 0;
+}
+
+void OrnSaxParser::Parse() {
+  if (m_pParserCtxt == nullptr) return;
+  ContextRelease release(m_pParserCtxt);
+  BeginParse();
   {
     TableLoan loan(m_pParserCtxt, m_pSaxTable.get(), this);
-    m_pParserCtxt->linenumbers = 1;
-    m_pParserCtxt->replaceEntities = 0;
     xmlParseDocument(m_pParserCtxt);
   }
+  if (m_pStopReason) std::rethrow_exception(std::exchange(m_pStopReason, nullptr));
+}
+
+void OrnSaxParser::BeginPush(const char *strName) {
+  if (m_pParserCtxt != nullptr) return;
+  m_pParserCtxt = xmlCreatePushParserCtxt(nullptr, nullptr, nullptr, 0, strName);
+  if (m_pParserCtxt != nullptr) BeginParse();
+}
+
+// A fatal error ends the parse: libxml2 would read on without events.
+void OrnSaxParser::PushChunk(const char *pBytes, int cbBytes, bool bLast) {
+  if (m_pParserCtxt == nullptr) return;
+  {
+    TableLoan loan(m_pParserCtxt, m_pSaxTable.get(), this);
+    xmlParseChunk(m_pParserCtxt, pBytes, cbBytes, bLast ? 1 : 0);
+  }
+  if (bLast || m_pStopReason || m_bExpansionRefused || m_pParserCtxt->disableSAX != 0)
+    ContextRelease release(m_pParserCtxt);
   if (m_pStopReason) std::rethrow_exception(std::exchange(m_pStopReason, nullptr));
 }
 

@@ -60,28 +60,6 @@ void OpenAddressed(ToolDocument &document, const CommandArguments &args) {
     throw CommandFailure{EXIT_NEGATIVE, "no element at " + args.strPath};
 }
 
-// Reads the element's attributes; FALSE when the path finds no element.
-BOOL ReadAttributes(iCOrnXml &xml, const CommandArguments &args,
-                    std::vector<std::pair<std::string, std::string>> &attributes) {
-  AttributeList list;
-  const COrnString path = Wide(args.strPath);
-  const BOOL bFound = Addressed(
-      args, [&] { return xml.ReadAttributeList(path, list); },
-      [&](DWORD i) { return xml.ReadAttributeList(path, list, i); });
-  for (unsigned int i = 0; i < list.Size(); ++i) {
-    _attr *pAttribute = list.GetAt(i);
-    attributes.emplace_back(pAttribute->strName.ToUtf8(), pAttribute->strValue.ToUtf8());
-    delete pAttribute;  // the records are the caller's
-  }
-  return bFound;
-}
-
-void RequireElement(iCOrnXml &xml, const CommandArguments &args) {
-  std::vector<std::pair<std::string, std::string>> attributes;
-  if (!ReadAttributes(xml, args, attributes))
-    throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
-}
-
 // The value of the element's attribute NAME; throws CommandFailure when the
 // element has none.
 std::string RequireAttribute(iCOrnXml &xml, const CommandArguments &args) {
@@ -200,7 +178,7 @@ int RunGet(const CommandArguments &args) {
 int RunAttr(const CommandArguments &args) {
   ToolDocument document;
   OpenAddressed(document, args);
-  RequireElement(document.Xml(), args);
+  RequireModernElement(document, args);
   PrintValue(args, RequireAttribute(document.Xml(), args));
   return EXIT_DONE;
 }
@@ -232,9 +210,8 @@ int RunList(const CommandArguments &args) {
 int RunAttrs(const CommandArguments &args) {
   ToolDocument document;
   OpenAddressed(document, args);
-  std::vector<std::pair<std::string, std::string>> attributes;
-  if (!ReadAttributes(document.Xml(), args, attributes))
-    throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
+  const std::vector<std::pair<std::string, std::string>> attributes =
+      NamesAndValues(RequireModernElement(document, args).attributes());
   if (args.bJson) {
     std::cout << AttributesJson(attributes) << "\n";
     return EXIT_DONE;
@@ -246,7 +223,7 @@ int RunAttrs(const CommandArguments &args) {
 int RunChange(const CommandArguments &args, const ChangeCommand &command) {
   ToolDocument document;
   OpenAddressed(document, args);
-  RequireElement(document.Xml(), args);
+  RequireModernElement(document, args);
   if (command.bNeedsAttribute) RequireAttribute(document.Xml(), args);
   const Operands operands{Wide(args.strPath), Wide(args.strName), Wide(args.strValue), args.index};
   if (!command.change(document.Xml(), operands)) {

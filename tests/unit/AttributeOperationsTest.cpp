@@ -1,5 +1,5 @@
-// Attribute operations: reading values by name ignoring case, and setting,
-// adding, renaming and deleting attributes by exact name.
+// Attribute operations: reading values by local name ignoring case, and
+// setting, adding, renaming and deleting attributes by exact name.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,6 +27,25 @@ Attributes AttributesAt(iCOrnXml &xml, LPCTSTR strPath) {
   return result;
 }
 
+// The element's attributes as the tree holds them, each under the name the
+// document writes ("p:x"): which attribute a change made, whatever the
+// attribute list reports.
+Attributes QualifiedAttributesAt(DocumentProbe &xml, LPCTSTR strPath) {
+  xmlNodePtr pElement = nullptr;
+  Attributes result;
+  if (!xml.FindNode(strPath, pElement)) return result;
+  for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next) {
+    std::string name = reinterpret_cast<const char *>(pAttr->name);
+    if (pAttr->ns != nullptr && pAttr->ns->prefix != nullptr)
+      name = reinterpret_cast<const char *>(pAttr->ns->prefix) + (":" + name);
+    xmlChar *pValue = xmlNodeListGetString(pAttr->doc, pAttr->children, 1);
+    const char *value = pValue != nullptr ? reinterpret_cast<const char *>(pValue) : "";
+    result.emplace_back(Wide(name), Wide(value));
+    xmlFree(pValue);
+  }
+  return result;
+}
+
 class AttributeTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -36,12 +55,12 @@ class AttributeTest : public ::testing::Test {
   DocumentProbe xml;
 };
 
-// A prefixed name reads the attribute of its namespace, a name without prefix
-// only an attribute without namespace.
-TEST_F(AttributeTest, ReadAttributMatchesNamesIgnoringCaseWithinTheirNamespace) {
+// A name reads the attribute written so, else the first whose local name
+// differs only in case; a prefixed name is no local name.
+TEST_F(AttributeTest, ReadAttributMatchesLocalNamesIgnoringCase) {
   const std::vector<std::pair<const char16_t *, const char16_t *>> cases = {
-      {u"id", u"big"}, {u"A", u"1"},      {u"n", nullptr},      {u"empty", u""},
-      {u"p:n", u"pv"}, {u"p:N", u"pv"},   {u"P:n", nullptr},    {u"missing", nullptr}};
+      {u"id", u"big"}, {u"A", u"1"},        {u"n", u"pv"},      {u"N", u"pv"},
+      {u"p:n", u"pv"}, {u"P:n", nullptr},   {u"empty", u""},    {u"missing", nullptr}};
   for (const auto &[name, expected] : cases) {
     COrnString strValue(u"kept");
     const LPCTSTR path = std::u16string(name) == u"id" ? u"r" : u"r/e";
@@ -69,7 +88,7 @@ TEST_F(AttributeTest, AddAttributeOnAnExistingNameReplacesItsValueInPlace) {
   EXPECT_TRUE(xml.AddAttribute(u"r/e", u"z", u"new", 1u));
   EXPECT_EQ(AttributesAt(xml, u"r/e"), (Attributes{{u"a", u"one"},
                                                    {u"c", u"3"},
-                                                   {u"p:n", u"pv"},
+                                                   {u"n", u"pv"},
                                                    {u"empty", u""},
                                                    {u"z", u"new"}}));
 }
@@ -77,10 +96,9 @@ TEST_F(AttributeTest, AddAttributeOnAnExistingNameReplacesItsValueInPlace) {
 TEST_F(AttributeTest, RenamedAttributeMovesToTheEndOrTakesAnExistingPlace) {
   EXPECT_TRUE(xml.RenameAttribute(u"r/e", u"a", u"b"));
   EXPECT_EQ(AttributesAt(xml, u"r/e"),
-            (Attributes{{u"c", u"3"}, {u"p:n", u"pv"}, {u"empty", u""}, {u"b", u"1"}}));
+            (Attributes{{u"c", u"3"}, {u"n", u"pv"}, {u"empty", u""}, {u"b", u"1"}}));
   EXPECT_TRUE(xml.RenameAttribute(u"r/e", u"b", u"c"));
-  EXPECT_EQ(AttributesAt(xml, u"r/e"),
-            (Attributes{{u"c", u"1"}, {u"p:n", u"pv"}, {u"empty", u""}}));
+  EXPECT_EQ(AttributesAt(xml, u"r/e"), (Attributes{{u"c", u"1"}, {u"n", u"pv"}, {u"empty", u""}}));
 }
 
 TEST_F(AttributeTest, RenameToTheSameNameKeepsTheAttributeAsItWas) {
@@ -201,15 +219,15 @@ const NameRuleCase kNameRuleCases[] = {
 };
 
 // Reading, setting, deleting and renaming agree on which attribute a name
-// designates: the list afterwards holds what the change made, and each name
-// it lists reads back its own value.
+// designates: the tree afterwards holds what the change made, and each of its
+// names reads back its own value.
 TEST(AttributeNames, EveryOperationDesignatesTheSameAttribute) {
   for (const NameRuleCase &c : kNameRuleCases) {
     SCOPED_TRACE(c.label);
     DocumentProbe xml;
     ASSERT_TRUE(xml.Parse(kPrefixedDocument));
     EXPECT_EQ(c.change(xml), c.expected);
-    EXPECT_EQ(AttributesAt(xml, u"a"), c.after);
+    EXPECT_EQ(QualifiedAttributesAt(xml, u"a"), c.after);
     for (const auto &[name, value] : c.after) {
       COrnString strValue;
       EXPECT_TRUE(xml.ReadAttribut(u"a", name.c_str(), strValue)) << Narrow(name);
@@ -221,7 +239,7 @@ TEST(AttributeNames, EveryOperationDesignatesTheSameAttribute) {
 TEST(AttributeNames, NamesThatDesignateNoAttributeReadNothing) {
   DocumentProbe xml;
   ASSERT_TRUE(xml.Parse(kPrefixedDocument));
-  for (const char16_t *name : {u"x", u"lang", u"q:x", u"xmlns:p", u"p:lang"}) {
+  for (const char16_t *name : {u"q:x", u"xmlns:p", u"p:lang", u"xml:x", u"same"}) {
     COrnString strValue(u"kept");
     EXPECT_FALSE(xml.ReadAttribut(u"a", name, strValue)) << Narrow(name);
     EXPECT_EQ(strValue, COrnString(u"kept"));
@@ -246,8 +264,8 @@ TEST(AttributeNames, AnUndeclaredPrefixIsRefusedAndADeclaredOneBinds) {
   ASSERT_TRUE(xml.SaveAs(dir.WideFile("saved.xml").c_str()));
   DocumentProbe reopened;
   ASSERT_TRUE(reopened.OpenFile(dir.WideFile("saved.xml").c_str()));
-  EXPECT_EQ(AttributesAt(reopened, u"r"), (Attributes{{u"p:k", u"v"}}));
-  EXPECT_EQ(AttributesAt(reopened, u"r/c"), (Attributes{{u"q:a", u"1"}}));
+  EXPECT_EQ(QualifiedAttributesAt(reopened, u"r"), (Attributes{{u"p:k", u"v"}}));
+  EXPECT_EQ(QualifiedAttributesAt(reopened, u"r/c"), (Attributes{{u"q:a", u"1"}}));
   const xmlNodePtr pRoot = xmlDocGetRootElement(reopened.Document());
   ASSERT_NE(pRoot->properties->ns, nullptr);
   EXPECT_STREQ(reinterpret_cast<const char *>(pRoot->properties->ns->href), "urn:p");
@@ -266,6 +284,80 @@ TEST(AttributeNames, AnAttributeReadWithAnUndeclaredPrefixGoesByItsWholeName) {
   EXPECT_FALSE(xml.SetAttributeValue(u"a", u"q:x", u"2"));
   EXPECT_TRUE(xml.DeleteAttribute(u"a", u"q:x"));
   EXPECT_EQ(AttributesAt(xml, u"a"), Attributes{});
+}
+
+// Existing callers name attributes by their local names: reads find a
+// prefixed attribute by its local name, ignoring case, unless an attribute is
+// written exactly so; the lists report local names.
+constexpr const char16_t *kClassicDocument =
+    u"<a xmlns:p=\"urn:p\" p:x=\"1\" y=\"2\" xml:lang=\"en\"/>";
+
+TEST(ClassicAttributeNames, ReadsFindAttributesByTheirLocalNames) {
+  DocumentProbe xml;
+  ASSERT_TRUE(xml.Parse(kClassicDocument));
+  const std::pair<const char16_t *, const char16_t *> cases[] = {
+      {u"x", u"1"},         {u"X", u"1"},  {u"p:x", u"1"},       {u"lang", u"en"},
+      {u"xml:lang", u"en"}, {u"LANG", u"en"}, {u"y", u"2"},      {u"unknown", nullptr},
+      {u"p:y", nullptr}};
+  for (const auto &[name, expected] : cases) {
+    COrnString strValue(u"kept");
+    EXPECT_EQ(xml.ReadAttribut(u"a", name, strValue), expected != nullptr ? TRUE : FALSE)
+        << Narrow(name);
+    EXPECT_EQ(strValue, COrnString(expected != nullptr ? expected : u"kept")) << Narrow(name);
+    strValue = u"kept";
+    EXPECT_EQ(xml.ReadAttribut(u"/a", name, strValue, 1u), expected != nullptr ? TRUE : FALSE)
+        << Narrow(name);
+    EXPECT_EQ(strValue, COrnString(expected != nullptr ? expected : u"kept")) << Narrow(name);
+  }
+}
+
+TEST(ClassicAttributeNames, ListsReportLocalNames) {
+  DocumentProbe xml;
+  ASSERT_TRUE(xml.Parse(u"<r>" + std::u16string(kClassicDocument) + u"</r>"));
+  const Attributes expected{{u"x", u"1"}, {u"y", u"2"}, {u"lang", u"en"}};
+  EXPECT_EQ(AttributesAt(xml, u"r/a"), expected);
+  ElementList list;
+  ASSERT_TRUE(xml.ReadElementList(u"r", list));
+  ASSERT_EQ(list.Size(), 1u);
+  Attributes listed;
+  for (unsigned int i = 0; i < list[0].Attributes.Size(); ++i)
+    listed.emplace_back(static_cast<LPCTSTR>(list[0].Attributes[i].strName),
+                        static_cast<LPCTSTR>(list[0].Attributes[i].strValue));
+  xml.ReleaseList(list);
+  EXPECT_EQ(listed, expected);
+}
+
+struct SetThenReadCase {
+  const char16_t *name;        // written, then read
+  Attributes tree;             // the attributes afterwards, as the document writes them
+  const char16_t *otherName;   // another name that reads what was written, or NULL
+};
+
+// A value written under any form of a name reads back by that form: a name
+// without prefix reads the attribute without namespace before a prefixed one
+// of its local name, and a prefixed write reads back by the local name.
+TEST(ClassicAttributeNames, AValueWrittenByANameReadsBackByIt) {
+  const SetThenReadCase cases[] = {
+      {u"x", {{u"p:x", u"1"}, {u"y", u"2"}, {u"xml:lang", u"en"}, {u"x", u"new"}}, nullptr},
+      {u"X", {{u"p:x", u"1"}, {u"y", u"2"}, {u"xml:lang", u"en"}, {u"X", u"new"}}, nullptr},
+      {u"p:x", {{u"p:x", u"new"}, {u"y", u"2"}, {u"xml:lang", u"en"}}, u"x"},
+      {u"lang", {{u"p:x", u"1"}, {u"y", u"2"}, {u"xml:lang", u"en"}, {u"lang", u"new"}}, nullptr},
+      {u"xml:lang", {{u"p:x", u"1"}, {u"y", u"2"}, {u"xml:lang", u"new"}}, u"Lang"},
+      {u"y", {{u"p:x", u"1"}, {u"y", u"new"}, {u"xml:lang", u"en"}}, u"Y"},
+  };
+  for (const SetThenReadCase &c : cases) {
+    SCOPED_TRACE(Narrow(c.name));
+    DocumentProbe xml;
+    ASSERT_TRUE(xml.Parse(kClassicDocument));
+    EXPECT_TRUE(xml.SetAttributeValue(u"a", c.name, u"new"));
+    EXPECT_EQ(QualifiedAttributesAt(xml, u"a"), c.tree);
+    for (const char16_t *name : {c.name, c.otherName}) {
+      if (name == nullptr) continue;
+      COrnString strValue;
+      EXPECT_TRUE(xml.ReadAttribut(u"a", name, strValue)) << Narrow(name);
+      EXPECT_EQ(strValue, COrnString(u"new")) << Narrow(name);
+    }
+  }
 }
 
 }  // namespace

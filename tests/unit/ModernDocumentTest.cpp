@@ -80,6 +80,30 @@ TEST(ModernDocument, ReadsAttributesAndChildrenAsValues) {
   EXPECT_EQ(document.children("Config/Nothing"), std::nullopt);
 }
 
+// The lists name attributes as the document writes them, with their
+// namespaces, where the classic records give local names.
+TEST(ModernDocument, ListsKeepQualifiedAttributeNames) {
+  const ornxml::Document document = ornxml::Document::parse(
+      "<a xmlns:p=\"urn:p\" p:k=\"1\" xml:lang=\"en\" y=\"2\"><c p:k=\"3\"/></a>");
+  const auto names = [](const std::vector<ornxml::Attribute> &attributes) {
+    std::vector<std::string> result;
+    for (const ornxml::Attribute &attribute : attributes)
+      result.push_back(attribute.name + "=" + attribute.value + " {" + attribute.namespace_uri +
+                       "}");
+    return result;
+  };
+  const auto attributes = document.attributes("a");
+  ASSERT_TRUE(attributes.has_value());
+  EXPECT_EQ(names(*attributes),
+            (std::vector<std::string>{
+                "p:k=1 {urn:p}", "xml:lang=en {http://www.w3.org/XML/1998/namespace}", "y=2 {}"}));
+  const auto children = document.children(ornxml::at("/a", 1));
+  ASSERT_TRUE(children.has_value());
+  ASSERT_EQ(children->size(), 1u);
+  EXPECT_EQ((*children)[0].name, "c");
+  EXPECT_EQ(names((*children)[0].attributes), (std::vector<std::string>{"p:k=3 {urn:p}"}));
+}
+
 TEST(ModernDocument, ChangesSayWhetherTheyFoundAndChangedTheirElement) {
   ornxml::Document document = ornxml::Document::parse(kConfig);
   EXPECT_TRUE(document.set_text("Config/Item", u"Grüezi"));
