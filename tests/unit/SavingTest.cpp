@@ -332,7 +332,8 @@ TEST_F(Saving, ASymbolicLinkKeepsItsLinkAndItsTargetIsReplaced) {
 TEST_F(Saving, BytesThatAreNotUtf8NeverReachAFile) {
   for (const char *bytes : {"\xFF", "caf\xC3(", "a\xC0\x80z", "cut \xE2\x82"}) {
     SCOPED_TRACE(bytes);
-    ASSERT_TRUE(m_Xml.ParseMemory(m_NewText.data(), static_cast<int>(m_NewText.size())));
+    std::u16string utf8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><New/>";
+    ASSERT_TRUE(m_Xml.ParseMemory(utf8.data(), static_cast<int>(utf8.size())));
     xmlNodeSetContent(xmlDocGetRootElement(m_Xml.Document()), BAD_CAST bytes);
     LogCapture log;
     EXPECT_FALSE(m_Xml.SaveAs(m_strWide.c_str()));
