@@ -781,13 +781,15 @@ struct HostileShape {
   const char *strWhat;
   std::function<std::string()> build;
   bool bBig;  // megabytes long: left out where every byte costs a hundredfold
+  // A stream may read it whole: its text comes in pieces, in constant memory.
+  bool bStreamsInPieces = false;
 };
 
 const HostileShape kHostileShapes[] = {
     {"billion laughs", [] { return ReadFile(ORNXML_FIXTURE_DIR "/billion_laughs.xml"); }, false},
     {"quadratic blowup", [] { return ReadFile(ORNXML_FIXTURE_DIR "/quadratic_blowup.xml"); }, false},
     {"deep nesting", [] { return DeepNesting(kDepth); }, false},
-    {"huge text", [] { return "<r>" + std::string(XML_MAX_TEXT_LENGTH + 1000, 't') + "</r>"; }, true},
+    {"huge text", [] { return "<r>" + std::string(XML_MAX_TEXT_LENGTH + 1000, 't') + "</r>"; }, true, true},
     {"huge attribute", [] { return "<r a=\"" + std::string(XML_MAX_TEXT_LENGTH + 1000, 'v') + "\"/>"; }, true},
     {"bytes that are not UTF-8", [] { return std::string("<r>caf\xE9 \xFF\xFE</r>"); }, false},
     {"an unknown encoding", [] { return std::string("<?xml version=\"1.0\" encoding=\"x-none\"?><r/>"); }, false},
@@ -845,7 +847,8 @@ const std::vector<std::pair<const char *, std::function<std::string(const std::s
 };
 
 // Every hostile shape through every surface, each in a child with little
-// address space: each refuses it, quickly and within that memory.
+// address space: each refuses it, quickly and within that memory (a stream
+// may instead read a huge text whole, piece by piece).
 TEST(HostileTable, EverySurfaceRefusesEveryShapeInBoundedMemory) {
   TempDir dir;
   for (const HostileShape &shape : kHostileShapes) {
@@ -856,7 +859,10 @@ TEST(HostileTable, EverySurfaceRefusesEveryShapeInBoundedMemory) {
       const ChildOutcome outcome =
           RunInChild([&path, &read = read] { return read(path); }, {60, 384});
       EXPECT_TRUE(outcome.bExited) << shape.strWhat << ", " << surface << ": status " << outcome.iStatus;
-      EXPECT_EQ(outcome.strReport, "refused") << shape.strWhat << ", " << surface;
+      const bool bStream = std::string(surface).find("stream") != std::string::npos;
+      if (!(bStream && shape.bStreamsInPieces)) {
+        EXPECT_EQ(outcome.strReport, "refused") << shape.strWhat << ", " << surface;
+      }
       if (!MemoryFiguresMeaningless()) {
         EXPECT_LT(outcome.GrowthMb(), 96) << shape.strWhat << ", " << surface;
       }
