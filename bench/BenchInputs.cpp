@@ -58,8 +58,9 @@ BenchInputs::BenchInputs(bool bTiny) {
   const size_t cbConfig = bTiny ? 20 * 1000 : 4 * 1000 * 1000;
   const size_t cWide = bTiny ? 100 : 10000;
   const size_t cDeep = bTiny ? 20 : 200;
-  m_Tenth = MakeSet("tenth", cbConfig / 10, cWide / 10, cDeep / 10);
-  m_Full = MakeSet("full", cbConfig, cWide, cDeep);
+  const size_t cBuilt = bTiny ? 1000 : 100000;
+  m_Tenth = MakeSet("tenth", cbConfig / 10, cWide / 10, cDeep / 10, cBuilt / 10);
+  m_Full = MakeSet("full", cbConfig, cWide, cDeep, cBuilt);
 }
 
 BenchInputs::~BenchInputs() {
@@ -67,12 +68,15 @@ BenchInputs::~BenchInputs() {
   std::filesystem::remove_all(m_strFolder, ignored);
 }
 
-InputSet BenchInputs::MakeSet(const char *name, size_t cbConfig, size_t cWide, size_t cDeep) {
+InputSet BenchInputs::MakeSet(const char *name, size_t cbConfig, size_t cWide, size_t cDeep,
+                             size_t cBuilt) {
   const std::string prefix = name;
   InputSet set;
   set.Config = FileIn(m_strFolder, prefix + "-config.xml");
   set.Wide = FileIn(m_strFolder, prefix + "-wide.xml");
   set.Deep = FileIn(m_strFolder, prefix + "-deep.xml");
+  set.Large = FileIn(m_strFolder, prefix + "-large.xml");
+  set.cBuiltElements = cBuilt;
   set.SaveTarget = FileIn(m_strFolder, prefix + "-saved.xml");
   set.ReferenceSaveTarget = FileIn(m_strFolder, prefix + "-saved-reference.xml");
   set.cWideChildren = cWide;
@@ -80,6 +84,7 @@ InputSet BenchInputs::MakeSet(const char *name, size_t cbConfig, size_t cWide, s
   WriteFile(set.Config, MakeConfigDocument(cbConfig));
   WriteFile(set.Wide, MakeWideDocument(cWide));
   WriteFile(set.Deep, MakeDeepDocument(cDeep));
+  WriteFile(set.Large, MakeConfigDocument(5 * cbConfig));
 
   const std::string last = "Item" + std::to_string(cWide);
   set.strWideLastPath = "Wide/" + last;

@@ -20,6 +20,10 @@ struct InputSet {
   InputFile Config;
   InputFile Wide;
   InputFile Deep;
+  // A config-like document five times the config's size, walked node by node.
+  InputFile Large;
+  // How many elements the building cases make, each with two attributes.
+  size_t cBuiltElements = 0;
   size_t cWideChildren = 0;
   size_t cDeepLevels = 0;
 
@@ -55,7 +59,7 @@ class BenchInputs {
   const std::u16string &ConfigText(InputSize eSize);
 
  private:
-  InputSet MakeSet(const char *name, size_t cbConfig, size_t cWide, size_t cDeep);
+  InputSet MakeSet(const char *name, size_t cbConfig, size_t cWide, size_t cDeep, size_t cBuilt);
 
   std::string m_strFolder;
   InputSet m_Tenth, m_Full;

@@ -323,6 +323,59 @@ void AddModernRows(TableBuilder &table, const std::string &strFile, const std::s
       work::kStream, side::kModern, work::kStream);
 }
 
+// The pull reader against libxml2's text reader (instructions, and peak
+// memory over a generated document through a pipe), and open plus a compiled
+// query beside the peers that have one.
+void AddReaderRows(TableBuilder &table, const PeakMemory &peaks, const std::string &strFile,
+                   const std::string &strQueryFile) {
+  const Target readerTarget{1.10, false};
+  table.CompareCases("ornxml: `Reader` walk of the " + strFile +
+                         " file, names and texts as std::string, vs xmlTextReader alone",
+                     CaseName(work::kPullRead, side::kModern, InputSize::kFull),
+                     CaseName(work::kPullRead, side::kLibxml2, InputSize::kFull), &readerTarget);
+  auto grown = [&peaks](const char *sideName) {
+    const auto found = peaks.PullReadSides.find(sideName);
+    if (found == peaks.PullReadSides.end() || found->second < 0 || peaks.lBaselineKib < 0) return -1.0;
+    return 1024.0 * static_cast<double>(found->second - peaks.lBaselineKib);
+  };
+  const double dReader = grown(side::kModern), dTextReader = grown(side::kLibxml2);
+  auto shown = [](double dBytes) { return dBytes < 0 ? std::string("-") : Megabytes(dBytes); };
+  table.AddBounded(Row{"ornxml: peak memory above a process that does nothing, `Reader` walk of a " +
+                           Megabytes(static_cast<double>(peaks.cbPullRead)) +
+                           " generated document through a pipe, vs xmlTextReader alone",
+                       shown(dReader), shown(dTextReader), "-", "< 16 MB", ""},
+                   dReader, dTextReader, Target{16e6, true});
+  const std::string query = CaseName(work::kCompiledQuery, side::kModern, InputSize::kFull);
+  for (const auto &[peer, label] :
+       {std::pair<const char *, const char *>{side::kPugixml, "pugixml `load_file` + `xpath_query`"},
+        {side::kLibxmlpp, "libxml++ `DomParser` + `find`"}}) {
+    const std::string other = CaseName(work::kCompiledQuery, peer, InputSize::kFull);
+    if (table.HasCase(other))
+      table.CompareCases("ornxml: `Document::open` + compiled `XPath` of the " + strQueryFile +
+                             " file, vs " +
+                             std::string(label),
+                         query, other, nullptr);
+  }
+}
+
+// The modern layer's tree against libxml2's own calls on the same tree. The
+// goals are 1.15 for building and 1.2 for walking; both rows are context
+// until the layer meets them.
+void AddTreeRows(TableBuilder &table, const std::string &strBuilt, const std::string &strLarge) {
+  auto row = [&](const std::string &strLabel, const char *work) {
+    table.CompareCases("ornxml: " + strLabel, CaseName(work, side::kModern, InputSize::kFull),
+                       CaseName(work, side::kLibxml2, InputSize::kFull), nullptr);
+  };
+  row("building " + strBuilt +
+          " elements with two attributes each (`append_element`, `set_attribute`), "
+          "vs libxml2 `xmlNewChild`/`xmlNewProp` (goal <= 1.15)",
+      work::kBuild);
+  row("walking every node of the " + strLarge +
+          " document through handles (kind, name or value), vs a libxml2 pointer walk "
+          "(goal <= 1.2)",
+      work::kWalk);
+}
+
 void PrintRows(std::ostream &out, const std::vector<Row> &rows) {
   out << "| work | library | reference | ratio | target | result | library time | reference time "
          "| time ratio |\n";
@@ -461,6 +514,8 @@ TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &resu
   AddStreamPeakRow(table, peaks);
 
   AddModernRows(table, file, children);
+  AddReaderRows(table, peaks, file, Megabytes(FileBytes(full.Large.strPath)));
+  AddTreeRows(table, std::to_string(full.cBuiltElements), Megabytes(FileBytes(full.Large.strPath)));
 
   table.CompareCases("`OpenFile` of the " + smallFile + " file with a file trace sink, vs no sink",
                      CaseName(work::kTracedOpenFile, side::kLibrary, InputSize::kTenth),

@@ -46,6 +46,8 @@ struct PeakMemory {
   std::map<std::string, long> Sides;
   size_t cbStream = 0;
   std::map<std::string, long> StreamSides;
+  size_t cbPullRead = 0;
+  std::map<std::string, long> PullReadSides;
 };
 
 // Instructions per iteration by case name (see InstructionCount.h).

@@ -24,3 +24,6 @@ std::vector<PeakCase> PeerPeakCases(const std::string &strPath);
 // reaches it through a pipe, never stored whole.
 PeakCase LibraryStreamPeakCase(size_t cbDocument);
 PeakCase ReferenceStreamPeakCase(size_t cbDocument);
+// The modern pull reader's walk of such a document, and xmlTextReader's.
+PeakCase ReaderPeakCase(size_t cbDocument);
+PeakCase XmlTextReaderPeakCase(size_t cbDocument);

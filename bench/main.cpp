@@ -66,6 +66,10 @@ PeakMemory MeasurePeaks(const std::string &strPath, bool bTiny) {
   for (const PeakCase &peakCase :
        {LibraryStreamPeakCase(peaks.cbStream), ReferenceStreamPeakCase(peaks.cbStream)})
     peaks.StreamSides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
+  peaks.cbPullRead = bTiny ? 10 * 1000 * 1000 : 100 * 1000 * 1000;
+  for (const PeakCase &peakCase :
+       {ReaderPeakCase(peaks.cbPullRead), XmlTextReaderPeakCase(peaks.cbPullRead)})
+    peaks.PullReadSides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
   return peaks;
 }
 
@@ -93,6 +97,7 @@ int main(int argc, char **argv) {
   RegisterReferenceCases(inputs, options.mode);
   RegisterPeerCases(inputs, options.mode);
   RegisterModernCases(inputs, options.mode);
+  RegisterReaderCases(inputs, options.mode);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   ResultCollector results;

@@ -43,31 +43,6 @@ constexpr LoadingTexts kCreateXMLFile{
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The encoding named by the text's XML declaration, or "" when it names none.
-std::string DeclaredEncoding(const std::string &text) {
-  if (text.compare(0, 5, "<?xml") != 0) return std::string();
-  const size_t end = text.find("?>");
-  if (end == std::string::npos) return std::string();
-  size_t at = std::string_view(text.data(), end).find("encoding", 5);  // within the declaration
-  if (at == std::string::npos) return std::string();
-  at += 8;
-  while (at < end && IsXmlBlank(text[at])) ++at;
-  if (at >= end || text[at] != '=') return std::string();
-  ++at;
-  while (at < end && IsXmlBlank(text[at])) ++at;
-  if (at >= end || (text[at] != '"' && text[at] != '\'')) return std::string();
-  const size_t close = text.find(text[at], at + 1);
-  if (close == std::string::npos || close > end) return std::string();
-  return text.substr(at + 1, close - at - 1);
-}
-
-bool IsKnownEncoding(const char *pName) {
-  xmlCharEncodingHandlerPtr pHandler = xmlFindCharEncodingHandler(pName);
-  if (pHandler == nullptr) return false;
-  xmlCharEncCloseFunc(pHandler);
-  return true;
-}
-
 // The parser options that stand for libxml2's process-wide defaults, which
 // xmlParseFile and xmlParseMemory honour and xmlReadMemory replaces by its
 // options: a caller that set them sees the same tree from either.
@@ -125,12 +100,40 @@ xmlDocPtr ParseUtf8Document(const Utf8Text &text, int iOptions) {
 // refused, as libxml2 refuses it when asked to substitute entities; the
 // caller's XML_PARSE_HUGE lifts the bound, as it lifts libxml2's.
 xmlDocPtr WithinExpansionBound(xmlDocPtr pDocument, int iOptions = 0) {
-  if ((iOptions & XML_PARSE_HUGE) != 0 || ExpansionWithinBound(pDocument)) return pDocument;
+  if (pDocument == nullptr || (iOptions & XML_PARSE_HUGE) != 0 || ExpansionWithinBound(pDocument))
+    return pDocument;
   xmlFreeDoc(pDocument);
+  // Said as libxml2 says it where it checks the bound itself, so that the
+  // caller learns why no document came.
+  xmlGenericError(xmlGenericErrorContext, "Maximum entity amplification factor exceeded\n");
   return nullptr;
 }
 
 }  // namespace
+
+std::string DeclaredEncoding(const std::string &text) {
+  if (text.compare(0, 5, "<?xml") != 0) return std::string();
+  const size_t end = text.find("?>");
+  if (end == std::string::npos) return std::string();
+  size_t at = std::string_view(text.data(), end).find("encoding", 5);  // within the declaration
+  if (at == std::string::npos) return std::string();
+  at += 8;
+  while (at < end && IsXmlBlank(text[at])) ++at;
+  if (at >= end || text[at] != '=') return std::string();
+  ++at;
+  while (at < end && IsXmlBlank(text[at])) ++at;
+  if (at >= end || (text[at] != '"' && text[at] != '\'')) return std::string();
+  const size_t close = text.find(text[at], at + 1);
+  if (close == std::string::npos || close > end) return std::string();
+  return text.substr(at + 1, close - at - 1);
+}
+
+bool IsKnownEncoding(const char *pName) {
+  xmlCharEncodingHandlerPtr pHandler = xmlFindCharEncodingHandler(pName);
+  if (pHandler == nullptr) return false;
+  xmlCharEncCloseFunc(pHandler);
+  return true;
+}
 
 xmlDocPtr ReadDocumentFile(const char *pFileName) {
   return WithinExpansionBound(ParseFileAsParseFileDoes(pFileName));

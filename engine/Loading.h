@@ -7,6 +7,8 @@
 
 #include <libxml/tree.h>
 
+#include <string>
+
 #include "OrnTypes.h"
 
 // The tree of at most iSize characters of the wide text, read as ParseMemory
@@ -16,6 +18,13 @@
 // breaks the bound on entity expansion (which XML_PARSE_HUGE lifts). The
 // caller owns the tree.
 xmlDocPtr ReadDocumentBuffer(const TCHAR *pBuffer, int iSize, int iOptions);
+
+// The encoding named by the text's XML declaration, or "" when it names none.
+std::string DeclaredEncoding(const std::string &text);
+
+// True when libxml2 has a converter for the encoding pName, so that it can
+// read and write it.
+bool IsKnownEncoding(const char *pName);
 
 // The document in the file as OpenFile(strFilename) reads it; NULL when the
 // file cannot be read, is not well-formed or breaks the expansion bound. The

@@ -1,5 +1,7 @@
 // Whole-document operations: validation against a DTD or an XML Schema file,
 // and the XPath entry, which performs no query.
+#include <libxml/uri.h>
+
 #include "OrnXml.h"
 #include "Trace.h"
 #include "Utf8Text.h"
@@ -12,12 +14,23 @@ BOOL COrnXml::XPath(LPCTSTR strXpathExpression, XpathResult &) {
   return FALSE;
 }
 
+namespace {
+
+// libxml2 reads a DTD's name as a URI reference: a file name holding a blank,
+// a non-ASCII letter or a "%" is escaped so that it names that file, and a
+// relative reference in the DTD still resolves against the DTD's folder.
+XmlCharHolder FileNameAsUri(const Utf8Text &fileName) {
+  return XmlCharHolder(xmlURIEscapeStr(fileName.Xml(), BAD_CAST "/"));
+}
+
+}  // namespace
+
 // libxml2 answers 1 for a valid document; without a document it answers 0.
 BOOL COrnXml::ValidXmlByDTD(LPCTSTR strDTDFilename) {
   TraceScope trace(u"BOOL COrnXml::ValidXmlByDTD(...)",
                    u"BOOL COrnXml::ValidXmlByDTD(LPCTSTR strDTDFilename = %s)", strDTDFilename);
-  const Utf8Text fileName(strDTDFilename);
-  const XmlDtdHolder pDtd(xmlParseDTD(nullptr, fileName.Xml()));
+  const XmlCharHolder uri = FileNameAsUri(Utf8Text(strDTDFilename));
+  const XmlDtdHolder pDtd(uri ? xmlParseDTD(nullptr, uri.get()) : nullptr);
   if (pDtd == nullptr) {
     COrnLog::GetInstance()->AddError(u"COrnXml::ValidXmlByDTD xmlParseDTD FAILED");
     return FALSE;

@@ -16,6 +16,7 @@
 #include "ornxml_text.hpp"
 
 class iCOrnXml;
+struct _xmlDoc;
 
 namespace ornxml {
 
@@ -74,6 +75,11 @@ class ORNXML_API Document {
   /// does not store (see TextView), a prefixed name among them: no prefix is
   /// declared in a new document.
   static Document create(TextView root_name);
+  /// A new document whose root is the empty element root_name in the
+  /// namespace namespace_uri, declared on it: with the prefix root_name
+  /// gives, or as the default namespace. Throws UsageError for a name that
+  /// is no XML name or a URI that is no text.
+  static Document create(TextView root_name, TextView namespace_uri);
 
   /// True when the Document holds a tree.
   bool is_open() const noexcept;
@@ -85,6 +91,10 @@ class ORNXML_API Document {
   S root_name() const;
   /// The root element.
   Element root() const;
+  /// The nodes before the root element: the document type declaration,
+  /// comments and processing instructions, in document order. The nodes
+  /// after the root are its next siblings.
+  std::vector<Node> prolog() const;
   /// The element an address names; std::nullopt when there is none.
   std::optional<Element> element(const Address &address) const;
 
@@ -106,8 +116,10 @@ class ORNXML_API Document {
   /// Replaces the addressed element's content by text. True when the element
   /// was found and changed.
   bool set_text(const Address &address, TextView text);
-  /// Appends an empty child element name to the addressed element.
-  bool add_element(const Address &address, TextView name);
+  /// Appends an empty child element name to the addressed element and
+  /// returns it; std::nullopt when the element was not found or the name
+  /// was refused.
+  std::optional<Element> add_element(const Address &address, TextView name);
   /// Renames the addressed element.
   bool rename_element(const Address &address, TextView new_name);
   /// Deletes the addressed element with everything it holds.
@@ -158,6 +170,12 @@ class ORNXML_API Document {
   /// not wrap (streaming into a classic handler, automatic saves). It belongs
   /// to this Document: never Release it.
   iCOrnXml &classic() const;
+
+  /// libxml2's tree underneath, for work the layer does not wrap (writing
+  /// with libxml2's options, the canonical form, moving nodes); NULL without
+  /// a tree. It belongs to this Document: never free it. A change made
+  /// through it is the caller's to keep well-formed.
+  _xmlDoc *libxml2_tree() const noexcept;
 
  private:
   friend class Reader;

@@ -58,8 +58,11 @@ bool ErrorCapture::OnlyFrom(int iDomain) {
 void ErrorCapture::OnStructured(void *pContext, xmlErrorPtr pError) {
   auto *pCapture = static_cast<ErrorCapture *>(pContext);
   if (pCapture == nullptr || pError == nullptr || pError->level < XML_ERR_ERROR) return;
-  pCapture->m_errors.push_back(DiagnosticOf(*pError));
-  pCapture->m_domains.push_back(pError->domain);
+  const bool bCause = pError->level == XML_ERR_FATAL && !pCapture->m_bFatalSeen;
+  pCapture->m_bFatalSeen = pCapture->m_bFatalSeen || bCause;
+  const size_t at = bCause ? 0 : pCapture->m_errors.size();
+  pCapture->m_errors.insert(pCapture->m_errors.begin() + at, DiagnosticOf(*pError));
+  pCapture->m_domains.insert(pCapture->m_domains.begin() + at, pError->domain);
 }
 
 // A generic message may come in pieces; a line break ends it.

@@ -21,7 +21,8 @@ class ErrorCapture {
   ErrorCapture &operator=(const ErrorCapture &) = delete;
   ~ErrorCapture();
 
-  // The errors (not the warnings) so far, in order.
+  // The errors (not the warnings) so far: the first fatal error, which ended
+  // the parse, first, then the others in order.
   const std::vector<Diagnostic> &Errors();
   // True when every error came from that libxml2 domain (XML_FROM_*).
   bool OnlyFrom(int iDomain);
@@ -39,6 +40,7 @@ class ErrorCapture {
   std::vector<Diagnostic> m_errors;
   std::vector<int> m_domains;
   std::string m_strPendingGeneric;
+  bool m_bFatalSeen = false;
 };
 
 // A message of libxml2 as a diagnostic's text: without its trailing line

@@ -1,5 +1,6 @@
 #include "StorableText.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -33,6 +34,52 @@ bool IsStorableUtf16(std::u16string_view text) {
   return EveryCodePoint(text.data(), text.size(), IsXmlChar);
 }
 
+enum NameByte : unsigned char { kNever, kInner, kAnywhere, kColon };
+
+constexpr std::array<NameByte, 128> NameBytes() {
+  std::array<NameByte, 128> classes{};
+  for (int c = 'a'; c <= 'z'; ++c) classes[c] = kAnywhere;
+  for (int c = 'A'; c <= 'Z'; ++c) classes[c] = kAnywhere;
+  classes['_'] = kAnywhere;
+  for (int c = '0'; c <= '9'; ++c) classes[c] = kInner;
+  classes['-'] = classes['.'] = kInner;
+  classes[':'] = kColon;
+  return classes;
+}
+
+constexpr std::array<NameByte, 128> kNameBytes = NameBytes();
+
+// Most names are ASCII: those are checked by a table, without a conversion.
+// 1 when the name is a storable one, 0 when it is none, -1 when it holds
+// other characters.
+int AsciiQualifiedName(std::string_view name) {
+  const auto *p = reinterpret_cast<const unsigned char *>(name.data());
+  const size_t size = name.size();
+  size_t partStart = 0;
+  bool colonSeen = false;
+  for (size_t i = 0; i < size; ++i) {
+    if (p[i] >= 0x80) return -1;
+    switch (kNameBytes[p[i]]) {
+      case kAnywhere:
+        break;
+      case kInner:
+        if (i == partStart) return 0;
+        break;
+      case kColon:
+        if (colonSeen || i == partStart) return 0;
+        colonSeen = true;
+        partStart = i + 1;
+        break;
+      case kNever:
+        return 0;
+    }
+  }
+  if (partStart == size) return 0;  // empty, or ending in the colon
+  const bool declaresNamespace = size >= 5 && p[0] == 'x' && std::memcmp(p, "xmlns", 5) == 0 &&
+                                 (size == 5 || p[5] == ':');
+  return declaresNamespace ? 0 : 1;
+}
+
 }  // namespace
 
 bool StorableText(TextView text, std::string &buffer, std::string_view &utf8) {
@@ -48,6 +95,11 @@ bool StorableText(TextView text, std::string &buffer, std::string_view &utf8) {
 }
 
 bool StorableName(TextView name, std::string &buffer, std::string_view &utf8) {
+  if (name.is_utf8()) {
+    utf8 = name.utf8_view();
+    const int ascii = AsciiQualifiedName(utf8);
+    if (ascii >= 0) return ascii == 1;
+  }
   return StorableText(name, buffer, utf8) &&
          IsXmlQualifiedName(Utf8ToWide(utf8.data(), utf8.size()).c_str());
 }

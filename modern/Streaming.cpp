@@ -130,8 +130,12 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler {
   Utf16Bridge(Handler16 &handler, std::string file, bool keepBlanks)
       : m_handler(handler), m_outcome(std::move(file)), m_keepBlanks(keepBlanks) {}
 
-  // The handler for the streaming adapter's events.
-  COrnXmlSAXHandler &Attach(OrnSaxParser &) { return *this; }
+  // The handler for the streaming adapter's events, whose attribute values
+  // come resolved.
+  COrnXmlSAXHandler &Attach(OrnSaxParser &adapter) {
+    adapter.ResolveAttributeValues(true);
+    return *this;
+  }
   const ParseOutcome &Outcome() const { return m_outcome; }
 
   void StartDocument() override {
@@ -181,10 +185,11 @@ class Utf8Bridge : public Utf8EventSink {
   Utf8Bridge(Handler &handler, std::string file, bool keepBlanks)
       : m_handler(handler), m_outcome(std::move(file)), m_keepBlanks(keepBlanks) {}
 
-  // Has the adapter deliver its events here; the handler it is given
-  // receives none.
+  // Has the adapter deliver its events here, attribute values resolved; the
+  // handler it is given receives none.
   COrnXmlSAXHandler &Attach(OrnSaxParser &adapter) {
     adapter.SetUtf8Sink(this);
+    adapter.ResolveAttributeValues(true);
     return m_classic;
   }
   const ParseOutcome &Outcome() const { return m_outcome; }

@@ -119,7 +119,7 @@ Namespaces Document::root_default_namespace(const std::string &prefix) const {
 }
 
 XPathResult Element::query(TextView expression, const Namespaces &namespaces) const {
-  return XPathResult::evaluate(*m_object, m_node, expression, namespaces);
+  return XPathResult::evaluate(object(), node(), expression, namespaces);
 }
 
 XPathResult::Kind XPathResult::kind() const noexcept {
@@ -142,7 +142,7 @@ std::vector<Element> XPathResult::elements() const {
   elements.reserve(static_cast<size_t>(pNodes->nodeNr));
   for (int i = 0; i < pNodes->nodeNr; ++i)
     if (pNodes->nodeTab[i]->type == XML_ELEMENT_NODE)
-      elements.push_back(Element(m_object, pNodes->nodeTab[i]));
+      elements.push_back(Element(m_object->State(), pNodes->nodeTab[i]));
   return elements;
 }
 

@@ -10,6 +10,7 @@
 #include <new>
 #include <string>
 
+#include "AttributeValues.h"
 #include "EntityExpansion.h"
 #include "OrnSaxParser.h"
 #include "OrnTextConversion.h"
@@ -188,9 +189,9 @@ void OrnSaxParser::OnEntityDecl(void *pContext, const xmlChar *pName, int iType,
   });
 }
 
-// Only references in content are counted: the stream hands attribute values
-// over with their references as written, and a reference within the
-// declarations copies nothing yet.
+// Only references in content are counted here: a reference in an attribute
+// value is counted when the value is resolved for a handler, and a reference
+// within the declarations copies nothing yet.
 xmlEntityPtr OrnSaxParser::OnGetEntity(void *pContext, const xmlChar *pName) {
   xmlParserCtxtPtr pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
   if (pParserCtxt == nullptr) return nullptr;
@@ -200,6 +201,37 @@ xmlEntityPtr OrnSaxParser::OnGetEntity(void *pContext, const xmlChar *pName) {
       pParserCtxt->instate == XML_PARSER_ATTRIBUTE_VALUE)
     return pEntity;
   return pParser->CopyWithinBound(pParserCtxt, pEntity) ? pEntity : nullptr;
+}
+
+bool OrnSaxParser::CountEntityCopy(void *pContext, xmlEntityPtr pEntity) {
+  const auto pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
+  return static_cast<OrnSaxParser *>(pParserCtxt->_private)->CopyWithinBound(pParserCtxt, pEntity);
+}
+
+// Nearly every value holds no reference and goes as libxml2 read it. With
+// entity substitution libxml2 has resolved the values itself, and an "&" in
+// them stands for itself.
+const xmlChar **OrnSaxParser::AttributesToHand(xmlParserCtxtPtr pParserCtxt,
+                                               const xmlChar **ppAttributes) {
+  if (!m_bResolveValues || ppAttributes == nullptr || pParserCtxt->replaceEntities != 0)
+    return ppAttributes;
+  size_t count = 0;
+  bool bReference = false;
+  for (; ppAttributes[count] != nullptr; count += 2)
+    bReference = bReference || std::strchr(reinterpret_cast<const char *>(ppAttributes[count + 1]),
+                                           '&') != nullptr;
+  if (!bReference) return ppAttributes;
+  m_ResolvedValues.resize(count / 2);
+  m_ResolvedAttributes.assign(ppAttributes, ppAttributes + count + 1);
+  for (size_t i = 0; i < count; i += 2) {
+    std::string &strValue = m_ResolvedValues[i / 2];
+    strValue.clear();
+    if (!AppendResolvedValue(ppAttributes[i + 1], pParserCtxt->myDoc, strValue, CountEntityCopy,
+                             pParserCtxt))
+      return nullptr;
+    m_ResolvedAttributes[i + 1] = reinterpret_cast<const xmlChar *>(strValue.c_str());
+  }
+  return m_ResolvedAttributes.data();
 }
 
 // A copy costs the entity's length and five bytes, as libxml2 counts it.
@@ -264,13 +296,15 @@ const std::u16string &OrnSaxParser::RememberName(KnownName &known,
 void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
                                   const xmlChar **ppAttributes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
+    const auto pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
+    const xmlChar **ppPairs = parser.AttributesToHand(pParserCtxt, ppAttributes);
+    if (ppPairs == nullptr && ppAttributes != nullptr) return;  // stopped by the bound
     if (parser.m_pUtf8Sink != nullptr)
-      return parser.m_pUtf8Sink->StartElement(
-          Utf8View(pName), reinterpret_cast<const char *const *>(ppAttributes));
+      return parser.m_pUtf8Sink->StartElement(Utf8View(pName),
+                                              reinterpret_cast<const char *const *>(ppPairs));
     AttributeList &List = parser.m_Attributes;
     ListEmptier emptier(List);
-    const auto pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
-    FillAttributeList(ppAttributes, List,
+    FillAttributeList(ppPairs, List,
                       [&parser, pParserCtxt](const xmlChar *pAttribute) -> const std::u16string & {
                         return parser.WideName(pParserCtxt, pAttribute);
                       });

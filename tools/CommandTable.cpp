@@ -41,9 +41,6 @@ void AddValidateOptions(CLI::App &command, CommandArguments &args) {
 }
 
 void AddSelectOptions(CLI::App &command, CommandArguments &args) {
-  command.add_option("-N", args.namespaces,
-                     "Bind PREFIX=URI for the expression; \"_\" is bound to the root's "
-                     "default namespace unless -N binds it");
   command.add_flag("--xml", args.bXml,
                    "Print each node as XML (an element with its descendants), each ending with "
                    "a line feed; with --json, as JSON strings");
@@ -95,7 +92,7 @@ const std::vector<Command> &CommandTable() {
        nullptr, RunList},
       {"attrs", "List the element's attributes, one name=value a line", {"PATH"},
        kAddressed | kJson, nullptr, RunAttrs},
-      {"select", "Print every result of an XPath 1.0 expression, one a line", {"XPATH"}, kJson,
+      {"select", "Print every result of an XPath 1.0 expression, one a line", {"XPATH"}, kJson | kXPath,
        AddSelectOptions, RunSelect},
       {"set", "Set the element's text", {"PATH", "TEXT"}, kAddressed | kChanges, nullptr,
        Changing({SetText, "the library refused the text", nullptr, false})},
@@ -104,7 +101,7 @@ const std::vector<Command> &CommandTable() {
       {"rename", "Rename the element", {"PATH", "NEWNAME"}, kAddressed | kChanges, nullptr,
        Changing({Rename, "invalid element name", "NEWNAME", false})},
       {"delete", "Delete the element", {"PATH"}, kAddressed | kChanges, nullptr,
-       Changing({Delete, "the library refused to delete the element", nullptr, false})},
+       Changing({Delete, "the library refused to delete the element", nullptr, false, true})},
       {"set-attr", "Set an attribute (added when missing)", {"PATH", "NAME", "VALUE"},
        kAddressed | kChanges, nullptr,
        Changing({SetAttribute, "invalid attribute name or value", "NAME", false})},
@@ -112,7 +109,7 @@ const std::vector<Command> &CommandTable() {
        kAddressed | kChanges, nullptr,
        Changing({AddAttribute, "invalid attribute name or value", "NAME", false})},
       {"rename-attr", "Rename an attribute", {"PATH", "OLD", "NEW"}, kAddressed | kChanges, nullptr,
-       Changing({RenameAttribute, "invalid attribute name", "NEW", true})},
+       Changing({RenameAttribute, "invalid attribute name", "NEW", true, false, true})},
       {"delete-attr", "Delete an attribute", {"PATH", "NAME"}, kAddressed | kChanges, nullptr,
        Changing({DeleteAttribute, "the library refused to delete the attribute", nullptr, true})},
       {"create", "Create a file holding an empty root element", {"ROOT"}, 0, AddCreateOptions,

@@ -14,20 +14,17 @@
 #include "Json.h"
 #include "OrnFileSystem.h"
 #include "PlainText.h"
+#include "ElementAddress.h"
 #include "SaxPrinter.h"
 #include "ToolLog.h"
 
 namespace ornxml::tool {
 namespace {
 
-// Runs the plain form of an operation, or with --index its indexed form.
-BOOL Addressed(const CommandArguments &args, const std::function<BOOL()> &plain,
+// Runs the plain form of an operation, or for an indexed address its indexed form.
+BOOL Addressed(const ClassicAddress &address, const std::function<BOOL()> &plain,
                const std::function<BOOL(DWORD)> &indexed) {
-  return args.index ? indexed(*args.index) : plain();
-}
-
-std::string Where(const CommandArguments &args) {
-  return args.index ? args.strPath + " (index " + std::to_string(*args.index) + ")" : args.strPath;
+  return address.index ? indexed(*address.index) : plain();
 }
 
 // Prints one value on its own line: escaped, or with --json as a JSON string.
@@ -35,51 +32,23 @@ void PrintValue(const CommandArguments &args, const std::string &value) {
   std::cout << (args.bJson ? JsonString(value) : Escaped(value)) << "\n";
 }
 
-// An expression that libxml2 rejects ends the command as a usage error,
-// where the library would only answer that it found nothing.
-void RequireValidXPath(const ToolDocument &document, const std::string &expression) {
-  try {
-    document.Modern().query(expression);
-  } catch (const ornxml::XPathError &error) {
-    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
-  }
-}
-
-// Opens FILE for a command that addresses an element. A slash path of one
-// word must be the root's name (case ignored), as every step of a longer
-// path must name its element; the library would take any word for the root.
-void OpenAddressed(ToolDocument &document, const CommandArguments &args) {
-  document.Open(args.strFile);
-  if (args.index) {
-    RequireValidXPath(document, Renamed(args.strPath, "XPATH_INDEX", std::to_string(*args.index)));
-    return;
-  }
-  if (args.strPath.find('/') != std::string::npos) return;
-  COrnString strRoot;
-  if (!document.Xml().GetRoot(strRoot) || strRoot.CompareNoCase(Wide(args.strPath)) != 0)
-    throw CommandFailure{EXIT_NEGATIVE, "no element at " + args.strPath};
+// Opens FILE for a command that addresses an element, and finds it.
+ClassicAddress OpenAddressed(ToolDocument &document, const CommandArguments &args) {
+  document.Open(args.strFile, args.bHuge);
+  return ResolveAddress(document, args);
 }
 
 // The value of the element's attribute NAME; throws CommandFailure when the
 // element has none.
-std::string RequireAttribute(iCOrnXml &xml, const CommandArguments &args) {
-  const COrnString path = Wide(args.strPath), name = Wide(args.strName);
+std::string RequireAttribute(iCOrnXml &xml, const CommandArguments &args,
+                             const ClassicAddress &address) {
+  const COrnString &path = address.path, name = Wide(args.strName);
   COrnString strValue;
   if (!Addressed(
-          args, [&] { return xml.ReadAttribut(path, name, strValue); },
+          address, [&] { return xml.ReadAttribut(path, name, strValue); },
           [&](DWORD i) { return xml.ReadAttribut(path, name, strValue, i); }))
     throw CommandFailure{EXIT_NEGATIVE, "no attribute " + args.strName + " at " + Where(args)};
   return strValue.ToUtf8();
-}
-
-// The element the address names, as the modern layer's handle, whose names
-// keep their prefixes; throws CommandFailure when there is none.
-ornxml::Element RequireModernElement(const ToolDocument &document, const CommandArguments &args) {
-  const ornxml::Address address =
-      args.index ? ornxml::at(args.strPath, *args.index) : ornxml::Address(args.strPath);
-  const std::optional<ornxml::Element> element = document.Modern().element(address);
-  if (!element) throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
-  return *element;
 }
 
 std::vector<std::pair<std::string, std::string>> NamesAndValues(
@@ -102,28 +71,39 @@ std::string DirectoryOf(const std::string &strFile) {
   return slash == std::string::npos ? "." : slash == 0 ? "/" : strFile.substr(0, slash);
 }
 
-// Creates the file as the library's CreateXMLFile does, from the same
-// template declared as UTF-8, which the library's own writes in UTF-16.
-BOOL CreateUtf8File(iCOrnXml &xml, const CommandArguments &args) {
-  const std::u16string root = Wide(args.strName).operator LPCTSTR();
-  std::u16string text = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + u">\n</" + root + u">";
-  if (!xml.ParseMemory(text.data(), static_cast<int>(text.size())) || !xml.SaveAs(Wide(args.strFile)))
-    return FALSE;
-  SetFileAttributesW(Wide(args.strFile), args.dwFileAttributes);
-  return TRUE;
+// Refuses a FILE that create cannot make: one in a folder it cannot write,
+// and an existing one unless --force.
+void RequireCreatable(const CommandArguments &args) {
+  const std::string directory = DirectoryOf(args.strFile);
+  if (access(directory.c_str(), W_OK) != 0)
+    throw CommandFailure{EXIT_CANNOT_RUN, directory + ": " + strerror(errno)};
+  struct stat info;
+  if (!args.bForce && lstat(args.strFile.c_str(), &info) == 0)
+    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": exists (--force replaces it)"};
 }
 
-// The prefixes select binds: "_" to the root's default namespace, then
-// every -N PREFIX=URI.
-ornxml::Namespaces SelectNamespaces(const ToolDocument &document, const CommandArguments &args) {
-  ornxml::Namespaces namespaces = document.Modern().root_default_namespace("_");
-  for (const std::string &binding : args.namespaces) {
-    const size_t equals = binding.find('=');
-    if (equals == std::string::npos)
-      throw CommandFailure{EXIT_CANNOT_RUN, "-N " + binding + ": give PREFIX=URI"};
-    namespaces[binding.substr(0, equals)] = binding.substr(equals + 1);
+// Creates the file with the library's own UTF-16 template.
+int CreateUtf16File(const CommandArguments &args) {
+  ClassicObject document;
+  ClearLibraryReason();
+  BOOL bCreated;
+  {
+    const HeldSignals held;  // an interrupted save would leave its temporary file
+    bCreated = document.Xml().CreateXMLFile(Wide(args.strFile), args.dwFileAttributes, Wide(args.strName));
   }
-  return namespaces;
+  if (!bCreated && !LibraryReason().empty())
+    throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason(args.strFile + ": not created")};
+  if (!bCreated)
+    throw CommandFailure{EXIT_NEGATIVE,
+                         args.strFile + ": not created (invalid root element name " + args.strName + "?)"};
+  return EXIT_DONE;
+}
+
+// Takes every write permission away, as the read-only file attribute does.
+void MakeReadOnly(const std::string &file) {
+  struct stat info;
+  if (stat(file.c_str(), &info) != 0 || chmod(file.c_str(), info.st_mode & 07555) != 0)
+    throw CommandFailure{EXIT_CANNOT_RUN, file + ": " + strerror(errno)};
 }
 
 // Every result of select's expression: each node's string-value, or with
@@ -131,7 +111,7 @@ ornxml::Namespaces SelectNamespaces(const ToolDocument &document, const CommandA
 std::vector<std::string> Selected(const ToolDocument &document, const CommandArguments &args) {
   try {
     const ornxml::XPathResult result =
-        document.Modern().query(args.strPath, SelectNamespaces(document, args));
+        document.Modern().query(args.strPath, Bindings(document, args.namespaces));
     if (result.kind() != ornxml::XPathResult::Kind::NodeSet) return {result.string()};
     return args.bXml ? result.xml() : result.strings();
   } catch (const ornxml::XPathError &error) {
@@ -154,7 +134,7 @@ std::string CommandArguments::*OperandField(const std::string &operand) {
 
 int RunRoot(const CommandArguments &args) {
   ToolDocument document;
-  document.Open(args.strFile);
+  document.Open(args.strFile, args.bHuge);
   COrnString strRoot;
   if (!document.Xml().GetRoot(strRoot))
     throw CommandFailure{EXIT_NEGATIVE, args.strFile + ": the document has no root element"};
@@ -164,12 +144,12 @@ int RunRoot(const CommandArguments &args) {
 
 int RunGet(const CommandArguments &args) {
   ToolDocument document;
-  OpenAddressed(document, args);
+  const ClassicAddress address = OpenAddressed(document, args);
   iCOrnXml &xml = document.Xml();
   COrnString strText;
   if (!Addressed(
-          args, [&] { return xml.GetElementText(Wide(args.strPath), strText); },
-          [&](DWORD i) { return xml.GetElementText(Wide(args.strPath), strText, i); }))
+          address, [&] { return xml.GetElementText(address.path, strText); },
+          [&](DWORD i) { return xml.GetElementText(address.path, strText, i); }))
     throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
   PrintValue(args, strText.ToUtf8());
   return EXIT_DONE;
@@ -177,16 +157,15 @@ int RunGet(const CommandArguments &args) {
 
 int RunAttr(const CommandArguments &args) {
   ToolDocument document;
-  OpenAddressed(document, args);
-  RequireModernElement(document, args);
-  PrintValue(args, RequireAttribute(document.Xml(), args));
+  const ClassicAddress address = OpenAddressed(document, args);
+  ElementAt(document, args, address);
+  PrintValue(args, RequireAttribute(document.Xml(), args, address));
   return EXIT_DONE;
 }
 
 int RunList(const CommandArguments &args) {
   ToolDocument document;
-  OpenAddressed(document, args);
-  const ornxml::Element parent = RequireModernElement(document, args);
+  const ornxml::Element parent = ElementAt(document, args, OpenAddressed(document, args));
   const std::vector<ornxml::Element> children = parent.children();
   if (args.bJson) std::cout << "[";
   for (size_t i = 0; i < children.size(); ++i) {
@@ -209,9 +188,8 @@ int RunList(const CommandArguments &args) {
 
 int RunAttrs(const CommandArguments &args) {
   ToolDocument document;
-  OpenAddressed(document, args);
   const std::vector<std::pair<std::string, std::string>> attributes =
-      NamesAndValues(RequireModernElement(document, args).attributes());
+      NamesAndValues(ElementAt(document, args, OpenAddressed(document, args)).attributes());
   if (args.bJson) {
     std::cout << AttributesJson(attributes) << "\n";
     return EXIT_DONE;
@@ -222,10 +200,15 @@ int RunAttrs(const CommandArguments &args) {
 
 int RunChange(const CommandArguments &args, const ChangeCommand &command) {
   ToolDocument document;
-  OpenAddressed(document, args);
-  RequireModernElement(document, args);
-  if (command.bNeedsAttribute) RequireAttribute(document.Xml(), args);
-  const Operands operands{Wide(args.strPath), Wide(args.strName), Wide(args.strValue), args.index};
+  const ClassicAddress address = OpenAddressed(document, args);
+  if (command.bNeedsAttribute) RequireAttribute(document.Xml(), args, address);
+  const ornxml::Element element = ElementAt(document, args, address);
+  if (command.bKeepsRoot && element == document.Modern().root())
+    throw CommandFailure{EXIT_NEGATIVE, "the root element cannot be deleted"};
+  // Renaming onto another attribute's name would drop that attribute.
+  if (command.bNewNameFree && args.strValue != args.strName && element.attribute(args.strValue))
+    throw CommandFailure{EXIT_NEGATIVE, "an attribute " + args.strValue + " exists at " + Where(args)};
+  const Operands operands{address.path, Wide(args.strName), Wide(args.strValue), address.index};
   if (!command.change(document.Xml(), operands)) {
     std::string refusal = command.refusal;
     if (command.refusedOperand != nullptr) refusal += ": " + args.*OperandField(command.refusedOperand);
@@ -236,27 +219,32 @@ int RunChange(const CommandArguments &args, const ChangeCommand &command) {
 }
 
 int RunCreate(const CommandArguments &args) {
-  const std::string directory = DirectoryOf(args.strFile);
-  if (access(directory.c_str(), W_OK) != 0)
-    throw CommandFailure{EXIT_CANNOT_RUN, directory + ": " + strerror(errno)};
-  struct stat info;
-  if (!args.bForce && lstat(args.strFile.c_str(), &info) == 0)
-    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": exists (--force replaces it)"};
-  ClassicObject document;
-  ClearLibraryReason();
-  BOOL bCreated;
-  {
-    const HeldSignals held;  // an interrupted save would leave its temporary file
-    iCOrnXml &xml = document.Xml();
-    bCreated = args.strEncoding == "UTF-16"
-                   ? xml.CreateXMLFile(Wide(args.strFile), args.dwFileAttributes, Wide(args.strName))
-                   : CreateUtf8File(xml, args);
-  }
-  if (!bCreated && !LibraryReason().empty())
-    throw CommandFailure{EXIT_CANNOT_RUN, WithLibraryReason(args.strFile + ": not created")};
-  if (!bCreated)
+  if (args.strFile != "-") RequireCreatable(args);
+  if (args.strEncoding == "UTF-16") return CreateUtf16File(args);
+  const std::string template_ = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + args.strName + ">\n</" +
+                                args.strName + ">";
+  ornxml::Document created;
+  try {
+    created = ornxml::Document::parse(template_);
+  } catch (const ornxml::ParseError &) {
     throw CommandFailure{EXIT_NEGATIVE,
                          args.strFile + ": not created (invalid root element name " + args.strName + "?)"};
+  }
+  if (IsStreamTarget(args.strFile)) {
+    // A pipe may block in open(); nothing is left to clean up when a signal ends it.
+    WriteToStream(args.strFile, created.to_bytes("UTF-8", false));
+    return EXIT_DONE;
+  }
+  const HeldSignals held;  // an interrupted save would leave its temporary file
+  ClearLibraryReason();
+  try {
+    created.save_as(args.strFile);
+  } catch (const ornxml::IoError &error) {
+    const std::string &reason = LibraryReason().empty() ? error.path().string() + ": " + error.reason()
+                                                        : LibraryReason();
+    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": not created (" + reason + ")"};
+  }
+  if (args.dwFileAttributes & FILE_ATTRIBUTE_READONLY) MakeReadOnly(args.strFile);
   return EXIT_DONE;
 }
 
@@ -266,7 +254,7 @@ int RunValidate(const CommandArguments &args) {
   const bool bDtd = !args.strDtd.empty();
   const std::string &strGrammar = bDtd ? args.strDtd : args.strXsd;
   ToolDocument document;
-  document.Open(args.strFile);
+  document.Open(args.strFile, args.bHuge);
   try {
     if (bDtd)
       document.Modern().validate_dtd(strGrammar);
@@ -288,7 +276,7 @@ int RunValidate(const CommandArguments &args) {
 
 int RunSelect(const CommandArguments &args) {
   ToolDocument document;
-  document.Open(args.strFile);
+  document.Open(args.strFile, args.bHuge);
   const std::vector<std::string> results = Selected(document, args);
   if (args.bJson) {
     std::string out = "[";
@@ -302,6 +290,14 @@ int RunSelect(const CommandArguments &args) {
   return EXIT_DONE;
 }
 
+namespace {
+
+// libxml2's streaming parse names no line for the start tag of a mismatched
+// end tag ("Item line 0 and Config"); the message leaves the line out.
+std::string WithoutLineZero(std::string message) { return Renamed(message, " line 0 and ", " and "); }
+
+}  // namespace
+
 int RunSax(const CommandArguments &args) {
   const InputFile input(args.strFile);
   ClassicObject document;
@@ -309,7 +305,8 @@ int RunSax(const CommandArguments &args) {
   xmlResetLastError();
   document.Xml().OpenFile(Wide(input.Path()), &printer);
   std::cout << std::flush;
-  if (printer.FirstError()) throw CommandFailure{EXIT_CANNOT_RUN, printer.FirstError()->to_string()};
+  if (printer.FirstError())
+    throw CommandFailure{EXIT_CANNOT_RUN, WithoutLineZero(printer.FirstError()->to_string())};
   return EXIT_DONE;
 }
 

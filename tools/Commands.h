@@ -19,6 +19,7 @@ struct CommandArguments {
   std::string strValue;  // text, attribute value or new name
   std::optional<uint32_t> index;  // --index: XPath addressing with this element index
   bool bJson = false;
+  bool bHuge = false;  // --huge: libxml2's XML_PARSE_HUGE
   bool bXml = false;  // select: each node as XML
   OutputOptions output;
   std::string strDtd;
@@ -52,6 +53,8 @@ struct ChangeCommand {
   const char *refusal;
   const char *refusedOperand;  // NAME, VALUE, ...; nullptr for none
   bool bNeedsAttribute;        // the attribute NAME must exist beforehand
+  bool bKeepsRoot = false;     // refused for the root element
+  bool bNewNameFree = false;   // refused when the element has an attribute VALUE already
 };
 
 int RunRoot(const CommandArguments &args);

@@ -21,62 +21,9 @@
 #include <vector>
 
 #include "TempDir.h"
+#include "ToolRun.h"
 
 namespace {
-
-const std::string kFixtures = ORNXML_FIXTURE_DIR "/tool/";
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string &argument) {
-  std::string quoted = "'";
-  for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs a shell command with its output captured in files of the scratch folder.
-Outcome RunShell(const TempDir &scratch, const std::string &command) {
-  const std::string out = scratch.File(".stdout"), err = scratch.File(".stderr");
-  const int raw = std::system((command + " >" + Quoted(out) + " 2>" + Quoted(err)).c_str());
-  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return outcome;
-}
-
-Outcome RunTool(const TempDir &scratch, const std::vector<std::string> &arguments) {
-  std::string command = Quoted(ORNXML_TOOL_PATH);
-  for (const std::string &argument : arguments) command += " " + Quoted(argument);
-  return RunShell(scratch, command);
-}
-
-std::string Joined(const std::vector<std::string> &arguments) {
-  std::string joined;
-  for (const std::string &argument : arguments) joined += (joined.empty() ? "" : " ") + argument;
-  return joined;
-}
-
-bool HasCommand(const char *name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-class Tool : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char *name : {"config.xml", "config.dtd"})
-      std::filesystem::copy_file(kFixtures + name, m_Dir.File(name));
-    m_strOriginal = ReadFile(m_strFile);
-  }
-  Outcome Run(const std::vector<std::string> &arguments) const { return RunTool(m_Dir, arguments); }
-
-  TempDir m_Dir;
-  std::string m_strFile = m_Dir.File("config.xml");
-  std::string m_strOriginal;
-};
 
 TEST_F(Tool, ReadingCommandsPrintWhatTheLibraryReads) {
   const std::string parts = kFixtures + "namespaced.xml";
@@ -260,7 +207,7 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
       {{"get", m_Dir.Path(), "Config"}, 2, "is a directory"},
       {{"get", malformed, "Config"}, 2,
        malformed + ":1:24: Opening and ending tag mismatch: Item line 1 and Config"},
-      {{"sax", malformed}, 2, malformed + ":1:24: Opening and ending tag mismatch: Item line 0 and Config"},
+      {{"sax", malformed}, 2, malformed + ":1:24: Opening and ending tag mismatch: Item and Config"},
       {{"validate", m_strFile, "--xsd", m_strFile}, 2, "is not a schema document"},
       {{"set", m_strFile, "Config/Item", "x", "--output", m_Dir.File("no/dir/out.xml")}, 2,
        "cannot write the file (" + m_Dir.File("no/dir") + ": No such file or directory)"},
@@ -553,7 +500,7 @@ TEST_F(Tool, SaxPrintsTheEventsOfXmllintSax1) {
   EXPECT_NE(stopped.out.find("SAX.startElement(Item)\nSAX.error: Opening and ending tag mismatch"),
             std::string::npos) << stopped.out;
   EXPECT_EQ(stopped.err, "ornxml sax: " + malformed +
-                            ":2:16: Opening and ending tag mismatch: Item line 0 and Config\n");
+                            ":2:16: Opening and ending tag mismatch: Item and Config\n");
 }
 
 TEST_F(Tool, TraceGoesToStandardErrorIndented) {

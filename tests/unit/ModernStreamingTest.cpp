@@ -75,6 +75,68 @@ TEST(ModernStreaming, HandlersGetTheClassicEventsInEitherTextForm) {
   }
 }
 
+// Each form of streaming hands an attribute value as the tree gives it, every
+// reference resolved, while the classic handler keeps what it always had.
+TEST(ModernStreaming, AttributeValuesComeResolvedAsTheTreeGivesThem) {
+  const std::string dtd =
+      "<!DOCTYPE a [<!ENTITY e \"E\"><!ENTITY f \"&e;-&e;\"><!ENTITY amp2 \"&#38;#38;\">"
+      "<!ENTITY lt2 \"&#38;#60;\">]>";
+  struct Case {
+    std::string document;
+    std::string value;
+  };
+  const Case cases[] = {
+      {"<a v='/q?x=1&amp;y=2'/>", "/q?x=1&y=2"},
+      {"<a v='&#38;&lt;&gt;&quot;&apos;&#x41;&#66;&#xE9;'/>", "&<>\"'AB\xC3\xA9"},
+      {dtd + "<a v='x&e;y'/>", "xEy"},
+      {dtd + "<a v='[&f;]'/>", "[E-E]"},
+      {dtd + "<a v='&amp2;&lt2;'/>", "&<"},
+      {"<a v='a&#10;b&#9;c'/>", "a\nb\tc"},
+      {"<a v='plain'/>", "plain"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.document);
+    const std::optional<std::string> tree = ornxml::Document::parse(c.document).root().attribute("v");
+    EXPECT_EQ(tree, c.value);
+    Recorder<std::string> utf8;
+    ornxml::parse_text(c.document, utf8);
+    Recorder<std::u16string> utf16;
+    ornxml::parse_text(c.document, utf16);
+    std::string callback;
+    ornxml::Callbacks callbacks;
+    callbacks.start_element = [&](std::string_view, const std::vector<ornxml::AttributeView> &a) {
+      callback = std::string(a.at(0).value);
+    };
+    ornxml::parse_text(c.document, callbacks);
+    const std::string expected = "StartElement(a, v, " + c.value + ")";
+    EXPECT_EQ(utf8.lines.at(1), expected);
+    EXPECT_EQ(utf16.lines.at(1), expected);
+    EXPECT_EQ(callback, c.value);
+  }
+  EXPECT_EQ(ClassicEvents("<a v='1&amp;2'/>").at(1), "StartElement(a, v, 1&#38;2)");
+}
+
+// Entities that multiply through attribute values meet the same bound on
+// expansion as those in content.
+TEST(ModernStreaming, AttributeValuesMeetTheBoundOnExpansion) {
+  std::string document = "<!DOCTYPE a [<!ENTITY e0 \"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx\">";
+  for (int i = 1; i <= 5; ++i) {
+    document += "<!ENTITY e" + std::to_string(i) + " \"";
+    for (int k = 0; k < 10; ++k) document += "&e" + std::to_string(i - 1) + ";";
+    document += "\">";
+  }
+  document += "]><a>";
+  for (int i = 0; i < 200; ++i) document += "<b v='&e5;'/>";
+  document += "</a>";
+  Recorder<std::string> recorder;
+  try {
+    ornxml::parse_text(document, recorder);
+    FAIL() << "expanded " << recorder.lines.size() << " events without a bound";
+  } catch (const ornxml::ParseError &error) {
+    EXPECT_EQ(error.message(), "Detected an entity reference loop");
+  }
+}
+
 TEST(ModernStreaming, StopParsingEndsTheParseWithoutAnError) {
   Recorder<std::string> recorder;
   recorder.stopAfterElements = 2;

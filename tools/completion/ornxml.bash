@@ -22,18 +22,18 @@ _ornxml() {
   esac
 
   if [ -z "$command" ]; then
-    COMPREPLY=($(compgen -W "$commands --trace -q --quiet --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "$commands --trace -q --quiet --huge --help --version" -- "$cur"))
     return
   fi
 
   if [[ $cur == -* ]]; then
-    local options="--help --trace -q --quiet"
+    local options="--help --trace -q --quiet --huge"
     case "$command" in
       root) options+=" --json" ;;
-      get | attr | list | attrs) options+=" --index --json" ;;
+      get | attr | list | attrs) options+=" --index -N --json" ;;
       select) options+=" -N --xml --json" ;;
       set | add | rename | delete | set-attr | add-attr | rename-attr | delete-attr)
-        options+=" --index --output --dry-run" ;;
+        options+=" --index -N --output --dry-run" ;;
       create) options+=" --attributes --force --encoding" ;;
       validate) options+=" --dtd --xsd" ;;
     esac
