@@ -398,12 +398,10 @@ TEST_F(Tool, CreateWritesUtf8AndKeepsAnExistingFileUnlessForced) {
   EXPECT_EQ(Run({"create", created, "X", "--encoding", "latin1"}).status, 2);
 }
 
-// Output is what it claims to be: JSON stays UTF-8 when a selected string is
-// not (each byte that is not UTF-8 a U+FFFD), and create --force on a loop
-// of symbolic links says why it cannot and keeps the links.
+// Output is what it claims to be: create --force on a loop of symbolic links
+// says why it cannot and keeps the links. (A selected string that is not
+// UTF-8 can no longer arise: arguments that are not UTF-8 are refused.)
 TEST_F(Tool, OutputIsWhatItClaimsToBe) {
-  const Outcome json = Run({"select", m_strFile, "'a\xFF\xC3('", "--json"});
-  EXPECT_EQ(json.out, "[\"a\xEF\xBF\xBD\xEF\xBF\xBD(\"]\n") << json.err;
   const std::string first = m_Dir.File("first.xml"), second = m_Dir.File("second.xml");
   ASSERT_EQ(symlink("second.xml", first.c_str()), 0);
   ASSERT_EQ(symlink("first.xml", second.c_str()), 0);
