@@ -205,6 +205,7 @@ class ORNXML_API Node {
  protected:
   /// @cond
   friend class Document;
+  friend class XPath;
   friend class XPathResult;
   template <typename H>
   friend class NodeRange;

@@ -67,7 +67,7 @@ XPathResult XPath::evaluate(const Document &document) const {
   return evaluate(root.object(), reinterpret_cast<xmlNodePtr>(root.node()->doc));
 }
 
-XPathResult XPath::evaluate(const Element &context) const {
+XPathResult XPath::evaluate(const Node &context) const {
   return evaluate(context.object(), context.node());
 }
 
@@ -75,7 +75,7 @@ std::vector<Element> XPath::select(const Document &document) const {
   return evaluate(document).elements();
 }
 
-std::vector<Element> XPath::select(const Element &context) const {
+std::vector<Element> XPath::select(const Node &context) const {
   return evaluate(context).elements();
 }
 
