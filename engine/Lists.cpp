@@ -47,14 +47,41 @@ struct ElementRecordDeleter {
   void operator()(_element *pRecord) const { DeleteElementRecord(pRecord); }
 };
 
+// The wide names of the attributes met so far in one list, by the address
+// of libxml2's name: siblings mostly repeat their attributes' names, which a
+// parsed tree holds once in its dictionary. The tree does not change while a
+// list is read, so an address stands for one text.
+class AttributeNames {
+ public:
+  void NameOf(const xmlChar *pName, COrnString &strName) {
+    for (const Known &known : m_Known)
+      if (known.pName == pName && pName != nullptr) {
+        strName = known.strName;
+        return;
+      }
+    XmlTextToString(pName, strName);
+    Known &slot = m_Known[m_uNext++ % kSlots];
+    slot = {pName, strName};
+  }
+
+ private:
+  static constexpr unsigned int kSlots = 8;
+  struct Known {
+    const xmlChar *pName = nullptr;
+    COrnString strName;
+  };
+  Known m_Known[kSlots];
+  unsigned int m_uNext = 0;
+};
+
 // Appends a record for each attribute of pElement, in document order, named
 // by its local name, as callers of the lists compare names. A record that
 // cannot be allocated is left out.
-void AddAttributeRecords(xmlNodePtr pElement, AttributeList &List) {
+void AddAttributeRecords(xmlNodePtr pElement, AttributeList &List, AttributeNames &names) {
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next) {
     std::unique_ptr<_attr> record(new (std::nothrow) _attr);
     if (!record) continue;
-    XmlTextToString(pAttr->name, record->strName);
+    names.NameOf(pAttr->name, record->strName);
     AttributeValue(pAttr, record->strValue);
     List.Add(record.get());
     record.release();
@@ -63,12 +90,13 @@ void AddAttributeRecords(xmlNodePtr pElement, AttributeList &List) {
 
 // Appends a record for each child element of pElement, with its attributes.
 void AddElementRecords(xmlNodePtr pElement, ElementList &List) {
+  AttributeNames names;
   for (xmlNodePtr pChild = pElement->children; pChild != nullptr; pChild = pChild->next) {
     if (pChild->type != XML_ELEMENT_NODE) continue;
     std::unique_ptr<_element, ElementRecordDeleter> record(new (std::nothrow) _element);
     if (!record) continue;
     XmlTextToString(pChild->name, record->strName);
-    AddAttributeRecords(pChild, record->Attributes);
+    AddAttributeRecords(pChild, record->Attributes, names);
     List.Add(record.get());
     record.release();
   }
@@ -88,7 +116,8 @@ BOOL ReadAttributeListAt(COrnXml &xml, const NodeAddress &address, AttributeList
   const TraceScope trace = EnterOperation(kReadAttributeList, address);
   List.RemoveAll();  // the caller owns the records it held
   return ReadAddressed(xml, kReadAttributeList, address, [&List](xmlNodePtr pElement) {
-    AddAttributeRecords(pElement, List);
+    AttributeNames names;
+    AddAttributeRecords(pElement, List, names);
     return true;
   });
 }

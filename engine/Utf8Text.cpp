@@ -26,16 +26,27 @@ namespace {
 #if defined(__SSE2__)
 // The first 16-byte aligned block at or after p, before end, that holds a NUL
 // character, or the point from which fewer than eight characters remain. p
-// must be 16-byte aligned. An aligned block never crosses a page, so the
-// characters it loads past the terminator lie in memory the terminator's own
-// page makes readable; the address sanitizer would still count them as an
-// overflow of a buffer that ends there.
+// must be 16-byte aligned. Past the first 64-byte boundary, four blocks are
+// tested at a time, a 64-byte aligned group. An aligned block or group never
+// crosses a page, so the characters it loads past the terminator lie in
+// memory the terminator's own page makes readable; the address sanitizer
+// would still count them as an overflow of a buffer that ends there.
 __attribute__((no_sanitize_address)) const TCHAR *AlignedBlockWithNul(const TCHAR *p,
                                                                      const TCHAR *end) {
-  for (const __m128i zero = _mm_setzero_si128(); end - p >= 8; p += 8) {
-    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i *>(p));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(units, zero)) != 0) break;
+  const __m128i zero = _mm_setzero_si128();
+  auto hasNul = [&zero](const TCHAR *pBlock) {
+    const __m128i units = _mm_load_si128(reinterpret_cast<const __m128i *>(pBlock));
+    return _mm_cmpeq_epi16(units, zero);
+  };
+  for (; end - p >= 8 && reinterpret_cast<uintptr_t>(p) % 64 != 0; p += 8)
+    if (_mm_movemask_epi8(hasNul(p)) != 0) return p;
+  for (; end - p >= 32; p += 32) {
+    const __m128i any = _mm_or_si128(_mm_or_si128(hasNul(p), hasNul(p + 8)),
+                                     _mm_or_si128(hasNul(p + 16), hasNul(p + 24)));
+    if (_mm_movemask_epi8(any) != 0) break;
   }
+  for (; end - p >= 8; p += 8)
+    if (_mm_movemask_epi8(hasNul(p)) != 0) break;
   return p;
 }
 #endif

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -198,6 +199,145 @@ void EncodeUtf8(char32_t cp, char *out) {
   }
 }
 
+// Widens the non-ASCII character at p into out and advances p past it;
+// returns the units written. The two- and three-byte forms, which hold nearly
+// every non-ASCII letter, are checked and decoded here in one step; the
+// four-byte form and every ill-formed sequence go through DecodeUtf8, so the
+// result is the same.
+inline size_t WidenNonAscii(const unsigned char *&p, const unsigned char *end, TCHAR *out) {
+  const unsigned int lead = p[0];
+  if (lead >= 0xC2 && lead <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+    out[0] = static_cast<TCHAR>(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+    p += 2;
+    return 1;
+  }
+  if ((lead & 0xF0) == 0xE0 && end - p >= 3 && (p[1] & 0xC0) == 0x80 && (p[2] & 0xC0) == 0x80) {
+    const unsigned int cp = ((lead & 0x0F) << 12) | ((p[1] & 0x3Fu) << 6) | (p[2] & 0x3Fu);
+    if (cp >= 0x800 && (cp < 0xD800 || cp > 0xDFFF)) {  // no overlong form, no surrogate
+      out[0] = static_cast<TCHAR>(cp);
+      p += 3;
+      return 1;
+    }
+  }
+  return WriteUtf16(DecodeUtf8(p, end), out);
+}
+
+// Widens the ASCII run at p into out, advancing out, and returns where the
+// run ends. Long runs go 32 bytes at a time; then sixteen bytes are tested
+// and widened at a time: a block that
+// holds a non-ASCII byte is stored whole all the same, and its ASCII part
+// kept, which may write up to sixteen units past the run but never past the
+// room for the bytes that remain. Shorter rests go eight, four, then one
+// byte at a time.
+inline const unsigned char *WidenAsciiRun(const unsigned char *p, const unsigned char *end,
+                                          TCHAR *&out) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 32; p += 32, out += 32) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+    if (_mm_movemask_epi8(_mm_or_si128(low, high)) != 0) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(low, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16), _mm_unpacklo_epi8(high, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 24), _mm_unpackhi_epi8(high, zero));
+  }
+  while (end - p >= 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_unpacklo_epi8(bytes, zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+    const unsigned int nonAscii = static_cast<unsigned int>(_mm_movemask_epi8(bytes));
+    if (nonAscii != 0) {
+      const unsigned int ascii = static_cast<unsigned int>(__builtin_ctz(nonAscii));
+      out += ascii;
+      return p + ascii;
+    }
+    p += 16;
+    out += 16;
+  }
+#endif
+  // The rest, below sixteen bytes, holds most short texts whole: four to
+  // fifteen ASCII bytes are widened as two pieces that overlap, the first
+  // and the last eight or four bytes.
+  const ptrdiff_t cbRest = end - p;
+  if (cbRest >= 8) {
+    if (WidenAsciiWord(p, out)) {
+      if (WidenAsciiWord(end - 8, out + cbRest - 8)) {
+        out += cbRest;
+        return end;
+      }
+      p += 8;
+      out += 8;
+    }
+  } else if (cbRest >= 4 && WidenAsciiQuarter(p, out)) {
+    if (WidenAsciiQuarter(end - 4, out + cbRest - 4)) {
+      out += cbRest;
+      return end;
+    }
+    p += 4;
+    out += 4;
+  }
+  for (; p != end && *p < 0x80; ++p) *out++ = *p;
+  return p;
+}
+
+// Narrows the non-ASCII unit at p (with its low surrogate) into out and
+// advances p past it; returns the bytes written. A lone surrogate becomes
+// U+FFFD, as DecodeUtf16 has it.
+inline size_t NarrowNonAscii(const TCHAR *&p, const TCHAR *end, char *out) {
+  const char32_t unit = *p;
+  if (unit < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (unit >> 6));
+    out[1] = static_cast<char>(0x80 | (unit & 0x3F));
+    ++p;
+    return 2;
+  }
+  if (unit < 0xD800 || unit > 0xDFFF) {
+    out[0] = static_cast<char>(0xE0 | (unit >> 12));
+    out[1] = static_cast<char>(0x80 | ((unit >> 6) & 0x3F));
+    out[2] = static_cast<char>(0x80 | (unit & 0x3F));
+    ++p;
+    return 3;
+  }
+  const char32_t cp = DecodeUtf16(p, end);
+  EncodeUtf8(cp, out);
+  return static_cast<size_t>(Utf8Size(cp));
+}
+
+// Narrows the ASCII run at p into out, advancing out, and returns where the
+// run ends. Long runs go sixteen units at a time; then eight units are
+// tested and narrowed at a time: a block that
+// holds a non-ASCII unit is stored whole all the same, and its ASCII part
+// kept, which never writes past the room of three bytes a unit.
+inline const TCHAR *NarrowAsciiRun(const TCHAR *p, const TCHAR *end, char *&out) {
+#if defined(__SSE2__)
+  const __m128i highBits = _mm_set1_epi16(static_cast<short>(0xFF80));
+  const __m128i zero = _mm_setzero_si128();
+  for (; end - p >= 16; p += 16, out += 16) {
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 8));
+    const __m128i anyHigh = _mm_and_si128(_mm_or_si128(low, high), highBits);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(anyHigh, zero)) != 0xFFFF) break;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(low, high));
+  }
+  while (end - p >= 8) {
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out), _mm_packus_epi16(units, units));
+    const unsigned int ascii = static_cast<unsigned int>(
+        _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, highBits), zero)));
+    if (ascii != 0xFFFF) {
+      const unsigned int cAscii = static_cast<unsigned int>(__builtin_ctz(~ascii)) / 2;
+      out += cAscii;
+      return p + cAscii;
+    }
+    p += 8;
+    out += 8;
+  }
+#endif
+  for (; p != end && *p < 0x80; ++p) *out++ = static_cast<char>(*p);
+  return p;
+}
+
 // The two directions, chosen by the unit types.
 char32_t Decode(const unsigned char *&p, const unsigned char *end) { return DecodeUtf8(p, end); }
 char32_t Decode(const TCHAR *&p, const TCHAR *end) { return DecodeUtf16(p, end); }
@@ -256,8 +396,8 @@ int WideCharToMultiByte(UINT uCodePage, DWORD dwFlags, const TCHAR *pSource, int
   return Convert(pSource, pSource + length, pDestination, static_cast<size_t>(cbDestination));
 }
 
-// Texts up to this many units convert in one pass into room for their longest
-// form; longer ones are measured first.
+// Texts up to this many units convert in one pass into a string with room for
+// their longest form.
 constexpr size_t kOnePassLimit = 1 << 16;
 
 std::string WideToUtf8(const TCHAR *pText, size_t cchText) {
@@ -267,7 +407,15 @@ std::string WideToUtf8(const TCHAR *pText, size_t cchText) {
     text.resize(WideToUtf8Into(pText, cchText, text.data()));
     return text;
   }
-  // Long texts are measured first rather than given three times their room.
+  if (cchText <= 0x7FFFFFFF / 3) {
+    // A long text goes into room for its longest form that is never filled
+    // in advance (the pages it does not reach are never touched), then into
+    // a string of its own size.
+    const std::unique_ptr<char[]> pRoom(new char[3 * cchText]);
+    return std::string(pRoom.get(), WideToUtf8Into(pText, cchText, pRoom.get()));
+  }
+  // A text so long that room for its longest form would exceed an int count
+  // is measured first.
   const int cch = static_cast<int>(cchText);
   const int size = WideCharToMultiByte(CP_UTF8, 0, pText, cch, nullptr, 0, nullptr, nullptr);
   if (size == 0) return std::string();  // longer than an int counts: refused
@@ -286,13 +434,14 @@ std::string WideToUtf8(LPCTSTR strText) {
 
 size_t WideToUtf8Into(const TCHAR *pSource, size_t cchSource, char *pDestination) {
   if (cchSource > 0x7FFFFFFF / 3) return 0;
-  // Most texts of a document are ASCII, copied without the full conversion.
-  const size_t ascii = AsciiRun(pSource, pSource + cchSource, pDestination);
-  if (ascii == cchSource) return ascii;
-  const int rest = static_cast<int>(cchSource - ascii);
-  return ascii + static_cast<size_t>(WideCharToMultiByte(CP_UTF8, 0, pSource + ascii, rest,
-                                                         pDestination + ascii, 3 * rest,
-                                                         nullptr, nullptr));
+  const TCHAR *p = pSource;
+  const TCHAR *const end = p + cchSource;
+  char *out = pDestination;
+  while (p != end) {
+    p = NarrowAsciiRun(p, end, out);
+    while (p != end && *p >= 0x80) out += NarrowNonAscii(p, end, out);
+  }
+  return static_cast<size_t>(out - pDestination);
 }
 
 char *WideToUtf8Terminated(LPCTSTR strText, char *pBuffer) {
@@ -328,22 +477,11 @@ size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination)
   const auto *p = reinterpret_cast<const unsigned char *>(pSource);
   const unsigned char *const end = p + cbSource;
   TCHAR *out = pDestination;
-  // Most texts handed over one at a time are short: ASCII widens sixteen,
-  // eight, then four bytes at a time, the last few byte by byte.
   while (p != end) {
-#if defined(__SSE2__)
-    for (; end - p >= 16 && CopyAsciiBlock(p, out); p += 16) out += 16;
-#endif
-    for (; end - p >= 8 && WidenAsciiWord(p, out); p += 8) out += 8;
-    if (end - p >= 4 && WidenAsciiQuarter(p, out)) {
-      p += 4;
-      out += 4;
-    }
-    for (; p != end && *p < 0x80; ++p) *out++ = *p;
-    if (p == end) break;
-    const unsigned char *next = p;
-    out += WriteUtf16(DecodeUtf8(next, end), out);
-    p = next;
+    p = WidenAsciiRun(p, end, out);
+    // Non-ASCII characters come in runs (a word, a line): the run is widened
+    // before ASCII is looked for again.
+    while (p != end && *p >= 0x80) out += WidenNonAscii(p, end, out);
   }
   return static_cast<size_t>(out - pDestination);
 }

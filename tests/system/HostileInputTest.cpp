@@ -327,11 +327,15 @@ bool ParsesAtPageEnd(const std::u16string &document, const std::u16string &store
   return bTree && bShown && bStreamed && handler.Lines() == expected;
 }
 
-// Whatever the text's alignment, ParseMemory reads no character after the
+// Whatever the text's alignment and length (short, or long enough to be
+// searched in groups of blocks), ParseMemory reads no character after the
 // terminator (with iSize larger than the text) or after iSize characters (a
 // text without terminator): here the next one is on a page that cannot be read.
 TEST_F(HostileInput, ParseMemoryReadsNothingAfterTheTerminatorOrISize) {
-  for (size_t cPadding = 0; cPadding < 8; ++cPadding) {
+  std::vector<size_t> paddings;
+  for (size_t cBase : {0, 64, 124})
+    for (size_t cPadding = cBase; cPadding < cBase + 8; ++cPadding) paddings.push_back(cPadding);
+  for (size_t cPadding : paddings) {
     const std::u16string document = u"<r/>" + std::u16string(cPadding, u' ');
     const int iLength = static_cast<int>(document.size());
     SCOPED_TRACE("padding " + std::to_string(cPadding));

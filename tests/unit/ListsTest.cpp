@@ -78,6 +78,34 @@ TEST(ReadElementList, RecordsHoldTheAttributesInDocumentOrder) {
   xml.ReleaseList(list);
 }
 
+// Siblings repeat attribute names, the same local name in several
+// namespaces, and more distinct names than a list remembers: every record
+// still carries its own attribute's local name and value.
+TEST(ReadElementList, RepeatedAttributeNamesAreEachRecordsOwn) {
+  DocumentProbe xml;
+  ASSERT_TRUE(xml.Parse(
+      u"<a xmlns:p=\"urn:p\" xmlns:q=\"urn:q\"><b x=\"1\" p:x=\"2\" q:x=\"3\"/>"
+      u"<c q:x=\"4\" x=\"5\" p:x=\"6\"/><d n1=\"\" n2=\"\" n3=\"\" n4=\"\" n5=\"\" n6=\"\" "
+      u"n7=\"\" n8=\"\" n9=\"\" n10=\"\"/><e n10=\"\" p:x=\"7\" n1=\"\" x=\"8\"/></a>"));
+  ElementList list;
+  ASSERT_TRUE(xml.ReadElementList(u"a", list));
+  const std::vector<std::vector<std::u16string>> expected = {
+      {u"x", u"x", u"x"},
+      {u"x", u"x", u"x"},
+      {u"n1", u"n2", u"n3", u"n4", u"n5", u"n6", u"n7", u"n8", u"n9", u"n10"},
+      {u"n10", u"x", u"n1", u"x"}};
+  ASSERT_EQ(list.Size(), expected.size());
+  for (unsigned int i = 0; i < list.Size(); ++i) {
+    std::vector<std::u16string> names;
+    for (unsigned int j = 0; j < list[i].Attributes.Size(); ++j)
+      names.emplace_back(static_cast<LPCTSTR>(list[i].Attributes[j].strName));
+    EXPECT_EQ(names, expected[i]) << "element " << i;
+  }
+  EXPECT_EQ(list[1].Attributes[2].strValue, COrnString(u"6"));
+  EXPECT_EQ(list[3].Attributes[3].strValue, COrnString(u"8"));
+  xml.ReleaseList(list);
+}
+
 // The sanitizer build finds the records of the first read leaking if the
 // second read does not free them.
 TEST(ReadElementList, ReadingAgainFreesTheOldRecordsAndAMissEmptiesTheList) {

@@ -129,14 +129,63 @@ TEST(TextConversion, InvalidUtf8BecomesReplacementCharacters) {
       {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
       {"\xE2\x82z", u"\uFFFDz"},               // maximal subpart, then ASCII
       {"\xFF\xFE", u"\uFFFD\uFFFD"},
+      // ill-formed sequences inside a run of non-ASCII characters
+      {"\xC3\xA9\xE2\x82\xC3\xA9", u"\u00E9\uFFFD\u00E9"},
+      {"\xE6\x97\xA5\xC3", u"\u65E5\uFFFD"},
+      {"\xC3\xA9\xED\xA0\x80\xC3\xA9", u"\u00E9\uFFFD\uFFFD\uFFFD\u00E9"},
+      {"\xC3\xA9\x80\xE0\x9F\xBF", u"\u00E9\uFFFD\uFFFD\uFFFD\uFFFD"},
   };
   for (const Case &c : cases) EXPECT_EQ(ToWide(c.bytes), c.expected);
+}
+
+// The edges of the two- and three-byte forms, alone, in a run, and after
+// ASCII blocks of every length up to two blocks, so that the non-ASCII
+// character falls at each position of a block.
+TEST(TextConversion, EdgesOfTheMultiByteFormsDecode) {
+  struct Case {
+    std::string bytes;
+    std::u16string expected;
+  } cases[] = {
+      {"\xC2\x80", u"\u0080"},
+      {"\xDF\xBF", u"\u07FF"},
+      {"\xE0\xA0\x80", u"\u0800"},
+      {"\xED\x9F\xBF", u"\uD7FF"},
+      {"\xEE\x80\x80", u"\uE000"},
+      {"\xEF\xBF\xBF", u"\uFFFF"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+      {"\xC2\x80\xDF\xBF\xE0\xA0\x80\xEF\xBF\xBF\xF0\x9F\x98\x80",
+       u"\u0080\u07FF\u0800\uFFFF\U0001F600"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(ToWide(c.bytes), c.expected);
+    for (size_t cAscii = 1; cAscii <= 40; ++cAscii) {
+      const std::string ascii(cAscii, 'a');
+      const std::u16string wideAscii(cAscii, u'a');
+      EXPECT_EQ(ToWide(ascii + c.bytes + ascii), wideAscii + c.expected + wideAscii);
+    }
+  }
 }
 
 TEST(TextConversion, LoneSurrogatesBecomeReplacementCharacters) {
   EXPECT_EQ(ToUtf8(std::u16string(u"a") + char16_t(0xD800) + u"b"), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
   EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xD83D))), "\xEF\xBF\xBD");  // high at the end
+}
+
+// A long text (over 65,536 units) is measured before it is converted: a
+// surrogate pair, a lone surrogate or non-ASCII characters at every place
+// around that length convert as they do alone.
+TEST(TextConversion, LongTextsAreMeasuredAlike) {
+  const std::u16string pair = u"\U0001F600";
+  const std::u16string loneHigh(1, char16_t(0xD83D));
+  for (const std::u16string &middle : {pair, loneHigh, std::u16string(u"\u00E9\u65E5")}) {
+    for (size_t cBefore = 65530; cBefore <= 65537; ++cBefore) {
+      const std::u16string wide = std::u16string(cBefore, u'a') + middle + u"b";
+      std::string expected(cBefore, 'a');
+      expected += ToUtf8(middle) + "b";
+      EXPECT_EQ(ToUtf8(wide), expected) << cBefore;
+    }
+  }
 }
 
 TEST(TextConversion, TerminatedInputCountsTheTerminator) {
