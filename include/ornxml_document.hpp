@@ -101,8 +101,8 @@ class ORNXML_API Document {
   /// The text of the addressed element and all its descendants.
   template <typename S = std::string>
   std::optional<S> text(const Address &address) const;
-  /// The value of the addressed element's attribute whose name equals name,
-  /// case ignored.
+  /// The value of the addressed element's attribute of exactly that
+  /// qualified name ("xml:lang"), matched as Element::attribute matches it.
   template <typename S = std::string>
   std::optional<S> attribute(const Address &address, TextView name) const;
   /// The addressed element's attributes in document order, each under its

@@ -29,7 +29,9 @@ inline constexpr bool is_text_type_v =
 /// ("xmlns", "xmlns:p"), and its prefix must be declared on the element or an
 /// ancestor ("xml" always is). An entry that answers bool refuses any other
 /// argument with false and changes nothing; an entry that answers an object
-/// (Document::create) throws UsageError.
+/// (Document::create) throws UsageError. Attribute names are matched
+/// exactly, case and prefix included, by every entry of the layer; only the
+/// steps of a slash path (see Address) ignore case.
 ///
 /// A borrowed text argument, UTF-8 or UTF-16. It converts implicitly from
 /// string literals, std::string, std::u16string and their views; it refers to

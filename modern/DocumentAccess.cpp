@@ -81,14 +81,9 @@ std::optional<S> Document::text(const Address &address) const {
 
 template <typename S>
 std::optional<S> Document::attribute(const Address &address, TextView name) const {
-  COrnString value;
-  const COrnString wantedName(name.utf16().c_str());
-  detail::DocumentObject &xml = object();
-  const bool found = ByAddress(
-      xml, address, [&](LPCTSTR path) { return xml.ReadAttribut(path, wantedName, value); },
-      [&](LPCTSTR path, DWORD index) { return xml.ReadAttribut(path, wantedName, value, index); });
-  if (!found) return std::nullopt;
-  return to_text<S>(View(value));
+  const std::optional<Element> addressed = element(address);
+  if (!addressed) return std::nullopt;
+  return addressed->attribute<S>(name);
 }
 
 template <typename S>

@@ -18,6 +18,7 @@ enum OptionSet : unsigned {
   kChanges = 1u << 1,    // --output, --dry-run
   kJson = 1u << 2,       // --json
   kXPath = 1u << 3,      // -N: the command takes XPath expressions
+  kFiles = 1u << 4,      // FILE... : one FILE or more
 };
 
 // One command of the tool.

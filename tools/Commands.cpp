@@ -5,7 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 #include <functional>
 #include <iostream>
 #include <vector>
@@ -15,6 +18,9 @@
 #include "OrnFileSystem.h"
 #include "PlainText.h"
 #include "ElementAddress.h"
+#include "FileReplacement.h"
+#include "ornxml_reader.hpp"
+#include "ToolXPath.h"
 #include "SaxPrinter.h"
 #include "ToolLog.h"
 
@@ -106,20 +112,104 @@ void MakeReadOnly(const std::string &file) {
     throw CommandFailure{EXIT_CANNOT_RUN, file + ": " + strerror(errno)};
 }
 
-// Every result of select's expression: each node's string-value, or with
-// --xml its XML; a number, string or boolean as XPath's string() writes it.
-std::vector<std::string> Selected(const ToolDocument &document, const CommandArguments &args) {
+// One result of select as plain text, as JSON and as XML.
+struct SelectedValue {
+  std::string text;  // the string-value, or XPath's string() of a value
+  std::string json;  // a JSON string, number, boolean or null
+  std::string xml;   // a node's XML; the text for a value
+};
+
+std::string JsonNumber(double number) {
+  if (std::isnan(number) || std::isinf(number)) return "null";
+  xmlChar *pText = xmlXPathCastNumberToString(number);
+  const std::string text = reinterpret_cast<const char *>(pText);
+  xmlFree(pText);
+  return text;
+}
+
+// The grammar validate checks against, as its refusal names it.
+std::string GrammarOf(const CommandArguments &args) {
+  if (!args.strDtd.empty()) return args.strDtd;
+  if (!args.strXsd.empty()) return args.strXsd;
+  if (!args.strRng.empty()) return args.strRng;
+  return "its DTD";
+}
+
+// The violations as error lines, then the verdict.
+[[noreturn]] void ThrowInvalid(const std::vector<ornxml::Diagnostic> &violations, const std::string &name,
+                               const std::string &path, const CommandArguments &args) {
+  std::string lines;
+  for (const ornxml::Diagnostic &violation : violations)
+    lines += Renamed(violation.to_string(), path, name) + "\n";
+  throw CommandFailure{EXIT_NEGATIVE, lines + name + ": not valid against " + GrammarOf(args)};
+}
+
+// Validates the file against an external DTD, on its tree.
+void ValidateByDtd(const std::string &file, const CommandArguments &args) {
+  ToolDocument document;
+  document.Open(file, args.bHuge);
   try {
-    const ornxml::XPathResult result =
-        document.Modern().query(args.strPath, Bindings(document, args.namespaces));
-    if (result.kind() != ornxml::XPathResult::Kind::NodeSet) return {result.string()};
-    return args.bXml ? result.xml() : result.strings();
-  } catch (const ornxml::XPathError &error) {
+    document.Modern().validate_dtd(args.strDtd);
+  } catch (const ornxml::ValidationError &error) {
+    ThrowInvalid(error.violations(), document.Name(), document.Input().Path(), args);
+  } catch (const ornxml::Error &error) {
     throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
   }
 }
 
-// A node's XML as it is, which may span lines, ending with a line feed.
+// Validates the file while the pull reader walks it, in constant memory.
+void ValidateStreaming(const std::string &file, const CommandArguments &args) {
+  const InputFile input(file);
+  ornxml::ReadOptions options;
+  options.huge = args.bHuge;
+  try {
+    ornxml::Reader reader(input.Path(), options);
+    try {
+      if (!args.strXsd.empty()) reader.validate_schema(args.strXsd);
+      if (!args.strRng.empty()) reader.validate_relaxng(args.strRng);
+      if (args.bValid) reader.validate_dtd();
+    } catch (const ornxml::ParseError &error) {
+      throw CommandFailure{EXIT_CANNOT_RUN, GrammarOf(args) + ": cannot load it (" + error.message() + ")"};
+    }
+    while (reader.read()) {
+    }
+  } catch (const ornxml::ValidationError &error) {
+    ThrowInvalid(error.violations(), input.Name(), input.Path(), args);
+  } catch (const ornxml::ParseError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, Renamed(ReadFailure(error.diagnostics().front(), input.Path()),
+                                                  input.Path(), input.Name())};
+  } catch (const ornxml::Error &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, Renamed(error.what(), input.Path(), input.Name())};
+  }
+}
+
+// Every result of select's expression: each node of a node-set, or the one
+// number, string or boolean.
+std::vector<SelectedValue> Selected(const ToolDocument &document, const CommandArguments &args) {
+  ToolXPath xpath(document.Modern().libxml2_tree(), Bindings(document, args.namespaces));
+  const XPathObject result = xpath.Evaluate(args.strPath);
+  std::vector<SelectedValue> values;
+  if (result->type == XPATH_NODESET) {
+    for (int i = 0; result->nodesetval != nullptr && i < result->nodesetval->nodeNr; ++i) {
+      const xmlNodePtr pNode = result->nodesetval->nodeTab[i];
+      xmlChar *pText = xmlXPathCastNodeToString(pNode);
+      const std::string text = reinterpret_cast<const char *>(pText);
+      xmlFree(pText);
+      const std::string xml = args.bXml ? NodeAsXml(pNode) : "";
+      values.push_back({text, JsonString(args.bXml ? xml : text), xml});
+    }
+    return values;
+  }
+  xmlChar *pText = xmlXPathCastToString(result.get());
+  const std::string text = reinterpret_cast<const char *>(pText);
+  xmlFree(pText);
+  const std::string json = result->type == XPATH_NUMBER    ? JsonNumber(result->floatval)
+                           : result->type == XPATH_BOOLEAN ? text
+                                                           : JsonString(text);
+  values.push_back({text, json, text});
+  return values;
+}
+
 std::string AsLines(const std::string &xml) {
   return !xml.empty() && xml.back() == '\n' ? xml : xml + "\n";
 }
@@ -133,13 +223,24 @@ std::string CommandArguments::*OperandField(const std::string &operand) {
 }
 
 int RunRoot(const CommandArguments &args) {
-  ToolDocument document;
-  document.Open(args.strFile, args.bHuge);
-  COrnString strRoot;
-  if (!document.Xml().GetRoot(strRoot))
-    throw CommandFailure{EXIT_NEGATIVE, args.strFile + ": the document has no root element"};
-  PrintValue(args, strRoot.ToUtf8());
-  return EXIT_DONE;
+  const InputFile input(args.strFile);
+  ornxml::ReadOptions options;
+  options.huge = args.bHuge;
+  try {
+    // The pull reader stops at the root's start tag: any size takes the same memory.
+    ornxml::Reader reader(input.Path(), options);
+    while (reader.read())
+      if (reader.kind() == ornxml::Reader::Kind::Element) {
+        PrintValue(args, reader.name());
+        return EXIT_DONE;
+      }
+  } catch (const ornxml::ParseError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, Renamed(ReadFailure(error.diagnostics().front(), input.Path()),
+                                                  input.Path(), input.Name())};
+  } catch (const ornxml::Error &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, Renamed(error.what(), input.Path(), input.Name())};
+  }
+  throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": no root element"};
 }
 
 int RunGet(const CommandArguments &args) {
@@ -249,44 +350,59 @@ int RunCreate(const CommandArguments &args) {
 }
 
 int RunValidate(const CommandArguments &args) {
-  if (args.strDtd.empty() == args.strXsd.empty())
-    throw CommandFailure{EXIT_CANNOT_RUN, "give either --dtd DTD or --xsd XSD"};
-  const bool bDtd = !args.strDtd.empty();
-  const std::string &strGrammar = bDtd ? args.strDtd : args.strXsd;
-  ToolDocument document;
-  document.Open(args.strFile, args.bHuge);
-  try {
-    if (bDtd)
-      document.Modern().validate_dtd(strGrammar);
-    else
-      document.Modern().validate_schema(strGrammar);
-  } catch (const ornxml::ValidationError &error) {
-    std::string lines;
-    for (const ornxml::Diagnostic &violation : error.violations())
-      lines += document.AsNamed(violation.to_string()) + "\n";
-    throw CommandFailure{EXIT_NEGATIVE, lines + document.Name() + ": not valid against " + strGrammar};
-  } catch (const ornxml::ParseError &error) {
-    throw CommandFailure{EXIT_CANNOT_RUN, strGrammar + ": cannot load it (" + error.message() + ")"};
-  } catch (const ornxml::Error &error) {
-    throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
+  const int grammars = !args.strDtd.empty() + !args.strXsd.empty() + !args.strRng.empty() + args.bValid;
+  if (grammars != 1) throw CommandFailure{EXIT_CANNOT_RUN, "give one of --dtd DTD, --xsd XSD, --rng RNG or --valid"};
+  ExitStatus worst = EXIT_DONE;
+  std::string lines;  // the error lines of every file before the last
+  for (const std::string &file : args.files) {
+    try {
+      if (args.strDtd.empty())
+        ValidateStreaming(file, args);
+      else
+        ValidateByDtd(file, args);
+      std::cout << file << ": valid\n";
+    } catch (const CommandFailure &failure) {
+      worst = std::max(worst, failure.status);
+      lines += failure.message + "\n";
+    }
   }
-  std::cout << document.Name() << ": valid\n";
+  if (worst != EXIT_DONE) {
+    lines.pop_back();
+    throw CommandFailure{worst, lines};
+  }
   return EXIT_DONE;
 }
 
 int RunSelect(const CommandArguments &args) {
-  ToolDocument document;
-  document.Open(args.strFile, args.bHuge);
-  const std::vector<std::string> results = Selected(document, args);
-  if (args.bJson) {
-    std::string out = "[";
-    for (size_t i = 0; i < results.size(); ++i) out += (i ? ", " : "") + JsonString(results[i]);
-    std::cout << out << "]\n";
-  } else {
-    for (const std::string &value : results)
-      std::cout << (args.bXml ? AsLines(value) : Escaped(value) + "\n");
+  const bool bNamed = args.bWithFileNames || args.files.size() > 1;
+  bool bSelected = false;
+  std::optional<CommandFailure> unreadable;
+  for (const std::string &file : args.files) {
+    ToolDocument document;
+    std::vector<SelectedValue> values;
+    try {
+      document.Open(file, args.bHuge);
+      values = Selected(document, args);
+    } catch (const CommandFailure &failure) {
+      if (failure.status != EXIT_CANNOT_RUN || args.files.size() == 1) throw;
+      if (!args.bQuiet) std::cerr << "ornxml select: " << failure.message << "\n";  // the other files still count
+      unreadable = failure;
+      continue;
+    }
+    bSelected = bSelected || !values.empty();
+    const std::string prefix = bNamed ? file + ":" : "";
+    if (args.bJson) {
+      std::string out = "[";
+      for (size_t i = 0; i < values.size(); ++i) out += (i ? ", " : "") + values[i].json;
+      std::cout << (bNamed ? "{\"file\": " + JsonString(file) + ", \"results\": " + out + "]}" : out + "]")
+                << "\n";
+      continue;
+    }
+    for (const SelectedValue &value : values)
+      std::cout << prefix << (args.bXml ? AsLines(value.xml) : Escaped(value.text) + "\n");
   }
-  if (results.empty()) throw CommandFailure{EXIT_NEGATIVE, "nothing selected by " + args.strPath};
+  if (unreadable) throw CommandFailure{EXIT_CANNOT_RUN, "not every file could be read"};
+  if (!bSelected) throw CommandFailure{EXIT_NEGATIVE, "nothing selected by " + args.strPath};
   return EXIT_DONE;
 }
 
@@ -307,6 +423,35 @@ int RunSax(const CommandArguments &args) {
   std::cout << std::flush;
   if (printer.FirstError())
     throw CommandFailure{EXIT_CANNOT_RUN, WithoutLineZero(printer.FirstError()->to_string())};
+  return EXIT_DONE;
+}
+
+int RunFormat(const CommandArguments &args) {
+  struct stat info;
+  if (args.format.bInPlace && (args.strFile == "-" || (stat(args.strFile.c_str(), &info) == 0 && !S_ISREG(info.st_mode))))
+    throw CommandFailure{EXIT_CANNOT_RUN, args.strFile + ": not a regular file, so not changed in place "
+                                                         "(--output names where the result goes)"};
+  ToolDocument document;
+  document.Open(args.strFile, FormatReadOptions(args.format, args.bHuge));
+  const std::string bytes = Formatted(document.Modern(), args.format);
+  const std::string target = args.format.bInPlace ? args.strFile
+                             : args.output.strOutput.empty() ? "-"
+                                                             : args.output.strOutput;
+  if (IsStreamTarget(target))
+    WriteToStream(target, bytes);
+  else
+    ReplaceFile(target, bytes);
+  return EXIT_DONE;
+}
+
+int RunEdit(const CommandArguments &args) {
+  if (args.edits.empty())
+    throw CommandFailure{EXIT_CANNOT_RUN, "give an operation: -u, -i, -a, -s, -r, -d or -m"};
+  for (const EditOperation &operation : args.edits) RequireComplete(operation);
+  ToolDocument document;
+  document.Open(args.strFile, args.bHuge);
+  ApplyEdits(document.Modern(), args.edits, Bindings(document, args.namespaces), args.bAllowEmpty);
+  document.Write(args.output);
   return EXIT_DONE;
 }
 

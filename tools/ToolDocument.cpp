@@ -21,8 +21,6 @@ COrnString Wide(const std::string &strText) { return COrnString::FromUtf8(strTex
 
 std::string Utf8(LPCTSTR strText) { return COrnString(strText).ToUtf8(); }
 
-namespace {
-
 // libxml2's message for a document it refused, on one line, naming the file
 // where libxml2 names none (its line is then one of an entity's text, not of
 // the file), with the tool's own advice where libxml2 gives that of its
@@ -38,15 +36,21 @@ std::string ReadFailure(const ornxml::Diagnostic &diagnostic, const std::string 
   return named.to_string();
 }
 
-}  // namespace
-
 void ToolDocument::Open(const std::string &strFile, bool bHuge) {
+  ornxml::ReadOptions options;
+  options.huge = bHuge;
+  Read(strFile, bHuge ? &options : nullptr);
+}
+
+void ToolDocument::Open(const std::string &strFile, const ornxml::ReadOptions &options) {
+  Read(strFile, &options);
+}
+
+void ToolDocument::Read(const std::string &strFile, const ornxml::ReadOptions *pOptions) {
   m_Input.emplace(strFile);
   try {
-    ornxml::ReadOptions options;
-    options.huge = bHuge;
-    m_Document = bHuge ? ornxml::Document::open(m_Input->Path(), options)
-                       : ornxml::Document::open(m_Input->Path());
+    m_Document = pOptions != nullptr ? ornxml::Document::open(m_Input->Path(), *pOptions)
+                                     : ornxml::Document::open(m_Input->Path());
   } catch (const ornxml::ParseError &error) {
     throw CommandFailure{EXIT_CANNOT_RUN, AsNamed(ReadFailure(error.diagnostics().front(), m_Input->Path()))};
   } catch (const ornxml::Error &error) {

@@ -33,9 +33,13 @@ const CLI::Validator kFileName(
 // Adds the command's arguments and options, as its row in the table says.
 CLI::App *AddCommand(CLI::App &app, const Command &command, CommandArguments &args) {
   CLI::App *sub = app.add_subcommand(command.name, command.summary);
-  sub->add_option("FILE", args.strFile, "The XML file")->required()->check(kFileName);
+  if (command.options & kFiles)
+    sub->add_option("FILE", args.files, "The XML files")->required()->check(kFileName);
+  else
+    sub->add_option("FILE", args.strFile, "The XML file")->required()->check(kFileName);
+  // After FILE... an operand is taken from the end by TakeOperandsAfterFiles.
   for (const char *operand : command.operands)
-    sub->add_option(operand, args.*OperandField(operand))->required()->check(kUtf8);
+    sub->add_option(operand, args.*OperandField(operand))->required(!(command.options & kFiles))->check(kUtf8);
   if (command.options & kAddressed)
     sub->add_option("--index", args.index, "Address PATH as an XPath location path with this element index");
   if (command.options & (kAddressed | kXPath))
@@ -54,6 +58,19 @@ CLI::App *AddCommand(CLI::App &app, const Command &command, CommandArguments &ar
   }
   if (command.addOwnOptions) command.addOwnOptions(*sub, args);
   return sub;
+}
+
+// CLI11 gives every positional argument to FILE...; the last one is the
+// operand that follows them (select's XPATH).
+void TakeOperandsAfterFiles(const Command &command, CommandArguments &args) {
+  if (!(command.options & kFiles) || command.operands.empty()) return;
+  std::string &operand = args.*OperandField(command.operands.front());
+  if (operand.empty() && args.files.size() > 1) {
+    operand = args.files.back();
+    args.files.pop_back();
+  }
+  if (operand.empty())
+    throw CommandFailure{EXIT_CANNOT_RUN, std::string(command.operands.front()) + " is required"};
 }
 
 bool IsCommand(const std::string &name) {
@@ -105,8 +122,9 @@ int Main(int argc, char **argv) {
   app.footer(ExitStatusFooter());
   app.set_version_flag("--version", "ornxml " ORNXML_VERSION_STRING);
   app.require_subcommand(1, 1);
-  bool bTrace = false, bQuiet = false;
+  bool bTrace = false;
   CommandArguments args;
+  bool &bQuiet = args.bQuiet;
   app.add_flag("--trace", bTrace, "Print the library's trace log to standard error");
   app.add_flag("--huge", args.bHuge,
                "Read documents with libxml2's huge-document option: no limit on depth, text "
@@ -131,7 +149,9 @@ int Main(int argc, char **argv) {
     }
     InstallToolLog(bTrace);
     QuietLibxml2Messages(bTrace);
-    const int status = byApp.at(app.get_subcommands().front())->run(args);
+    const Command &command = *byApp.at(app.get_subcommands().front());
+    TakeOperandsAfterFiles(command, args);
+    const int status = command.run(args);
     FlushStandardOutput();
     return status;
   } catch (const CommandFailure &failure) {

@@ -112,7 +112,7 @@ TEST_F(Tool, SelectPrintsEveryResultWithNamespaceBindings) {
       {false, {"select", m_strFile, "//Item[2]", "--xml", "--json"}, "[\"<Item name=\\\"second\\\">two</Item>\"]\n"},
       {false, {"select", m_strFile, "count(//Item)", "--xml"}, "3\n"},
       {false, {"select", parts, "//p:item", "--xml", "-N", "p=urn:example:parts"},
-       "<p:item p:code=\"A1\" xml:lang=\"de\">Schraube</p:item>\n"},
+       "<p:item xmlns:p=\"urn:example:parts\" p:code=\"A1\" xml:lang=\"de\">Schraube</p:item>\n"},
       {false, {"select", parts, "/", "--xml"}, ReadFile(parts)},  // ends with its own line feed
       {true, {"select", mime, "/_:mime-info/_:mime-type[@type='application/pdf']/_:comment[not(@xml:lang)]"},
        "PDF document\n"},
@@ -218,7 +218,7 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
       {{"select", m_strFile, "//Item["}, 2, "//Item[: Invalid expression"},
       {{"select", m_strFile, "//p:Item", "-N", "p"}, 2, "-N p: give PREFIX=URI"},
       {{"set", m_strFile, "Config/Item", "x", "--dry-run", "--output", "o.xml"}, 2, "excludes"},
-      {{"validate", m_strFile}, 2, "give either --dtd DTD or --xsd XSD"},
+      {{"validate", m_strFile}, 2, "give one of --dtd DTD, --xsd XSD, --rng RNG or --valid"},
       {{"frobnicate", m_strFile}, 2, "unknown command frobnicate"},
       {{}, 2, "A subcommand is required"},
   };

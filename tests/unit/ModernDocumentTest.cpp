@@ -61,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ModernDocument, ReadsAttributesAndChildrenAsValues) {
   const ornxml::Document document = ornxml::Document::parse(kConfig);
   EXPECT_EQ(document.root_name(), "Config");
-  EXPECT_EQ(document.attribute("Config/Group", "ID"), "net");  // case ignored
+  EXPECT_EQ(document.attribute("Config/Group", "id"), "net");
+  EXPECT_EQ(document.attribute("Config/Group", "ID"), std::nullopt);  // names are exact
+  EXPECT_EQ(document.attribute("Config/Group", "ID"), document.element("Config/Group")->attribute("ID"));
   EXPECT_EQ(document.attribute("Config/Group", "missing"), std::nullopt);
   EXPECT_EQ(document.attribute<std::u16string>(ornxml::at("/Config/Item", 2), u"name"), u"city");
 
@@ -185,12 +187,12 @@ TEST(ModernDocument, EachCallIsTheDocumentInterfacesCallWithItsTraceEntries) {
     LogCapture log;
     COrnString value;
     classic.GetElementText(u"/Config/Item", value, 2);
-    classic.ReadAttribut(COrnString(u"Config/Group"), COrnString(u"id"), value);
+    classic.GetElementText(u"Config/Group/Item", value);
     classicEntries = log.Entries();
   }
   LogCapture log;
   modern.text(ornxml::at("/Config/Item", 2));
-  modern.attribute("Config/Group", "id");
+  modern.text("Config/Group/Item");
   EXPECT_EQ(log.Entries(), classicEntries);
 }
 
