@@ -196,10 +196,11 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
   const bool bOpened = strFilename != nullptr &&
                        ReadInPlace(
                            [&] {
-                             return ReadDocumentFile(
-                                 Utf8Text(strFilename).Chars(),
-                                 strEncoding != nullptr ? Utf8Text(strEncoding).Chars() : nullptr,
-                                 iOptions);
+                             const Utf8Text encoding(strEncoding);
+                             return ReadDocumentFile(Utf8Text(strFilename).Chars(),
+                                                     strEncoding != nullptr ? encoding.Chars()
+                                                                            : nullptr,
+                                                     iOptions);
                            },
                            strFilename);
   if (!bOpened) {

@@ -6,24 +6,22 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "OrnTextConversion.h"
+
 namespace ornxml::detail {
 
-namespace {
-
-std::string WithoutTrailingBreaks(const char *pText) {
-  std::string text = pText != nullptr ? pText : "";
+std::string MessageText(std::string_view message) {
+  std::string text = WellFormedUtf8(message);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
 }
-
-}  // namespace
 
 Diagnostic DiagnosticOf(const xmlError &error) {
   Diagnostic diagnostic;
   diagnostic.file = error.file != nullptr ? error.file : "";
   diagnostic.line = error.line;
   diagnostic.column = error.int2;
-  diagnostic.message = WithoutTrailingBreaks(error.message);
+  diagnostic.message = MessageText(error.message != nullptr ? error.message : "");
   return diagnostic;
 }
 
@@ -78,7 +76,7 @@ void ErrorCapture::OnGeneric(void *pContext, const char *pFormat, ...) {
 }
 
 void ErrorCapture::FlushGeneric() {
-  const std::string message = WithoutTrailingBreaks(m_strPendingGeneric.c_str());
+  const std::string message = MessageText(m_strPendingGeneric);
   m_strPendingGeneric.clear();
   if (message.empty()) return;
   m_errors.push_back(Diagnostic{"", 0, 0, message});

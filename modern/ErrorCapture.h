@@ -5,6 +5,7 @@
 #include <libxml/xmlerror.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Libxml2Compat.h"
@@ -42,7 +43,12 @@ class ErrorCapture {
   bool m_bFatalSeen = false;
 };
 
-// The diagnostic of a libxml2 error record, its message without line breaks.
+// A message of libxml2 as a diagnostic's text: without its trailing line
+// breaks, and without the bytes of a character libxml2 cut in two when it
+// shortened a quoted text.
+std::string MessageText(std::string_view message);
+
+// The diagnostic of a libxml2 error record, its message as MessageText makes it.
 Diagnostic DiagnosticOf(const xmlError &error);
 
 }  // namespace ornxml::detail

@@ -399,6 +399,22 @@ TEST_F(Tool, CreateWritesUtf8AndKeepsAnExistingFileUnlessForced) {
   EXPECT_EQ(Run({"create", created, "X", "--encoding", "latin1"}).status, 2);
 }
 
+// Output is what it claims to be: create --force on a loop of symbolic links
+// says why it cannot and keeps the links. (A selected string that is not
+// UTF-8 can no longer arise: arguments that are not UTF-8 are refused.)
+TEST_F(Tool, OutputIsWhatItClaimsToBe) {
+  const std::string first = m_Dir.File("first.xml"), second = m_Dir.File("second.xml");
+  ASSERT_EQ(symlink("second.xml", first.c_str()), 0);
+  ASSERT_EQ(symlink("first.xml", second.c_str()), 0);
+  const Outcome loop = Run({"create", first, "R", "--force"});
+  EXPECT_EQ(loop.status, 2);
+  EXPECT_EQ(loop.err, "ornxml create: " + first + ": not created (" + first +
+                          ": Too many levels of symbolic links)\n");
+  struct stat info;
+  ASSERT_EQ(lstat(first.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
 // The violations a validation reports, as "LINE: message" each: from
 // xmllint's "FILE:LINE: element X: ... error : message" lines, or from the
 // tool's "ornxml validate: FILE:LINE: message" lines.
