@@ -10,6 +10,7 @@
 
 #include "BenchCases.h"
 #include "GeneratedPipe.h"
+#include "Libxml2Compat.h"
 #include "OrnTextConversion.h"
 #include "PeakMemory.h"
 #include "UserConversion.h"
@@ -103,7 +104,7 @@ void CountCollected(void *pContext) { ++CollectorOf(pContext)->counts.cEvents; }
 SaxCounts CountWithSax1(const std::string &strPath, bool &bParsed) {
   xmlSAXHandler table = Sax1Table(CountEvent, CountStart, CountEnd, CountText, CountEnd);
   SaxCounts counts;
-  bParsed = xmlSAXUserParseFile(&table, &counts, strPath.c_str()) == 0;
+  bParsed = ParseFileIntoSaxTable(&table, &counts, strPath.c_str());
   return counts;
 }
 
@@ -111,7 +112,7 @@ SaxCounts ConvertWithSax1(const std::string &strPath, bool &bParsed) {
   xmlSAXHandler table =
       Sax1Table(CountCollected, ConvertStart, ConvertEnd, ConvertText, ConvertComment);
   Utf16Collector collector;
-  bParsed = xmlSAXUserParseFile(&table, &collector, strPath.c_str()) == 0;
+  bParsed = ParseFileIntoSaxTable(&table, &collector, strPath.c_str());
   return collector.counts;
 }
 
@@ -354,7 +355,7 @@ void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
     for (auto _ : Measured(state)) {
       bool bParsed = false;
       benchmark::DoNotOptimize(CountWithSax1(path, bParsed));
-      if (!Check(state, bParsed, "xmlSAXUserParseFile failed")) break;
+      if (!Check(state, bParsed, "the SAX1 parse failed")) break;
     }
   });
 

@@ -176,7 +176,6 @@ BOOL FollowSlashPath(xmlDocPtr pDocument, const COrnString &strPath, xmlNodePtr 
 BOOL SelectElement(xmlDocPtr pDocument, COrnString strNodePath, DWORD dwIndexElement,
                    xmlNodePtr &NodePtr) {
   const std::string expression = IndexedXPathExpression(strNodePath, dwIndexElement);
-  xmlXPathInit();
   const XmlXPathContextHolder context(xmlXPathNewContext(pDocument));
   if (!context) return FALSE;
   const XmlXPathObjectHolder result(xmlXPathEvalExpression(XmlText(expression), context.get()));

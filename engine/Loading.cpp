@@ -7,6 +7,7 @@
 #include <libxml/parserInternals.h>
 
 #include "EntityExpansion.h"
+#include "Libxml2Compat.h"
 #include "Loading.h"
 #include "OrnFileSystem.h"
 #include "OrnXml.h"
@@ -43,18 +44,13 @@ constexpr LoadingTexts kCreateXMLFile{
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The parser options that stand for libxml2's process-wide defaults, which
-// xmlParseFile and xmlParseMemory honour and xmlReadMemory replaces by its
-// options: a caller that set them sees the same tree from either.
-int OptionsOfProcessDefaults() {
-  int iOptions = 0;
-  if (xmlSubstituteEntitiesDefaultValue != 0) iOptions |= XML_PARSE_NOENT;
-  if (xmlLoadExtDtdDefaultValue != 0) iOptions |= XML_PARSE_DTDLOAD;
-  if ((xmlLoadExtDtdDefaultValue & XML_COMPLETE_ATTRS) != 0) iOptions |= XML_PARSE_DTDATTR;
-  if (xmlDoValidityCheckingDefaultValue != 0) iOptions |= XML_PARSE_DTDVALID;
-  if (xmlKeepBlanksDefaultValue == 0) iOptions |= XML_PARSE_NOBLANKS;
-  if (xmlPedanticParserDefaultValue != 0) iOptions |= XML_PARSE_PEDANTIC;
-  return iOptions;
+// A parse that ran out of memory or into one of libxml2's size limits may
+// have left a well-formed but truncated tree (libxml2 2.12 cuts a text node
+// over 10 MB and goes on): the document is refused, never kept in part.
+xmlDocPtr CompleteDocument(xmlParserCtxtPtr pParserCtxt, xmlDocPtr pDocument) {
+  XmlDocHolder pHeld(pDocument);
+  if (!pHeld || !pParserCtxt->wellFormed || pParserCtxt->errNo == XML_ERR_NO_MEMORY) return nullptr;
+  return pHeld.release();
 }
 
 // The tree xmlParseFile builds, from a context made the same way (so every
@@ -67,16 +63,23 @@ xmlDocPtr ParseFileAsParseFileDoes(const char *pFileName) {
   XmlParserCtxtHolder pParserCtxt(xmlCreateFileParserCtxt(pFileName));
   if (!pParserCtxt) return nullptr;
   if (pParserCtxt->directory == nullptr) pParserCtxt->directory = xmlParserGetDirectory(pFileName);
-  pParserCtxt->recovery = 0;
-  pParserCtxt->dictNames = 1;
-  pParserCtxt->options |= XML_PARSE_COMPACT;
+  xmlCtxtUseOptions(pParserCtxt.get(), ProcessDefaultParseOptions() | XML_PARSE_COMPACT);
+  ApplyOwnExpansionBound(pParserCtxt.get());
   xmlParseDocument(pParserCtxt.get());
-  XmlDocHolder pDocument(std::exchange(pParserCtxt->myDoc, nullptr));
-  if (!pDocument || !pParserCtxt->wellFormed) return nullptr;
-  const xmlParserInputPtr pInput = pParserCtxt->input;
-  if (pInput != nullptr && pInput->buf != nullptr)  // a compressed file is saved compressed
-    pDocument->compression = pInput->buf->compressed > 0 ? 9 : pInput->buf->compressed;
+  XmlDocHolder pDocument(CompleteDocument(pParserCtxt.get(), std::exchange(pParserCtxt->myDoc, nullptr)));
+  // A compressed file is saved compressed, as xmlParseFile has it.
+  if (pDocument && pDocument->compression > 0) pDocument->compression = 9;
   return pDocument.release();
+}
+
+// libxml2's xmlReadMemory or xmlReadFile (read in the context it is given),
+// in a context of its own under the library's bound on entity expansion.
+template <typename Read>
+xmlDocPtr ReadInOwnContext(Read read) {
+  XmlParserCtxtHolder pParserCtxt(xmlNewParserCtxt());
+  if (!pParserCtxt) return nullptr;
+  ApplyOwnExpansionBound(pParserCtxt.get());
+  return CompleteDocument(pParserCtxt.get(), read(pParserCtxt.get()));
 }
 
 // Parses UTF-8 bytes whatever encoding their declaration names, and keeps the
@@ -87,8 +90,10 @@ xmlDocPtr ParseFileAsParseFileDoes(const char *pFileName) {
 xmlDocPtr ParseUtf8Document(const Utf8Text &text, int iOptions) {
   const std::string declared = DeclaredEncoding(text.Text());
   if (!declared.empty() && !IsKnownEncoding(declared.c_str())) return nullptr;
-  xmlDocPtr pDocument = xmlReadMemory(text.Chars(), text.Length(), nullptr, nullptr,
-                                      XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT | iOptions);
+  xmlDocPtr pDocument = ReadInOwnContext([&](xmlParserCtxtPtr pParserCtxt) {
+    return xmlCtxtReadMemory(pParserCtxt, text.Chars(), text.Length(), nullptr, nullptr,
+                             XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT | iOptions);
+  });
   if (pDocument == nullptr) return nullptr;
   if (pDocument->encoding != nullptr) xmlFree(const_cast<xmlChar *>(pDocument->encoding));
   pDocument->encoding =
@@ -98,11 +103,11 @@ xmlDocPtr ParseUtf8Document(const Utf8Text &text, int iOptions) {
 
 // Reads the file in the named encoding (NULL: detected). An encoding libxml2
 // does not know gives no document rather than a silently different decoding.
-xmlDocPtr ReadFileInEncoding(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
-  if (strEncoding == nullptr) return xmlReadFile(Utf8Text(strFilename).Chars(), nullptr, iOptions);
-  const Utf8Text encoding(strEncoding);
-  if (!IsKnownEncoding(encoding.Chars())) return nullptr;
-  return xmlReadFile(Utf8Text(strFilename).Chars(), encoding.Chars(), iOptions);
+xmlDocPtr ReadFileInEncoding(const char *pFileName, const char *pEncoding, int iOptions) {
+  if (pEncoding != nullptr && !IsKnownEncoding(pEncoding)) return nullptr;
+  return ReadInOwnContext([&](xmlParserCtxtPtr pParserCtxt) {
+    return xmlCtxtReadFile(pParserCtxt, pFileName, pEncoding, iOptions);
+  });
 }
 
 // A document whose entity references read as far more text than it holds is
@@ -144,6 +149,14 @@ bool IsKnownEncoding(const char *pName) {
   return true;
 }
 
+xmlDocPtr ReadDocumentFile(const char *pFileName) {
+  return WithinExpansionBound(ParseFileAsParseFileDoes(pFileName));
+}
+
+xmlDocPtr ReadDocumentFile(const char *pFileName, const char *pEncoding, int iOptions) {
+  return WithinExpansionBound(ReadFileInEncoding(pFileName, pEncoding, iOptions), iOptions);
+}
+
 xmlDocPtr ReadDocumentBuffer(const TCHAR *pBuffer, int iSize, int iOptions) {
   const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
   return text.Length() > 0 ? WithinExpansionBound(ParseUtf8Document(text, iOptions), iOptions)
@@ -167,8 +180,7 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename) {
   TraceScope trace(kOpenFile.strExit, kOpenFile.strEntry, strFilename);
   if (strFilename != nullptr) {
     if (m_bOpen) Close();
-    HoldDocument(WithinExpansionBound(ParseFileAsParseFileDoes(Utf8Text(strFilename).Chars())),
-                 strFilename);
+    HoldDocument(ReadDocumentFile(Utf8Text(strFilename).Chars()), strFilename);
   }
   if (strFilename == nullptr || !m_bOpen) {
     COrnLog::GetInstance()->AddError(kOpenFile.strFailure, strFilename);
@@ -184,8 +196,11 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
   const bool bOpened = strFilename != nullptr &&
                        ReadInPlace(
                            [&] {
-                             return WithinExpansionBound(
-                                 ReadFileInEncoding(strFilename, strEncoding, iOptions), iOptions);
+                             const Utf8Text encoding(strEncoding);
+                             return ReadDocumentFile(Utf8Text(strFilename).Chars(),
+                                                     strEncoding != nullptr ? encoding.Chars()
+                                                                            : nullptr,
+                                                     iOptions);
                            },
                            strFilename);
   if (!bOpened) {
@@ -206,7 +221,7 @@ BOOL COrnXml::ParseMemory(TCHAR *pBuffer, int iSize) {
   const bool bParsed =
       pBuffer != nullptr &&
       ReadInPlace(
-          [&] { return ReadDocumentBuffer(pBuffer, iSize, OptionsOfProcessDefaults()); },
+          [&] { return ReadDocumentBuffer(pBuffer, iSize, ProcessDefaultParseOptions()); },
           u"");
   if (!bParsed) {
     COrnLog::GetInstance()->AddError(kParseMemory.strFailure);

@@ -158,7 +158,10 @@ class ORNXML_API Document {
   void save_as(const std::filesystem::path &file) const;
   /// The document as bytes in encoding (any encoding libxml2 writes, named as
   /// in an XML declaration), with a declaration that names it, indented when
-  /// indent is true. Throws UsageError for an encoding libxml2 cannot write.
+  /// indent is true. Throws UsageError for an encoding libxml2 cannot write,
+  /// for a document without a root element, and when the bytes would not
+  /// parse again (a name holds a character the encoding lacks, which libxml2
+  /// would write as a character reference).
   std::string to_bytes(std::string_view encoding = "UTF-8", bool indent = true) const;
   /// The document as UTF-8 text with a declaration naming UTF-8.
   std::string to_string(bool indent = true) const { return to_bytes("UTF-8", indent); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ornxml_node.hpp"
@@ -220,11 +221,9 @@ class ORNXML_API XPathResult {
   friend class Element;
   friend class Document;
   friend class XPath;
-  struct Free {
-    void operator()(_xmlXPathObject *result) const noexcept;
-  };
-  XPathResult(detail::DocumentObject *object, _xmlXPathObject *result) noexcept
-      : m_object(object), m_result(result, Free()) {}
+  // Takes over result. Its nodes may be gone by the time it ends, so ending
+  // it reads none of them.
+  XPathResult(detail::DocumentObject *object, _xmlXPathObject *result);
   // Evaluates expression with context as the context node (NULL: the document).
   static XPathResult evaluate(detail::DocumentObject &object, _xmlNode *context,
                               TextView expression, const Namespaces &namespaces);

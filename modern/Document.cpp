@@ -47,11 +47,11 @@ std::string SilentParseFailure(TextView text) {
   throw ParseError(std::move(errors));
 }
 
-// The same read as the interface's, for a name it cannot carry.
+// The interface's own reading, for a name it cannot carry.
 xmlDocPtr ReadNativeName(const std::filesystem::path &file, const ReadOptions *options) {
-  if (options == nullptr) return xmlParseFile(file.c_str());
-  return xmlReadFile(file.c_str(), options->encoding.empty() ? nullptr : options->encoding.c_str(),
-                     detail::Libxml2Options(*options));
+  if (options == nullptr) return ReadDocumentFile(file.c_str());
+  return ReadDocumentFile(file.c_str(), options->encoding.empty() ? nullptr : options->encoding.c_str(),
+                          detail::Libxml2Options(*options));
 }
 
 void ReadInto(DocumentObject &object, const std::filesystem::path &file,

@@ -119,7 +119,7 @@ struct Reader::State {
 
   // Takes libxml2's messages about the document: violations for the end of
   // the walk, errors for the ParseError of a walk that fails.
-  static void OnError(void *pContext, xmlErrorPtr pError) {
+  static void OnError(void *pContext, XmlErrorRecord pError) {
     auto *pState = static_cast<State *>(pContext);
     if (pError == nullptr || pError->level < XML_ERR_ERROR) return;
     Diagnostic diagnostic = detail::DiagnosticOf(*pError);

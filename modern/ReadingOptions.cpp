@@ -13,16 +13,10 @@ namespace ornxml::detail {
 
 namespace {
 
-// libxml2 from 2.14 refuses external entities per parse; before, only the
-// process-wide entity loader can, so the layer installs one that refuses on
-// a thread that asked for it and hands every other load to the loader it
-// replaced.
-#if LIBXML_VERSION >= 21400
-constexpr int kRefuseExternalEntities = XML_PARSE_NO_XXE;
-void InstallRefusingLoader() {}
-#else
-constexpr int kRefuseExternalEntities = 0;
-
+// Only the process-wide entity loader refuses external entities in every
+// libxml2 release (XML_PARSE_NO_XXE from 2.14 drops them without an error),
+// so the layer installs one that refuses on a thread that asked for it and
+// hands every other load to the loader it replaced.
 thread_local bool t_bRefusingExternal = false;
 xmlExternalEntityLoader g_pPreviousLoader = nullptr;
 
@@ -38,22 +32,15 @@ void InstallRefusingLoader() {
     xmlSetExternalEntityLoader(RefusingLoader);
   });
 }
-#endif
 
-bool RefusesExternal(bool bRefusing) {
-#if LIBXML_VERSION >= 21400
-  return bRefusing;
-#else
-  return std::exchange(t_bRefusingExternal, bRefusing);
-#endif
-}
+bool RefusesExternal(bool bRefusing) { return std::exchange(t_bRefusingExternal, bRefusing); }
 
 }  // namespace
 
 int Libxml2Options(const ReadOptions &options) {
   int iOptions = XML_PARSE_NONET | options.libxml2_options;
   if (!options.keep_blanks) iOptions |= XML_PARSE_NOBLANKS;
-  if (options.substitute_entities) iOptions |= XML_PARSE_NOENT | kRefuseExternalEntities;
+  if (options.substitute_entities) iOptions |= XML_PARSE_NOENT;
   if (options.huge) iOptions |= XML_PARSE_HUGE;
   return iOptions;
 }

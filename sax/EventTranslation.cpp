@@ -99,12 +99,45 @@ void KeepDeclaration(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName, int iTy
   xmlSAX2EntityDecl(pParserCtxt, pName, iType, pPublicID, pSystemID, pContent);
 }
 
+// The bytes of the document read so far.
 size_t ConsumedBytes(xmlParserCtxtPtr pParserCtxt) {
   const xmlParserInputPtr pInput = pParserCtxt->input;
-  const size_t cbRead =
-      pInput == nullptr ? 0 : pInput->consumed + static_cast<size_t>(pInput->cur - pInput->base);
-  return cbRead + pParserCtxt->sizeentities;
+  return pInput == nullptr ? 0 : pInput->consumed + static_cast<size_t>(pInput->cur - pInput->base);
 }
+// Where the last reference was found and whether it stood in an attribute
+// value, so that a run of references is scanned once, not once each.
+struct ReferencePlace {
+  xmlParserInputPtr pInput = nullptr;
+  size_t cbOffset = 0;
+  bool bInAttribute = false;
+};
+thread_local ReferencePlace t_LastReference;
+
+// True when the reference just read stands in an attribute value: going
+// back from it, an opening '<' comes before any '>', as only an unfinished
+// start tag has it (content holds no '<' that a '>' does not follow). Where
+// the text that would tell is gone from the buffer the answer is "content",
+// which counts the copy.
+bool ReferenceInAttributeValue(xmlParserCtxtPtr pParserCtxt) {
+  const xmlParserInputPtr pInput = pParserCtxt->input;
+  if (pInput == nullptr || pInput->base == nullptr || pInput->cur == nullptr) return false;
+  const size_t cbOffset = ConsumedBytes(pParserCtxt);
+  ReferencePlace &last = t_LastReference;
+  const bool bKnownStart = last.pInput == pInput && last.cbOffset <= cbOffset &&
+                           last.cbOffset >= pInput->consumed;
+  const xmlChar *pStop = bKnownStart ? pInput->base + (last.cbOffset - pInput->consumed) : pInput->base;
+  bool bInAttribute = bKnownStart && last.bInAttribute;
+  for (const xmlChar *p = pInput->cur; p > pStop;) {
+    --p;
+    if (*p == '>' || *p == '<') {
+      bInAttribute = *p == '<';
+      break;
+    }
+  }
+  last = ReferencePlace{pInput, cbOffset, bInAttribute};
+  return bInAttribute;
+}
+
 // Empties the reused list when an event is done, however it ends.
 class ListEmptier {
  public:
@@ -198,7 +231,7 @@ xmlEntityPtr OrnSaxParser::OnGetEntity(void *pContext, const xmlChar *pName) {
   const xmlEntityPtr pEntity = xmlSAX2GetEntity(pParserCtxt, pName);
   OrnSaxParser *pParser = static_cast<OrnSaxParser *>(pParserCtxt->_private);
   if (pEntity == nullptr || pParser == nullptr || pParserCtxt->inSubset != 0 ||
-      pParserCtxt->instate == XML_PARSER_ATTRIBUTE_VALUE)
+      ReferenceInAttributeValue(pParserCtxt))
     return pEntity;
   return pParser->CopyWithinBound(pParserCtxt, pEntity) ? pEntity : nullptr;
 }

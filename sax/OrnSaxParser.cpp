@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "Libxml2Compat.h"
 #include "Utf8Text.h"
 
 namespace {
@@ -85,6 +86,9 @@ void OrnSaxParser::ParseFile(LPCTSTR strFileName) {
 void OrnSaxParser::ParseMemory(TCHAR *pBuffer, int iSize) {
   if (m_pParserCtxt != nullptr) return;
   const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
+  // An empty text streams nothing (libxml2 from 2.13 would report an empty
+  // document where earlier releases made no context for it).
+  if (text.Length() == 0) return;
   m_pParserCtxt = xmlCreateMemoryParserCtxt(text.Chars(), text.Length());
   if (m_pParserCtxt != nullptr)
     xmlSwitchToEncoding(m_pParserCtxt, xmlFindCharEncodingHandler("UTF-8"));
@@ -98,9 +102,12 @@ void OrnSaxParser::BeginParse() {
   m_cbEntityCopies = 0;
   m_bExpansionRefused = false;
   ForgetNames();
-  if (m_iParseOptions != 0) xmlCtxtUseOptions(m_pParserCtxt, m_iParseOptions);
-  m_pParserCtxt->linenumbers = 1;
-  m_pParserCtxt->replaceEntities = (m_iParseOptions & XML_PARSE_NOENT) != 0 ? 1 : 0;
+  // The caller's options, or the process-wide defaults without substitution:
+  // unless asked for, a reference reaches the handler as the events of its text.
+  xmlCtxtUseOptions(m_pParserCtxt, m_iParseOptions != 0
+                                       ? m_iParseOptions
+                                       : ProcessDefaultParseOptions() & ~XML_PARSE_NOENT);
+  ApplyOwnExpansionBound(m_pParserCtxt);
 }
 
 void OrnSaxParser::Parse() {

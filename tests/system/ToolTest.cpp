@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "Libxml2Behaviour.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 
@@ -398,6 +399,22 @@ TEST_F(Tool, CreateWritesUtf8AndKeepsAnExistingFileUnlessForced) {
   EXPECT_EQ(Run({"create", created, "X", "--encoding", "latin1"}).status, 2);
 }
 
+// Output is what it claims to be: create --force on a loop of symbolic links
+// says why it cannot and keeps the links. (A selected string that is not
+// UTF-8 can no longer arise: arguments that are not UTF-8 are refused.)
+TEST_F(Tool, OutputIsWhatItClaimsToBe) {
+  const std::string first = m_Dir.File("first.xml"), second = m_Dir.File("second.xml");
+  ASSERT_EQ(symlink("second.xml", first.c_str()), 0);
+  ASSERT_EQ(symlink("first.xml", second.c_str()), 0);
+  const Outcome loop = Run({"create", first, "R", "--force"});
+  EXPECT_EQ(loop.status, 2);
+  EXPECT_EQ(loop.err, "ornxml create: " + first + ": not created (" + first +
+                          ": Too many levels of symbolic links)\n");
+  struct stat info;
+  ASSERT_EQ(lstat(first.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
 // The violations a validation reports, as "LINE: message" each: from
 // xmllint's "FILE:LINE: element X: ... error : message" lines, or from the
 // tool's "ornxml validate: FILE:LINE: message" lines.
@@ -414,6 +431,23 @@ std::vector<std::string> Violations(const std::string &report, const std::string
     violations.push_back(rest.substr(0, colon) + ": " + rest.substr(bTool ? colon + 2 : error + 9));
   }
   return violations;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The document declaring the grammar at the end of its first line, unless it
+// declares one already.
+std::string WithDoctype(const std::string &document, const std::string &grammar) {
+  if (document.find("<!DOCTYPE") != std::string::npos) return document;
+  const size_t lineEnd = document.find('\n');
+  const size_t rootStart = document.find('<', lineEnd);
+  const size_t rootEnd = document.find_first_of(" />", rootStart);
+  const std::string root = document.substr(rootStart + 1, rootEnd - rootStart - 1);
+  return document.substr(0, lineEnd) + "<!DOCTYPE " + root + " SYSTEM \"" + grammar + "\">" +
+         document.substr(lineEnd);
 }
 
 TEST_F(Tool, ValidationListsTheViolationsOfXmllint) {
@@ -435,6 +469,17 @@ TEST_F(Tool, ValidationListsTheViolationsOfXmllint) {
                             Quoted(grammar) + " " + Quoted(document));
     EXPECT_EQ(tool.status == 0, xmllint.status == 0) << c.document << " " << c.option;
     EXPECT_NE(tool.status, 2) << c.document;
+    if (c.option == "--dtd" && !kXmllintDtdvalidListsViolations) {
+      // This xmllint names the violations of --valid only, in the order it
+      // meets them while parsing: a copy that declares the grammar on its
+      // first line (lines unchanged) is validated that way.
+      const std::string copy = m_Dir.File("declared.xml");
+      WriteFile(copy, WithDoctype(ReadFile(document), grammar));
+      const Outcome valid = RunShell(m_Dir, "xmllint --noout --valid " + Quoted(copy));
+      EXPECT_EQ(Sorted(Violations(tool.err, document, true)), Sorted(Violations(valid.err, copy, false)))
+          << c.document << "\n" << tool.err << valid.err;
+      continue;
+    }
     EXPECT_EQ(Violations(tool.err, document, true), Violations(xmllint.err, document, false))
         << c.document << " " << c.option << "\n" << tool.err << xmllint.err;
   }

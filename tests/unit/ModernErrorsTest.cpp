@@ -8,6 +8,8 @@
 #include <fstream>
 #include <thread>
 
+#include "Libxml2Behaviour.h"
+#include "Libxml2Compat.h"
 #include "ornxml.hpp"
 #include "TempDir.h"
 
@@ -134,7 +136,8 @@ TEST(ModernErrors, ARejectedXPathExpressionSaysWhy) {
     document.query("/x:a");
     FAIL() << "evaluated an unbound prefix";
   } catch (const ornxml::XPathError &error) {
-    EXPECT_EQ(std::string(error.what()), "/x:a: Undefined namespace prefix");
+    EXPECT_EQ(std::string(error.what()), kNamesTheUndefinedPrefix ? "/x:a: Undefined namespace prefix: x"
+                                                                 : "/x:a: Undefined namespace prefix");
   }
 }
 
@@ -184,7 +187,7 @@ TEST(ModernErrors, ADtdLoadsUnderAnyFileName) {
   }
 }
 
-void CountMessage(void *pCount, xmlErrorPtr) { ++*static_cast<int *>(pCount); }
+void CountMessage(void *pCount, XmlErrorRecord) { ++*static_cast<int *>(pCount); }
 
 // A caller's own libxml2 handler sees none of the layer's messages and is in
 // place again after each call.
@@ -206,10 +209,9 @@ TEST(ModernErrors, TwoThreadsSeeOnlyTheirOwnMessages) {
     std::vector<std::string> errors;  // every diagnostic of its parse
     int mismatches = 0;
   };
-  Work works[2] = {{"<a>\n<b></a>",
-                    {"2:8: Opening and ending tag mismatch: b line 2 and a",
-                     "2:8: Premature end of data in tag a line 1"}},
+  Work works[2] = {{"<a>\n<b></a>", {"2:8: Opening and ending tag mismatch: b line 2 and a"}},
                    {"<x>\n\n\n<y>&undefined;</y></x>", {"4:15: Entity 'undefined' not defined"}}};
+  if (!kStopsAtFirstFatalError) works[0].errors.push_back("2:8: Premature end of data in tag a line 1");
   auto run = [](Work &work) {
     for (int i = 0; i < 300; ++i) {
       try {
