@@ -57,7 +57,8 @@ xmlDocPtr ReadNativeName(const std::filesystem::path &file, const ReadOptions *o
 void ReadInto(DocumentObject &object, const std::filesystem::path &file,
               const ReadOptions *options) {
   if (options != nullptr) detail::RefuseOversizedFile(file, *options);
-  const detail::ExternalEntityRefusal refusal(options != nullptr ? *options : ReadOptions());
+  const detail::ExternalEntityRefusal refusal(options != nullptr ? *options : ReadOptions(),
+                                              file.c_str());
   ErrorCapture capture;
   bool opened;
   if (const std::optional<std::u16string> wide = detail::WideName(file)) {
@@ -71,6 +72,7 @@ void ReadInto(DocumentObject &object, const std::filesystem::path &file,
   } else {
     opened = object.Adopt(ReadNativeName(file, options));
   }
+  refusal.ThrowWhenRefused(file.string());
   if (!opened)
     ThrowReadFailure(file, capture,
                      options != nullptr && !options->encoding.empty()
@@ -170,6 +172,7 @@ Document Document::parse(TextView text, const ReadOptions &options) {
   if (!document.m_object->Adopt(ReadDocumentBuffer(wide.data(), static_cast<int>(wide.size()),
                                                    detail::Libxml2Options(options))))
     ThrowParseFailure(capture, text);
+  refusal.ThrowWhenRefused(std::string());
   return document;
 }
 

@@ -241,12 +241,14 @@ using BridgeFor = std::conditional_t<std::is_same_v<S, std::u16string>, Utf16Bri
 // parse without an error.
 template <typename S, typename Stream>
 void Run(BasicHandler<S> &handler, std::string file, const ReadOptions &options, Stream stream) {
+  const std::string documentUrl = file;
+  const detail::ExternalEntityRefusal refusal(options,
+                                              documentUrl.empty() ? nullptr : documentUrl.c_str());
   BridgeFor<S> bridge(handler, std::move(file), options.keep_blanks);
   COrnXml object;
   OrnSaxParser &adapter = EngineAccess::SaxParser(object);
   COrnXmlSAXHandler &classic = bridge.Attach(adapter);
   adapter.SetParseOptions(detail::Libxml2Options(options));
-  const detail::ExternalEntityRefusal refusal(options);
   xmlResetLastError();
   try {
     stream(object, classic);
@@ -254,6 +256,7 @@ void Run(BasicHandler<S> &handler, std::string file, const ReadOptions &options,
     return;
   }
   bridge.Outcome().ThrowWhenFailed();
+  refusal.ThrowWhenRefused(documentUrl);
 }
 
 // Hands the events a caller wants to its functions.
