@@ -4,8 +4,59 @@
 #pragma once
 
 #include <libxml/parser.h>
+#include <libxml/globals.h>
+#include <libxml/uri.h>
 #include <libxml/xmlerror.h>
+#include <libxml/xmlsave.h>
 #include <libxml/xmlversion.h>
+
+// True once a fatal error or a stop has ended the parse's events.
+inline bool ParseIsStopped(xmlParserCtxtPtr pContext) {
+#if LIBXML_VERSION >= 21400
+  return xmlCtxtIsStopped(pContext) != 0;
+#else
+  return pContext->disableSAX != 0;
+#endif
+}
+
+// True when the context substitutes entities (options or process defaults).
+inline bool SubstitutesEntities(xmlParserCtxtPtr pContext) {
+#if LIBXML_VERSION >= 21400
+  return (xmlCtxtGetOptions(pContext) & XML_PARSE_NOENT) != 0;
+#else
+  return pContext->replaceEntities != 0;
+#endif
+}
+
+// A save context writing into pBuffer that indents by indent ("" for none)
+// when saveOptions hold XML_SAVE_FORMAT: from 2.14 a setting of the context,
+// before it the per-thread settings libxml2 reads when a save starts, which
+// then must outlive the save. nullptr when libxml2 cannot write encoding.
+inline xmlSaveCtxtPtr SaveToBufferIndented(xmlBufferPtr pBuffer, const char *encoding,
+                                           int saveOptions, const char *indent) {
+  const bool bIndent = indent[0] != '\0';
+#if LIBXML_VERSION >= 21400
+  xmlSaveCtxtPtr pSave = xmlSaveToBuffer(
+      pBuffer, encoding, saveOptions | (bIndent ? XML_SAVE_INDENT : XML_SAVE_NO_INDENT));
+  if (pSave != nullptr && bIndent) xmlSaveSetIndentString(pSave, indent);
+  return pSave;
+#else
+  xmlTreeIndentString = indent;
+  xmlIndentTreeOutput = bIndent ? 1 : 0;
+  return xmlSaveToBuffer(pBuffer, encoding, saveOptions);
+#endif
+}
+
+// The name xmlParseDTD reads a DTD file by, for the caller to free: before
+// 2.13 a URI reference, so a file name holding a blank, a non-ASCII letter or
+// a "%" is escaped to name that file; from 2.13 the file name itself.
+inline xmlChar *DtdNameForFile(const xmlChar *fileName) {
+#if LIBXML_VERSION >= 21300
+  return xmlStrdup(fileName);
+#else
+  return xmlURIEscapeStr(fileName, BAD_CAST "/");
+#endif
+}
 
 // The error record a structured error handler receives: const from 2.12 on.
 #if LIBXML_VERSION >= 21200

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+#include "OrnTextConversion.h"
+
 namespace {
 
 // libxml2's own limit on nested entity references.
@@ -35,10 +37,18 @@ int CharacterReference(const char *&p) {
   return static_cast<int>(value);
 }
 
+// The character of a reference libxml2 has already checked, as UTF-8: its
+// UTF-16 form through the one conversion.
 void AppendCharacter(int value, std::string &strOut) {
-  xmlChar bytes[4];
-  const int length = xmlCopyCharMultiByte(bytes, value);
-  if (length > 0) strOut.append(reinterpret_cast<const char *>(bytes), static_cast<size_t>(length));
+  TCHAR units[2] = {static_cast<TCHAR>(value), 0};
+  size_t count = 1;
+  if (value > 0xFFFF) {
+    const int offset = value - 0x10000;
+    units[0] = static_cast<TCHAR>(0xD800 + (offset >> 10));
+    units[1] = static_cast<TCHAR>(0xDC00 + (offset & 0x3FF));
+    count = 2;
+  }
+  strOut += WideToUtf8(units, count);
 }
 
 bool AppendResolved(const char *p, xmlDocPtr pDeclarations, std::string &strOut,

@@ -12,6 +12,7 @@
 
 #include "AttributeValues.h"
 #include "EntityExpansion.h"
+#include "Libxml2Compat.h"
 #include "OrnSaxParser.h"
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
@@ -246,7 +247,7 @@ bool OrnSaxParser::CountEntityCopy(void *pContext, xmlEntityPtr pEntity) {
 // them stands for itself.
 const xmlChar **OrnSaxParser::AttributesToHand(xmlParserCtxtPtr pParserCtxt,
                                                const xmlChar **ppAttributes) {
-  if (!m_bResolveValues || ppAttributes == nullptr || pParserCtxt->replaceEntities != 0)
+  if (!m_bResolveValues || ppAttributes == nullptr || SubstitutesEntities(pParserCtxt))
     return ppAttributes;
   size_t count = 0;
   bool bReference = false;

@@ -134,7 +134,7 @@ void OrnSaxParser::PushChunk(const char *pBytes, int cbBytes, bool bLast) {
     TableLoan loan(m_pParserCtxt, m_pSaxTable.get(), this);
     xmlParseChunk(m_pParserCtxt, pBytes, cbBytes, bLast ? 1 : 0);
   }
-  if (bLast || m_pStopReason || m_bExpansionRefused || m_pParserCtxt->disableSAX != 0)
+  if (bLast || m_pStopReason || m_bExpansionRefused || ParseIsStopped(m_pParserCtxt))
     ContextRelease release(m_pParserCtxt);
   if (m_pStopReason) std::rethrow_exception(std::exchange(m_pStopReason, nullptr));
 }
