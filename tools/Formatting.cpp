@@ -1,13 +1,13 @@
 #include "Formatting.h"
 
 #include <libxml/c14n.h>
-#include <libxml/globals.h>
 #include <libxml/parser.h>
 #include <libxml/xmlsave.h>
 
 #include <memory>
 
 #include "ExitStatus.h"
+#include "Libxml2Compat.h"
 
 namespace ornxml::tool {
 
@@ -44,14 +44,10 @@ std::string Formatted(const ornxml::Document &document, const FormatOptions &opt
   const xmlDocPtr pDocument = document.libxml2_tree();
   if (options.bCanonical) return Canonical(pDocument, options.bExclusive);
   const std::string encoding = EncodingOf(pDocument, options);
-  // libxml2 takes its indentation from these per-thread settings when it
-  // starts a save.
   const std::string indent = options.bTab ? "\t" : std::string(options.bNoIndent ? 0 : options.indent, ' ');
-  xmlTreeIndentString = indent.c_str();
-  xmlIndentTreeOutput = indent.empty() ? 0 : 1;
   Buffer buffer(xmlBufferCreate(), xmlBufferFree);
   const int saveOptions = XML_SAVE_FORMAT | (options.bOmitDeclaration ? XML_SAVE_NO_DECL : 0);
-  xmlSaveCtxtPtr pSave = xmlSaveToBuffer(buffer.get(), encoding.c_str(), saveOptions);
+  xmlSaveCtxtPtr pSave = SaveToBufferIndented(buffer.get(), encoding.c_str(), saveOptions, indent.c_str());
   if (pSave == nullptr) throw CommandFailure{EXIT_CANNOT_RUN, "--encoding " + encoding + ": libxml2 cannot write it"};
   const long written = xmlSaveDoc(pSave, pDocument);
   xmlSaveClose(pSave);
