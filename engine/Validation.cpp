@@ -1,7 +1,6 @@
 // Whole-document operations: validation against a DTD or an XML Schema file,
 // and the XPath entry, which performs no query.
-#include <libxml/uri.h>
-
+#include "Libxml2Compat.h"
 #include "OrnXml.h"
 #include "Trace.h"
 #include "Utf8Text.h"
@@ -16,11 +15,10 @@ BOOL COrnXml::XPath(LPCTSTR strXpathExpression, XpathResult &) {
 
 namespace {
 
-// libxml2 reads a DTD's name as a URI reference: a file name holding a blank,
-// a non-ASCII letter or a "%" is escaped so that it names that file, and a
+// The DTD's file name as libxml2 reads it, whatever characters it holds; a
 // relative reference in the DTD still resolves against the DTD's folder.
 XmlCharHolder FileNameAsUri(const Utf8Text &fileName) {
-  return XmlCharHolder(xmlURIEscapeStr(fileName.Xml(), BAD_CAST "/"));
+  return XmlCharHolder(DtdNameForFile(fileName.Xml()));
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 // address can be any string the caller holds.
 #include <gtest/gtest.h>
 
+#include <libxml/xmlversion.h>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -81,9 +83,11 @@ TEST(ModernAddress, AnIndexedPathThatDoesNotCompileThrowsAndPrintsNothing) {
     return report;
   });
   EXPECT_TRUE(outcome.bExited);
-  EXPECT_EQ(outcome.strReport,
-            "/feed[[1]: Invalid expression;/q:feed[1]: Undefined namespace prefix;"
-            "/_:feed/_:entry[[1]: Invalid expression;change threw;stderr bytes 0");
+  // libxml2 names the prefix in this message from 2.15 on.
+  const std::string undefinedPrefix =
+      LIBXML_VERSION >= 21500 ? "Undefined namespace prefix: q" : "Undefined namespace prefix";
+  EXPECT_EQ(outcome.strReport, "/feed[[1]: Invalid expression;/q:feed[1]: " + undefinedPrefix +
+                                   ";/_:feed/_:entry[[1]: Invalid expression;change threw;stderr bytes 0");
 }
 
 TEST(ModernAddress, AnAddressCanBeAnyStringVariable) {
