@@ -18,3 +18,10 @@ constexpr bool kWritesAttributeCharactersAsThemselves = LIBXML_VERSION >= 21400;
 
 // From 2.15 XPath's message for an undefined namespace prefix names it.
 constexpr bool kNamesTheUndefinedPrefix = LIBXML_VERSION >= 21500;
+
+// libxml2's message for bytes that are not of the document's encoding: from
+// 2.13 the same for every encoding.
+inline const char *InvalidEncodingMessage() {
+  return LIBXML_VERSION >= 21300 ? "Invalid bytes in character encoding"
+                                 : "Input is not proper UTF-8, indicate encoding !";
+}

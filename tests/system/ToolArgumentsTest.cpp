@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Libxml2Behaviour.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 
@@ -112,7 +113,7 @@ TEST_F(Tool, RefusalsNameTheFileAndTheReason) {
       {{"get", loop, "r"}, 2, "ornxml get: " + loop + ": Detected an entity reference loop\n"},
       {{"get", amplified, "r"}, 2,
        "ornxml get: " + amplified + ": Maximum entity amplification factor exceeded (--huge lifts the bound)\n"},
-      {{"get", bad, "r"}, 2, "ornxml get: " + bad + ":1:4: Input is not proper UTF-8, indicate encoding !\n"},
+      {{"get", bad, "r"}, 2, "ornxml get: " + bad + ":1:4: " + InvalidEncodingMessage() + "\n"},
       {{"delete", m_strFile, "Config"}, 1, "ornxml delete: the root element cannot be deleted\n"},
       {{"sax", malformed}, 2,
        "ornxml sax: " + malformed + ":2:16: Opening and ending tag mismatch: Item and Config\n"},

@@ -3,13 +3,12 @@
 // address can be any string the caller holds.
 #include <gtest/gtest.h>
 
-#include <libxml/xmlversion.h>
-
 #include <unistd.h>
 
 #include <cstdio>
 
 #include "ChildProcess.h"
+#include "Libxml2Behaviour.h"
 #include "ornxml.hpp"
 
 namespace {
@@ -83,9 +82,8 @@ TEST(ModernAddress, AnIndexedPathThatDoesNotCompileThrowsAndPrintsNothing) {
     return report;
   });
   EXPECT_TRUE(outcome.bExited);
-  // libxml2 names the prefix in this message from 2.15 on.
   const std::string undefinedPrefix =
-      LIBXML_VERSION >= 21500 ? "Undefined namespace prefix: q" : "Undefined namespace prefix";
+      kNamesTheUndefinedPrefix ? "Undefined namespace prefix: q" : "Undefined namespace prefix";
   EXPECT_EQ(outcome.strReport, "/feed[[1]: Invalid expression;/q:feed[1]: " + undefinedPrefix +
                                    ";/_:feed/_:entry[[1]: Invalid expression;change threw;stderr bytes 0");
 }
