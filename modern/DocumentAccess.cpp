@@ -5,6 +5,7 @@
 
 #include "AddressLookup.h"
 #include "DocumentObject.h"
+#include "ErrorCapture.h"
 #include "StorableText.h"
 #include "ornxml_document.hpp"
 
@@ -14,16 +15,23 @@ namespace {
 
 // Calls the operation for the address: the plain form for a slash path,
 // which must be the root's name when it is one word; the indexed form for an
-// indexed address once the layer has compiled its path (throwing XPathError)
-// and, with prefix bindings that the interface cannot take, on a positional
-// path to the element selected. True when the operation succeeded.
+// indexed address, its path evaluated once, with libxml2's messages held back
+// and, when it failed, the layer's own evaluation throwing XPathError for a
+// path that does not compile; with prefix bindings that the interface cannot
+// take, on a positional path to the element selected. True when the
+// operation succeeded.
 template <typename Plain, typename Indexed>
 bool ByAddress(const detail::DocumentObject &xml, const Address &address, Plain plain,
                Indexed indexed) {
   if (!address.indexed())
     return detail::OneWordNamesRoot(xml.Tree(), address) && plain(address.path()) != FALSE;
+  if (address.namespaces().empty()) {
+    if (detail::ErrorCapture capture; indexed(address.path(), address.index()) != FALSE)
+      return true;
+    detail::IndexedElement(xml.Tree(), address);
+    return false;
+  }
   const xmlNodePtr pElement = detail::IndexedElement(xml.Tree(), address);
-  if (address.namespaces().empty()) return indexed(address.path(), address.index()) != FALSE;
   return pElement != nullptr && indexed(detail::PositionalPath(pElement).c_str(), 1) != FALSE;
 }
 
