@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "BenchInputs.h"
 #include "InstructionCount.h"
@@ -23,6 +24,10 @@ constexpr const char kReadElementList[] = "ReadElementList";
 constexpr const char kSave[] = "Save";
 constexpr const char kSetText[] = "SetText";
 constexpr const char kQuery[] = "Query";  // the modern layer's XPath query
+constexpr const char kPullRead[] = "PullRead";  // a walk of every node with a pull reader
+constexpr const char kCompiledQuery[] = "CompiledQuery";  // open, then a compiled XPath query
+constexpr const char kBuild[] = "Build";  // elements with attributes made under a root
+constexpr const char kWalk[] = "Walk";    // every node of the large document visited
 constexpr const char kThreadedOpenFile[] = "ThreadedOpenFile";  // timed by the wall clock
 constexpr const char kTracedOpenFile[] = "TracedOpenFile";
 constexpr const char kTracedSlashDeep[] = "TracedSlashDeep";
@@ -39,10 +44,16 @@ constexpr const char kPugixml[] = "pugixml";
 constexpr const char kXerces[] = "xerces";
 constexpr const char kModern[] = "modern";            // the ornxml layer, UTF-8 texts
 constexpr const char kModernUtf16[] = "modern-utf16";  // the ornxml layer, UTF-16 texts
+constexpr const char kLibxmlpp[] = "libxml++";
 }  // namespace side
 
 // The text the change cases write into the wide document's last child.
 constexpr const char16_t kChangedText[] = u"changed value, ünïcödé";
+
+// The one input of the cases whose work does not depend on the shape of a
+// document (building) or that address the records' own elements (the
+// compiled query).
+constexpr InputKey kRecordsFull{Shape::kRecords, InputSize::kFull};
 
 std::string CaseName(const std::string &strWork, const std::string &strSide, InputKey key);
 
@@ -76,6 +87,17 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterPeerCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterModernCases(BenchInputs &inputs, const RunMode &mode);
+void RegisterReaderCases(BenchInputs &inputs, const RunMode &mode);
+
+// The attribute values of the building cases: element i gets id ids[i] and
+// name names[i].
+struct BuildValues {
+  std::vector<std::string> ids, names;
+};
+BuildValues MakeBuildValues(size_t cElements);
+
+// The number of nodes below the file's root element, as a pointer walk finds them.
+size_t CountNodesWithLibxml2(const std::string &strPath);
 
 // The number of start tags libxml2's event parser reports for the file.
 size_t CountElementsWithLibxml2(const std::string &strPath);

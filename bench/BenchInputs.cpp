@@ -56,11 +56,12 @@ BenchInputs::BenchInputs(bool bTiny) {
   const size_t cbDocument = bTiny ? 20 * 1000 : 4 * 1000 * 1000;
   const size_t cWide = bTiny ? 100 : 10000;
   const size_t cDeep = bTiny ? 20 : 200;
+  const size_t cBuilt = bTiny ? 1000 : 100000;
   for (Shape eShape : kShapes) {
     m_Sets[Index({eShape, InputSize::kTenth})] =
-        MakeSet({eShape, InputSize::kTenth}, cbDocument / 10, cWide / 10, cDeep / 10);
+        MakeSet({eShape, InputSize::kTenth}, cbDocument / 10, cWide / 10, cDeep / 10, cBuilt / 10);
     m_Sets[Index({eShape, InputSize::kFull})] =
-        MakeSet({eShape, InputSize::kFull}, cbDocument, cWide, cDeep);
+        MakeSet({eShape, InputSize::kFull}, cbDocument, cWide, cDeep, cBuilt);
   }
 }
 
@@ -73,13 +74,16 @@ BenchInputs::~BenchInputs() {
   std::filesystem::remove_all(m_strFolder, ignored);
 }
 
-InputSet BenchInputs::MakeSet(InputKey key, size_t cbDocument, size_t cWide, size_t cDeep) {
+InputSet BenchInputs::MakeSet(InputKey key, size_t cbDocument, size_t cWide, size_t cDeep,
+                             size_t cBuilt) {
   const std::string prefix = std::string(ShapeName(key.eShape)) +
                              (key.eSize == InputSize::kFull ? "-full" : "-tenth");
   InputSet set;
   set.Document = FileIn(m_strFolder, prefix + "-document.xml");
   set.Wide = FileIn(m_strFolder, prefix + "-wide.xml");
   set.Deep = FileIn(m_strFolder, prefix + "-deep.xml");
+  set.Large = FileIn(m_strFolder, prefix + "-large.xml");
+  set.cBuiltElements = cBuilt;
   set.SaveTarget = FileIn(m_strFolder, prefix + "-saved.xml");
   set.ReferenceSaveTarget = FileIn(m_strFolder, prefix + "-saved-reference.xml");
   set.cWideChildren = cWide;
@@ -87,6 +91,7 @@ InputSet BenchInputs::MakeSet(InputKey key, size_t cbDocument, size_t cWide, siz
   WriteFile(set.Document, MakeDocument(key.eShape, cbDocument));
   WriteFile(set.Wide, MakeWideDocument(key.eShape, cWide));
   WriteFile(set.Deep, MakeDeepDocument(key.eShape, cDeep));
+  if (key.eSize == InputSize::kFull) WriteFile(set.Large, MakeDocument(key.eShape, 5 * cbDocument));
 
   const std::string last = "Item" + std::to_string(cWide);
   set.strWideLastPath = "Wide/" + last;

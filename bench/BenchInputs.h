@@ -28,6 +28,11 @@ struct InputSet {
   InputFile Document;  // the shape's main document
   InputFile Wide;
   InputFile Deep;
+  // A document of the shape five times the main one's size, walked node by
+  // node (written for the full size only).
+  InputFile Large;
+  // How many elements the building cases make, each with two attributes.
+  size_t cBuiltElements = 0;
   size_t cWideChildren = 0;
   size_t cDeepLevels = 0;
 
@@ -65,7 +70,7 @@ class BenchInputs {
  private:
   static constexpr size_t kSets = 2 * sizeof kShapes / sizeof kShapes[0];
   static size_t Index(InputKey key);
-  InputSet MakeSet(InputKey key, size_t cbDocument, size_t cWide, size_t cDeep);
+  InputSet MakeSet(InputKey key, size_t cbDocument, size_t cWide, size_t cDeep, size_t cBuilt);
 
   std::string m_strFolder;
   InputSet m_Sets[kSets];

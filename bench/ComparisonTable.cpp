@@ -312,10 +312,12 @@ class TableBuilder {
 
 // A child's growth above a child that does nothing, in bytes; below 0 when
 // it was not measured.
-double AboveBaseline(const PeakMemory &peaks, Shape eShape, bool bStream, const char *sideName) {
+using PeakSides = std::map<std::string, long> PeakMemory::OfShape::*;
+
+double AboveBaseline(const PeakMemory &peaks, Shape eShape, PeakSides work, const char *sideName) {
   const auto shape = peaks.Shapes.find(eShape);
   if (shape == peaks.Shapes.end() || peaks.lBaselineKib < 0) return -1;
-  const std::map<std::string, long> &sides = bStream ? shape->second.StreamSides : shape->second.Sides;
+  const std::map<std::string, long> &sides = shape->second.*work;
   const auto found = sides.find(sideName);
   return found == sides.end() || found->second < 0
              ? -1.0
@@ -334,8 +336,8 @@ void AddPeakRows(TableBuilder &table, const PeakMemory &peaks, const std::string
     double mine[kShapeCount], theirs[kShapeCount];
     bool bMeasured = false;
     for (Shape eShape : kShapes) {
-      mine[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, false, side::kLibrary);
-      theirs[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, false, other);
+      mine[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, &PeakMemory::OfShape::Sides, side::kLibrary);
+      theirs[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, &PeakMemory::OfShape::Sides, other);
       bMeasured = bMeasured || theirs[ShapeIndex(eShape)] > 0;
     }
     if (!bTarget && !bMeasured) return;  // a peer that is not installed
@@ -350,17 +352,23 @@ void AddPeakRows(TableBuilder &table, const PeakMemory &peaks, const std::string
 
 // Peak memory of streaming a generated document through a pipe, judged
 // against a fixed bound; libxml2's own streaming beside it.
-void AddStreamPeakRow(TableBuilder &table, const PeakMemory &peaks) {
+void AddPipePeakRow(TableBuilder &table, const PeakMemory &peaks, const std::string &strLabel,
+                    PeakSides work, const char *mineSide) {
   double mine[kShapeCount], theirs[kShapeCount];
   for (Shape eShape : kShapes) {
-    mine[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, true, side::kLibrary);
-    theirs[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, true, side::kLibxml2);
+    mine[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, work, mineSide);
+    theirs[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, work, side::kLibxml2);
   }
   static const Target limit{16e6, true};
-  table.AddMeasured("peak memory above a process that does nothing, streaming a " +
-                        Megabytes(static_cast<double>(peaks.cbStream)) +
-                        " generated document through a pipe, counting handler, vs libxml2 SAX1",
-                    "< 16 MB", mine, theirs, &limit, true, ShownBytes);
+  table.AddMeasured(strLabel, "< 16 MB", mine, theirs, &limit, true, ShownBytes);
+}
+
+void AddStreamPeakRow(TableBuilder &table, const PeakMemory &peaks) {
+  AddPipePeakRow(table, peaks,
+                 "peak memory above a process that does nothing, streaming a " +
+                     Megabytes(static_cast<double>(peaks.cbStream)) +
+                     " generated document through a pipe, counting handler, vs libxml2 SAX1",
+                 &PeakMemory::OfShape::StreamSides, side::kLibrary);
 }
 
 // A row against a peer, left out when the peer is not installed.
@@ -395,6 +403,49 @@ void AddModernRows(TableBuilder &table, const std::string &strFile, const std::s
       work::kStream, side::kModernUtf16, work::kStream);
   row("`parse_file` of the " + strFile + " file, UTF-8 counting handler, vs classic handler",
       work::kStream, side::kModern, work::kStream);
+}
+
+// The pull reader against libxml2's text reader (instructions, and peak
+// memory over a generated document through a pipe), and open plus a compiled
+// query beside the peers that have one (on records only: the query
+// addresses their elements).
+void AddReaderRows(TableBuilder &table, const PeakMemory &peaks, const std::string &strFile,
+                   const std::string &strQueryFile) {
+  static const Target readerTarget{1.10, false};
+  table.CompareCases("ornxml: `Reader` walk of the " + strFile +
+                         " file, names and texts as std::string, vs xmlTextReader alone",
+                     work::kPullRead, side::kModern, work::kPullRead, side::kLibxml2, &readerTarget);
+  AddPipePeakRow(table, peaks,
+                 "ornxml: peak memory above a process that does nothing, `Reader` walk of a " +
+                     Megabytes(static_cast<double>(peaks.cbPullRead)) +
+                     " generated document through a pipe, vs xmlTextReader alone",
+                 &PeakMemory::OfShape::PullReadSides, side::kModern);
+  for (const auto &[peer, label] :
+       {std::pair<const char *, const char *>{side::kPugixml, "pugixml `load_file` + `xpath_query`"},
+        {side::kLibxmlpp, "libxml++ `DomParser` + `find`"}}) {
+    if (table.HasCase(CaseName(work::kCompiledQuery, peer, kRecordsFull)))
+      table.CompareCases("ornxml: `Document::open` + compiled `XPath` of the " + strQueryFile +
+                             " file, vs " + label,
+                         work::kCompiledQuery, side::kModern, work::kCompiledQuery, peer, nullptr);
+  }
+}
+
+// The modern layer's tree against libxml2's own calls on the same tree.
+// Building is context until it meets its goal of 1.15; it reads no document,
+// so it runs once, in the records' column.
+void AddTreeRows(TableBuilder &table, const std::string &strBuilt, const std::string &strLarge) {
+  static const Target walkTarget{1.2, false};
+  auto row = [&](const std::string &strLabel, const char *work, const Target *pTarget) {
+    table.CompareCases("ornxml: " + strLabel, work, side::kModern, work, side::kLibxml2, pTarget);
+  };
+  row("building " + strBuilt +
+          " elements with two attributes each (`append_element`, `set_attribute`), "
+          "vs libxml2 `xmlNewChild`/`xmlNewProp` (goal <= 1.15)",
+      work::kBuild, nullptr);
+  row("walking every node of the " + strLarge +
+          " document through handles (`descendants`, `kind`, name or value), "
+          "vs a libxml2 pointer walk",
+      work::kWalk, &walkTarget);
 }
 
 // The row's verdict over its shapes: met when every judged shape met it.
@@ -563,6 +614,8 @@ TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &resu
   AddStreamPeakRow(table, peaks);
 
   AddModernRows(table, file, children);
+  AddReaderRows(table, peaks, file, Megabytes(FileBytes(full.Large.strPath)));
+  AddTreeRows(table, std::to_string(full.cBuiltElements), Megabytes(FileBytes(full.Large.strPath)));
 
   table.CompareCases("`OpenFile` of the " + smallFile + " file with a file trace sink, vs no sink",
                      work::kTracedOpenFile, side::kLibrary, work::kOpenFile, side::kLibrary,

@@ -40,15 +40,18 @@ class ResultCollector : public benchmark::ConsoleReporter {
 };
 
 // Peak resident sizes in KiB, and that of a child that does nothing: for each
-// shape, by side (below 0: failed), after opening the main document, and
-// after streaming a generated document of cbStream bytes through a pipe.
+// shape, by side (below 0: failed), after opening the main document, after
+// streaming a generated document of cbStream bytes through a pipe, and after
+// a pull reader's walk of one of cbPullRead bytes.
 struct PeakMemory {
   struct OfShape {
     std::map<std::string, long> Sides;
     std::map<std::string, long> StreamSides;
+    std::map<std::string, long> PullReadSides;
   };
   long lBaselineKib = -1;
   size_t cbStream = 0;
+  size_t cbPullRead = 0;
   std::map<Shape, OfShape> Shapes;
 };
 

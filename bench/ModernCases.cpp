@@ -78,11 +78,60 @@ void StreamLoop(benchmark::State &state, const InputFile &file) {
   });
 }
 
+// Visits every node below top through handles, in one loop over its
+// descendants, as the pointer walk of the reference does.
+size_t WalkHandles(const ornxml::Node &top, size_t &cbSeen) {
+  size_t cNodes = 0;
+  for (const ornxml::Node &node : top.descendants()) {
+    ++cNodes;
+    if (node.kind() == ornxml::NodeKind::Element)
+      cbSeen += node.name<std::string_view>().size();
+    else
+      cbSeen += node.value<std::string_view>().size();
+  }
+  return cNodes;
+}
+
+void RegisterTreeCases(BenchInputs &inputs, const RunMode &mode) {
+  RegisterCaseFor(kRecordsFull, work::kBuild, side::kModern, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const BuildValues values = MakeBuildValues(inputs.Set(e).cBuiltElements);
+    Guarded(state, [&] {
+      for (auto _ : Measured(state)) {
+        const Document document = Document::create("items");
+        const ornxml::Element root = document.root();
+        for (size_t i = 0; i < values.ids.size(); ++i) {
+          const ornxml::Element item = root.append_element("item");
+          item.set_attribute("id", values.ids[i]);
+          item.set_attribute("name", values.names[i]);
+        }
+        if (!Check(state, root.last_element_child()->attribute("id") == values.ids.back(),
+                   "the tree lacks elements"))
+          break;
+      }
+    });
+  });
+
+  RegisterCaseAt(InputSize::kFull, work::kWalk, side::kModern, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const std::filesystem::path path(inputs.Set(e).Large.strPath);
+    const size_t cExpected = CountNodesWithLibxml2(path.string());
+    Guarded(state, [&] {
+      const Document document = Document::open(path);
+      for (auto _ : Measured(state)) {
+        size_t cbSeen = 0;
+        const size_t cNodes = WalkHandles(document.root(), cbSeen);
+        benchmark::DoNotOptimize(cbSeen);
+        if (!Check(state, cNodes == cExpected, "the walk missed nodes")) break;
+      }
+    });
+  });
+}
+
 }  // namespace
 
 void RegisterModernCases(BenchInputs &inputs, const RunMode &mode) {
   const char *modern = side::kModern;
   const InputSize full = InputSize::kFull;
+  RegisterTreeCases(inputs, mode);
   RegisterCaseAt(full, work::kOpenFile, modern, mode, [&inputs](benchmark::State &state, InputKey e) {
     const std::filesystem::path path(inputs.Set(e).Document.strPath);
     Guarded(state, [&] {

@@ -26,3 +26,6 @@ std::vector<PeakCase> PeerPeakCases(const std::string &strPath);
 // bytes, that reaches it through a pipe, never stored whole.
 PeakCase LibraryStreamPeakCase(Shape eShape, size_t cbDocument);
 PeakCase ReferenceStreamPeakCase(Shape eShape, size_t cbDocument);
+// The modern pull reader's walk of such a document, and xmlTextReader's.
+PeakCase ReaderPeakCase(Shape eShape, size_t cbDocument);
+PeakCase XmlTextReaderPeakCase(Shape eShape, size_t cbDocument);

@@ -10,6 +10,7 @@
 
 #include "BenchCases.h"
 #include "GeneratedPipe.h"
+#include "Libxml2Compat.h"
 #include "OrnTextConversion.h"
 #include "PeakMemory.h"
 #include "UserConversion.h"
@@ -103,7 +104,7 @@ void CountCollected(void *pContext) { ++CollectorOf(pContext)->counts.cEvents; }
 SaxCounts CountWithSax1(const std::string &strPath, bool &bParsed) {
   xmlSAXHandler table = Sax1Table(CountEvent, CountStart, CountEnd, CountText, CountEnd);
   SaxCounts counts;
-  bParsed = xmlSAXUserParseFile(&table, &counts, strPath.c_str()) == 0;
+  bParsed = ParseFileIntoSaxTable(&table, &counts, strPath.c_str());
   return counts;
 }
 
@@ -111,7 +112,7 @@ SaxCounts ConvertWithSax1(const std::string &strPath, bool &bParsed) {
   xmlSAXHandler table =
       Sax1Table(CountCollected, ConvertStart, ConvertEnd, ConvertText, ConvertComment);
   Utf16Collector collector;
-  bParsed = xmlSAXUserParseFile(&table, &collector, strPath.c_str()) == 0;
+  bParsed = ParseFileIntoSaxTable(&table, &collector, strPath.c_str());
   return collector.counts;
 }
 
@@ -233,6 +234,93 @@ void SaveLoop(benchmark::State &state, const InputSet &set, bool bFlush) {
   }
 }
 
+// Visits every node below pParent as a handle walk does: each node's kind,
+// an element's name and another node's content; counts the nodes and adds
+// up the lengths in cbSeen.
+size_t WalkPointers(xmlNodePtr pParent, size_t &cbSeen) {
+  size_t cNodes = 0;
+  for (xmlNodePtr pNode = pParent->children; pNode != nullptr; pNode = pNode->next) {
+    ++cNodes;
+    switch (pNode->type) {
+      case XML_ELEMENT_NODE:
+        cbSeen += strlen(Chars(pNode->name));
+        cNodes += WalkPointers(pNode, cbSeen);
+        break;
+      case XML_TEXT_NODE:
+      case XML_CDATA_SECTION_NODE:
+      case XML_COMMENT_NODE:
+      case XML_PI_NODE:
+        if (pNode->content != nullptr) cbSeen += strlen(Chars(pNode->content));
+        break;
+      default:  // other nodes have no such content
+        break;
+    }
+  }
+  return cNodes;
+}
+
+// The building case's tree, by libxml2's own calls, in a document with a
+// dictionary for its names as a parsed one has.
+xmlDocPtr BuildWithLibxml2(const BuildValues &values) {
+  xmlDocPtr pDocument = xmlNewDoc(BAD_CAST "1.0");
+  pDocument->dict = xmlDictCreate();
+  xmlNodePtr pRoot = xmlNewDocNode(pDocument, nullptr, BAD_CAST "items", nullptr);
+  xmlDocSetRootElement(pDocument, pRoot);
+  for (size_t i = 0; i < values.ids.size(); ++i) {
+    xmlNodePtr pItem = xmlNewChild(pRoot, nullptr, BAD_CAST "item", nullptr);
+    xmlNewProp(pItem, BAD_CAST "id", BAD_CAST values.ids[i].c_str());
+    xmlNewProp(pItem, BAD_CAST "name", BAD_CAST values.names[i].c_str());
+  }
+  return pDocument;
+}
+
+}  // namespace
+
+BuildValues MakeBuildValues(size_t cElements) {
+  BuildValues values;
+  for (size_t i = 1; i <= cElements; ++i) {
+    values.ids.push_back(std::to_string(i));
+    values.names.push_back("item number " + std::to_string(i));
+  }
+  return values;
+}
+
+size_t CountNodesWithLibxml2(const std::string &strPath) {
+  xmlDocPtr pDocument = xmlParseFile(strPath.c_str());
+  size_t cbSeen = 0;
+  const size_t cNodes = pDocument != nullptr ? WalkPointers(xmlDocGetRootElement(pDocument), cbSeen) : 0;
+  xmlFreeDoc(pDocument);
+  return cNodes;
+}
+
+namespace {
+
+void RegisterTreeCases(BenchInputs &inputs, const RunMode &mode) {
+  RegisterCaseFor(kRecordsFull, work::kBuild, side::kLibxml2, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const BuildValues values = MakeBuildValues(inputs.Set(e).cBuiltElements);
+    for (auto _ : Measured(state)) {
+      xmlDocPtr pDocument = BuildWithLibxml2(values);
+      const bool bBuilt = xmlChildElementCount(xmlDocGetRootElement(pDocument)) == values.ids.size();
+      xmlFreeDoc(pDocument);
+      if (!Check(state, bBuilt, "the tree lacks elements")) break;
+    }
+  });
+
+  RegisterCaseAt(InputSize::kFull, work::kWalk, side::kLibxml2, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const std::string &path = inputs.Set(e).Large.strPath;
+    xmlDocPtr pDocument = xmlParseFile(path.c_str());
+    if (!Check(state, pDocument != nullptr, "xmlParseFile failed")) return;
+    const size_t cExpected = CountNodesWithLibxml2(path);
+    for (auto _ : Measured(state)) {
+      size_t cbSeen = 0;
+      const size_t cNodes = WalkPointers(xmlDocGetRootElement(pDocument), cbSeen);
+      benchmark::DoNotOptimize(cbSeen);
+      if (!Check(state, cNodes == cExpected, "the walk missed nodes")) break;
+    }
+    xmlFreeDoc(pDocument);
+  });
+}
+
 }  // namespace
 
 size_t CountElementsWithLibxml2(const std::string &strPath) {
@@ -242,6 +330,7 @@ size_t CountElementsWithLibxml2(const std::string &strPath) {
 
 void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
   const char *libxml2 = side::kLibxml2;
+  RegisterTreeCases(inputs, mode);
   RegisterCase(work::kOpenFile, libxml2, mode, [&inputs](benchmark::State &state, InputKey e) {
     const char *path = inputs.Set(e).Document.strPath.c_str();
     for (auto _ : Measured(state)) {
@@ -266,7 +355,7 @@ void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode) {
     for (auto _ : Measured(state)) {
       bool bParsed = false;
       benchmark::DoNotOptimize(CountWithSax1(path, bParsed));
-      if (!Check(state, bParsed, "xmlSAXUserParseFile failed")) break;
+      if (!Check(state, bParsed, "the SAX1 parse failed")) break;
     }
   });
 

@@ -63,6 +63,7 @@ PeakMemory MeasurePeaks(const BenchInputs &inputs, bool bTiny) {
   PeakMemory peaks;
   peaks.lBaselineKib = PeakResidentKib([] { return true; });
   peaks.cbStream = bTiny ? 10 * 1000 * 1000 : 1000 * 1000 * 1000;
+  peaks.cbPullRead = bTiny ? 10 * 1000 * 1000 : 100 * 1000 * 1000;
   for (Shape eShape : kShapes) {
     PeakMemory::OfShape &shape = peaks.Shapes[eShape];
     const std::string &strPath = inputs.Set({eShape, InputSize::kFull}).Document.strPath;
@@ -73,6 +74,9 @@ PeakMemory MeasurePeaks(const BenchInputs &inputs, bool bTiny) {
     for (const PeakCase &peakCase : {LibraryStreamPeakCase(eShape, peaks.cbStream),
                                      ReferenceStreamPeakCase(eShape, peaks.cbStream)})
       shape.StreamSides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
+    for (const PeakCase &peakCase : {ReaderPeakCase(eShape, peaks.cbPullRead),
+                                     XmlTextReaderPeakCase(eShape, peaks.cbPullRead)})
+      shape.PullReadSides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
   }
   return peaks;
 }
@@ -101,6 +105,7 @@ int main(int argc, char **argv) {
   RegisterReferenceCases(inputs, options.mode);
   RegisterPeerCases(inputs, options.mode);
   RegisterModernCases(inputs, options.mode);
+  RegisterReaderCases(inputs, options.mode);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   ResultCollector results;

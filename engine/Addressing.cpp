@@ -175,18 +175,10 @@ BOOL FollowSlashPath(xmlDocPtr pDocument, const COrnString &strPath, xmlNodePtr 
 // The first element that the XPath location path selects with the index.
 BOOL SelectElement(xmlDocPtr pDocument, COrnString strNodePath, DWORD dwIndexElement,
                    xmlNodePtr &NodePtr) {
-  const COrnString strExpression = XPathExpression(std::move(strNodePath), dwIndexElement);
-  const Utf8Text expression(strExpression);
-  // The UTF-8 form is as long as the wide one only when both are ASCII, which
-  // libxml2 compiles as it is.
-  const std::string rewritten = static_cast<DWORD>(expression.Length()) == strExpression.GetLength()
-                                    ? std::string()
-                                    : WithChildAxisBeforeNonAsciiSteps(expression.Text());
-  const xmlChar *pExpression = rewritten.empty() ? expression.Xml() : XmlText(rewritten);
-  xmlXPathInit();
+  const std::string expression = IndexedXPathExpression(strNodePath, dwIndexElement);
   const XmlXPathContextHolder context(xmlXPathNewContext(pDocument));
   if (!context) return FALSE;
-  const XmlXPathObjectHolder result(xmlXPathEvalExpression(pExpression, context.get()));
+  const XmlXPathObjectHolder result(xmlXPathEvalExpression(XmlText(expression), context.get()));
   if (!result || result->type != XPATH_NODESET || result->nodesetval == nullptr) return FALSE;
   const xmlNodeSetPtr pNodes = result->nodesetval;
   for (int i = 0; i < pNodes->nodeNr; ++i) {
@@ -199,6 +191,16 @@ BOOL SelectElement(xmlDocPtr pDocument, COrnString strNodePath, DWORD dwIndexEle
 }
 
 }  // namespace
+
+std::string IndexedXPathExpression(const COrnString &strPath, DWORD dwIndexElement) {
+  const COrnString strExpression = XPathExpression(strPath, dwIndexElement);
+  const Utf8Text expression(strExpression);
+  // The UTF-8 form is as long as the wide one only when both are ASCII, which
+  // libxml2 compiles as it is.
+  if (static_cast<DWORD>(expression.Length()) == strExpression.GetLength())
+    return expression.Text();
+  return WithChildAxisBeforeNonAsciiSteps(expression.Text());
+}
 
 // Names are nearly always ASCII: compare them in place, and convert only when
 // either side holds another character, where case folding may join texts of

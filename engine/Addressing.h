@@ -6,6 +6,8 @@
 
 #include <libxml/tree.h>
 
+#include <string>
+
 #include "OrnString.h"
 
 // The element an operation addresses.
@@ -19,6 +21,10 @@ inline NodeAddress BySlashPath(LPCTSTR strPath) { return {strPath, false, 0}; }
 inline NodeAddress ByXPath(LPCTSTR strPath, DWORD dwIndexElement) {
   return {strPath, true, dwIndexElement};
 }
+
+// The UTF-8 XPath expression an indexed lookup evaluates for the location
+// path and the element index.
+std::string IndexedXPathExpression(const COrnString &strPath, DWORD dwIndexElement);
 
 // Looks up the addressed element in pDocument, which the operation has found
 // open: a slash path as FindNode(strNodeName, NodePtr) does, with its trace;

@@ -6,12 +6,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+
+#include "OrnTextConversion.h"
+#include "ReadBack.h"
 
 namespace {
 
-// What libxml2's output callbacks write to, and the first failure they met.
+// What libxml2's output callbacks write to, and the first failure they met;
+// output that comes out as UTF-8 is checked on its way.
 struct DescriptorSink {
   int fd;
+  std::optional<Utf8Check> utf8;
   int iError = 0;
 };
 
@@ -19,6 +25,10 @@ struct DescriptorSink {
 // silently lose the rest of the chunk: write it all or report failure.
 int WriteAll(void *pContext, const char *pBytes, int cbBytes) {
   auto *pSink = static_cast<DescriptorSink *>(pContext);
+  if (pSink->utf8 && !pSink->utf8->Add(pBytes, static_cast<size_t>(cbBytes))) {
+    pSink->iError = EILSEQ;
+    return -1;
+  }
   int cbDone = 0;
   while (cbDone < cbBytes) {
     const ssize_t n = write(pSink->fd, pBytes + cbDone, static_cast<size_t>(cbBytes - cbDone));
@@ -44,7 +54,8 @@ bool WriteDocumentToDescriptor(xmlDocPtr pDocument, int fd) {
     errno = 0;
     return false;
   }
-  DescriptorSink sink{fd};
+  DescriptorSink sink{fd, std::nullopt};
+  if (WritesUtf8(pDocument, nullptr)) sink.utf8.emplace();
   xmlOutputBufferPtr output = xmlOutputBufferCreateIO(WriteAll, LeaveOpen, &sink, encoder);
   if (output == nullptr) {
     errno = 0;
@@ -52,6 +63,7 @@ bool WriteDocumentToDescriptor(xmlDocPtr pDocument, int fd) {
   }
   // Frees the buffer; its result misses a failure of the last flush.
   const bool bSerialised = xmlSaveFormatFileTo(output, pDocument, encoding, 0) >= 0;
+  if (sink.iError == 0 && sink.utf8 && !sink.utf8->Complete()) sink.iError = EILSEQ;
   errno = sink.iError;
   return bSerialised && sink.iError == 0;
 }

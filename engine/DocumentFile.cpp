@@ -1,7 +1,6 @@
 #include "DocumentFile.h"
 
 #include <fcntl.h>
-#include <libxml/encoding.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 
 #include "DescriptorOutput.h"
 #include "FileProperties.h"
+#include "ReadBack.h"
 #include "XmlHolders.h"
 
 namespace {
@@ -47,38 +47,6 @@ void DeclareDroppedDefaultsImplied(xmlDocPtr pDocument) {
     auto *pDeclaration = reinterpret_cast<xmlAttributePtr>(pNode);
     if (pDeclaration->def == XML_ATTRIBUTE_NONE && pDeclaration->defaultValue == nullptr)
       pDeclaration->def = XML_ATTRIBUTE_IMPLIED;
-  }
-}
-
-// True when the written file parses again. libxml2 can write what it cannot
-// read back: a character the encoding lacks becomes a character reference even
-// inside a name, and declarations that came from a parameter entity are
-// written expanded without it. Such a file must never replace the target. The
-// reader streams, so checking needs little memory. The parser's size limits
-// do not apply: a document read with XML_PARSE_HUGE must save too.
-bool ReadsBack(const std::string &path) {
-  const int options = XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-  XmlTextReaderHolder reader(xmlReaderForFile(path.c_str(), nullptr, options));
-  if (!reader) return false;
-  int status;
-  while ((status = xmlTextReaderRead(reader.get())) == 1) {
-  }
-  return status == 0;
-}
-
-// Only a document with declarations, or one in an encoding that cannot hold
-// every character, can be written in a form that does not read back; others
-// skip the second read, which would double the cost of a save.
-bool MayNotReadBack(xmlDocPtr pDocument) {
-  if (pDocument->intSubset != nullptr || pDocument->extSubset != nullptr) return true;
-  if (pDocument->encoding == nullptr) return false;
-  switch (xmlParseCharEncoding(reinterpret_cast<const char *>(pDocument->encoding))) {
-    case XML_CHAR_ENCODING_UTF8:
-    case XML_CHAR_ENCODING_UTF16LE:
-    case XML_CHAR_ENCODING_UTF16BE:
-      return false;
-    default:
-      return true;
   }
 }
 
@@ -155,7 +123,7 @@ DocumentFileResult ReplaceAtomically(xmlDocPtr pDocument, const std::string &pat
   const bool bPropertiesSet =
       pPrevious != nullptr ? TakeOverFileProperties(fd, path, *pPrevious) : GiveNewFileMode(fd);
   if (!bPropertiesSet || fsync(fd) != 0 || !temporary.Close()) return Refused(path);
-  if (MayNotReadBack(pDocument) && !ReadsBack(temporary.Name())) return {};
+  if (MayNotReadBack(pDocument, nullptr) && !FileReadsBack(temporary.Name())) return {};
   if (!temporary.RenameOver(path)) return Refused(path);
   SyncDirectory(directory);
   return {true, {}};
@@ -170,7 +138,12 @@ DocumentFileResult WriteWholeDocument(xmlDocPtr pDocument, const std::string &st
   DeclareDroppedDefaultsImplied(pDocument);
   const std::string path = ResolveLinks(strFileName);
   struct stat info;
-  if (stat(path.c_str(), &info) != 0) return ReplaceAtomically(pDocument, path, nullptr);
+  if (stat(path.c_str(), &info) != 0) {
+    // A loop of links designates no file; replacing its last link would
+    // turn a link into a file.
+    if (errno == ELOOP) return Refused(strFileName);
+    return ReplaceAtomically(pDocument, path, nullptr);
+  }
   if (S_ISDIR(info.st_mode)) {
     errno = EISDIR;
     return Refused(path);

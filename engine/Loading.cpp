@@ -7,6 +7,7 @@
 #include <libxml/parserInternals.h>
 
 #include "EntityExpansion.h"
+#include "Libxml2Compat.h"
 #include "Loading.h"
 #include "OrnFileSystem.h"
 #include "OrnXml.h"
@@ -43,7 +44,87 @@ constexpr LoadingTexts kCreateXMLFile{
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-// The encoding named by the text's XML declaration, or "" when it names none.
+// A parse that ran out of memory or into one of libxml2's size limits may
+// have left a well-formed but truncated tree (libxml2 2.12 cuts a text node
+// over 10 MB and goes on): the document is refused, never kept in part.
+xmlDocPtr CompleteDocument(xmlParserCtxtPtr pParserCtxt, xmlDocPtr pDocument) {
+  XmlDocHolder pHeld(pDocument);
+  if (!pHeld || !pParserCtxt->wellFormed || pParserCtxt->errNo == XML_ERR_NO_MEMORY) return nullptr;
+  return pHeld.release();
+}
+
+// The tree xmlParseFile builds, from a context made the same way (so every
+// process-wide default it honours applies), except that element and
+// attribute names come from the parser's dictionary and texts shorter than
+// two pointers are kept inside their nodes instead of a block of their own:
+// less memory and time for the same document. libxml2's tree calls know both
+// forms, so the document may be changed and freed as any other.
+xmlDocPtr ParseFileAsParseFileDoes(const char *pFileName) {
+  XmlParserCtxtHolder pParserCtxt(xmlCreateFileParserCtxt(pFileName));
+  if (!pParserCtxt) return nullptr;
+  if (pParserCtxt->directory == nullptr) pParserCtxt->directory = xmlParserGetDirectory(pFileName);
+  xmlCtxtUseOptions(pParserCtxt.get(), ProcessDefaultParseOptions() | XML_PARSE_COMPACT);
+  ApplyOwnExpansionBound(pParserCtxt.get());
+  xmlParseDocument(pParserCtxt.get());
+  XmlDocHolder pDocument(CompleteDocument(pParserCtxt.get(), std::exchange(pParserCtxt->myDoc, nullptr)));
+  // A compressed file is saved compressed, as xmlParseFile has it.
+  if (pDocument && pDocument->compression > 0) pDocument->compression = 9;
+  return pDocument.release();
+}
+
+// libxml2's xmlReadMemory or xmlReadFile (read in the context it is given),
+// in a context of its own under the library's bound on entity expansion.
+template <typename Read>
+xmlDocPtr ReadInOwnContext(Read read) {
+  XmlParserCtxtHolder pParserCtxt(xmlNewParserCtxt());
+  if (!pParserCtxt) return nullptr;
+  ApplyOwnExpansionBound(pParserCtxt.get());
+  return CompleteDocument(pParserCtxt.get(), read(pParserCtxt.get()));
+}
+
+// Parses UTF-8 bytes whatever encoding their declaration names, and keeps the
+// declared encoding (or none) as the document's encoding for saving, so that
+// encoding must be one libxml2 can write. The bytes are parsed as they are:
+// naming UTF-8 instead would make libxml2 pass them through a UTF-8 to UTF-8
+// converter first.
+xmlDocPtr ParseUtf8Document(const Utf8Text &text, int iOptions) {
+  const std::string declared = DeclaredEncoding(text.Text());
+  if (!declared.empty() && !IsKnownEncoding(declared.c_str())) return nullptr;
+  xmlDocPtr pDocument = ReadInOwnContext([&](xmlParserCtxtPtr pParserCtxt) {
+    return xmlCtxtReadMemory(pParserCtxt, text.Chars(), text.Length(), nullptr, nullptr,
+                             XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT | iOptions);
+  });
+  if (pDocument == nullptr) return nullptr;
+  if (pDocument->encoding != nullptr) xmlFree(const_cast<xmlChar *>(pDocument->encoding));
+  pDocument->encoding =
+      declared.empty() ? nullptr : xmlStrdup(reinterpret_cast<const xmlChar *>(declared.c_str()));
+  return pDocument;
+}
+
+// Reads the file in the named encoding (NULL: detected). An encoding libxml2
+// does not know gives no document rather than a silently different decoding.
+xmlDocPtr ReadFileInEncoding(const char *pFileName, const char *pEncoding, int iOptions) {
+  if (pEncoding != nullptr && !IsKnownEncoding(pEncoding)) return nullptr;
+  return ReadInOwnContext([&](xmlParserCtxtPtr pParserCtxt) {
+    return xmlCtxtReadFile(pParserCtxt, pFileName, pEncoding, iOptions);
+  });
+}
+
+// A document whose entity references read as far more text than it holds is
+// refused, as libxml2 refuses it when asked to substitute entities; the
+// caller's XML_PARSE_HUGE lifts the bound, as it lifts libxml2's.
+xmlDocPtr WithinExpansionBound(xmlDocPtr pDocument, int iOptions = 0) {
+  if (pDocument == nullptr || (iOptions & XML_PARSE_HUGE) != 0 || ExpansionWithinBound(pDocument))
+    return pDocument;
+  xmlFreeDoc(pDocument);
+  // Said as libxml2 says it where it checks the bound itself, so that the
+  // caller learns why no document came.
+  xmlGenericError(xmlGenericErrorContext, "Maximum entity amplification factor exceeded\n");
+  return nullptr;
+}
+
+}  // namespace
+
 std::string DeclaredEncoding(const std::string &text) {
   if (text.compare(0, 5, "<?xml") != 0) return std::string();
   const size_t end = text.find("?>");
@@ -68,78 +149,13 @@ bool IsKnownEncoding(const char *pName) {
   return true;
 }
 
-// The parser options that stand for libxml2's process-wide defaults, which
-// xmlParseFile and xmlParseMemory honour and xmlReadMemory replaces by its
-// options: a caller that set them sees the same tree from either.
-int OptionsOfProcessDefaults() {
-  int iOptions = 0;
-  if (xmlSubstituteEntitiesDefaultValue != 0) iOptions |= XML_PARSE_NOENT;
-  if (xmlLoadExtDtdDefaultValue != 0) iOptions |= XML_PARSE_DTDLOAD;
-  if ((xmlLoadExtDtdDefaultValue & XML_COMPLETE_ATTRS) != 0) iOptions |= XML_PARSE_DTDATTR;
-  if (xmlDoValidityCheckingDefaultValue != 0) iOptions |= XML_PARSE_DTDVALID;
-  if (xmlKeepBlanksDefaultValue == 0) iOptions |= XML_PARSE_NOBLANKS;
-  if (xmlPedanticParserDefaultValue != 0) iOptions |= XML_PARSE_PEDANTIC;
-  return iOptions;
+xmlDocPtr ReadDocumentFile(const char *pFileName) {
+  return WithinExpansionBound(ParseFileAsParseFileDoes(pFileName));
 }
 
-// The tree xmlParseFile builds, from a context made the same way (so every
-// process-wide default it honours applies), except that element and
-// attribute names come from the parser's dictionary and texts shorter than
-// two pointers are kept inside their nodes instead of a block of their own:
-// less memory and time for the same document. libxml2's tree calls know both
-// forms, so the document may be changed and freed as any other.
-xmlDocPtr ParseFileAsParseFileDoes(const char *pFileName) {
-  XmlParserCtxtHolder pParserCtxt(xmlCreateFileParserCtxt(pFileName));
-  if (!pParserCtxt) return nullptr;
-  if (pParserCtxt->directory == nullptr) pParserCtxt->directory = xmlParserGetDirectory(pFileName);
-  pParserCtxt->recovery = 0;
-  pParserCtxt->dictNames = 1;
-  pParserCtxt->options |= XML_PARSE_COMPACT;
-  xmlParseDocument(pParserCtxt.get());
-  XmlDocHolder pDocument(std::exchange(pParserCtxt->myDoc, nullptr));
-  if (!pDocument || !pParserCtxt->wellFormed) return nullptr;
-  const xmlParserInputPtr pInput = pParserCtxt->input;
-  if (pInput != nullptr && pInput->buf != nullptr)  // a compressed file is saved compressed
-    pDocument->compression = pInput->buf->compressed > 0 ? 9 : pInput->buf->compressed;
-  return pDocument.release();
+xmlDocPtr ReadDocumentFile(const char *pFileName, const char *pEncoding, int iOptions) {
+  return WithinExpansionBound(ReadFileInEncoding(pFileName, pEncoding, iOptions), iOptions);
 }
-
-// Parses UTF-8 bytes whatever encoding their declaration names, and keeps the
-// declared encoding (or none) as the document's encoding for saving, so that
-// encoding must be one libxml2 can write. The bytes are parsed as they are:
-// naming UTF-8 instead would make libxml2 pass them through a UTF-8 to UTF-8
-// converter first.
-xmlDocPtr ParseUtf8Document(const Utf8Text &text, int iOptions) {
-  const std::string declared = DeclaredEncoding(text.Text());
-  if (!declared.empty() && !IsKnownEncoding(declared.c_str())) return nullptr;
-  xmlDocPtr pDocument = xmlReadMemory(text.Chars(), text.Length(), nullptr, nullptr,
-                                      XML_PARSE_IGNORE_ENC | XML_PARSE_COMPACT | iOptions);
-  if (pDocument == nullptr) return nullptr;
-  if (pDocument->encoding != nullptr) xmlFree(const_cast<xmlChar *>(pDocument->encoding));
-  pDocument->encoding =
-      declared.empty() ? nullptr : xmlStrdup(reinterpret_cast<const xmlChar *>(declared.c_str()));
-  return pDocument;
-}
-
-// Reads the file in the named encoding (NULL: detected). An encoding libxml2
-// does not know gives no document rather than a silently different decoding.
-xmlDocPtr ReadFileInEncoding(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
-  if (strEncoding == nullptr) return xmlReadFile(Utf8Text(strFilename).Chars(), nullptr, iOptions);
-  const Utf8Text encoding(strEncoding);
-  if (!IsKnownEncoding(encoding.Chars())) return nullptr;
-  return xmlReadFile(Utf8Text(strFilename).Chars(), encoding.Chars(), iOptions);
-}
-
-// A document whose entity references read as far more text than it holds is
-// refused, as libxml2 refuses it when asked to substitute entities; the
-// caller's XML_PARSE_HUGE lifts the bound, as it lifts libxml2's.
-xmlDocPtr WithinExpansionBound(xmlDocPtr pDocument, int iOptions = 0) {
-  if ((iOptions & XML_PARSE_HUGE) != 0 || ExpansionWithinBound(pDocument)) return pDocument;
-  xmlFreeDoc(pDocument);
-  return nullptr;
-}
-
-}  // namespace
 
 xmlDocPtr ReadDocumentBuffer(const TCHAR *pBuffer, int iSize, int iOptions) {
   const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
@@ -164,8 +180,7 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename) {
   TraceScope trace(kOpenFile.strExit, kOpenFile.strEntry, strFilename);
   if (strFilename != nullptr) {
     if (m_bOpen) Close();
-    HoldDocument(WithinExpansionBound(ParseFileAsParseFileDoes(Utf8Text(strFilename).Chars())),
-                 strFilename);
+    HoldDocument(ReadDocumentFile(Utf8Text(strFilename).Chars()), strFilename);
   }
   if (strFilename == nullptr || !m_bOpen) {
     COrnLog::GetInstance()->AddError(kOpenFile.strFailure, strFilename);
@@ -181,8 +196,11 @@ BOOL COrnXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
   const bool bOpened = strFilename != nullptr &&
                        ReadInPlace(
                            [&] {
-                             return WithinExpansionBound(
-                                 ReadFileInEncoding(strFilename, strEncoding, iOptions), iOptions);
+                             const Utf8Text encoding(strEncoding);
+                             return ReadDocumentFile(Utf8Text(strFilename).Chars(),
+                                                     strEncoding != nullptr ? encoding.Chars()
+                                                                            : nullptr,
+                                                     iOptions);
                            },
                            strFilename);
   if (!bOpened) {
@@ -203,7 +221,7 @@ BOOL COrnXml::ParseMemory(TCHAR *pBuffer, int iSize) {
   const bool bParsed =
       pBuffer != nullptr &&
       ReadInPlace(
-          [&] { return ReadDocumentBuffer(pBuffer, iSize, OptionsOfProcessDefaults()); },
+          [&] { return ReadDocumentBuffer(pBuffer, iSize, ProcessDefaultParseOptions()); },
           u"");
   if (!bParsed) {
     COrnLog::GetInstance()->AddError(kParseMemory.strFailure);

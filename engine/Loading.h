@@ -1,8 +1,13 @@
-// Reading a document buffer with parser options of the caller's choice, for
-// the layers over the document object that offer them.
+// Reading a document for the layers over the document object: a buffer with
+// parser options of the caller's choice, and a file by the bytes of its name,
+// the one reading of files behind both OpenFile forms, so that a name wide
+// text cannot carry is read with the same parser settings and the same bound
+// on entity expansion.
 #pragma once
 
 #include <libxml/tree.h>
+
+#include <string>
 
 #include "OrnTypes.h"
 
@@ -13,3 +18,21 @@
 // breaks the bound on entity expansion (which XML_PARSE_HUGE lifts). The
 // caller owns the tree.
 xmlDocPtr ReadDocumentBuffer(const TCHAR *pBuffer, int iSize, int iOptions);
+
+// The encoding named by the text's XML declaration, or "" when it names none.
+std::string DeclaredEncoding(const std::string &text);
+
+// True when libxml2 has a converter for the encoding pName, so that it can
+// read and write it.
+bool IsKnownEncoding(const char *pName);
+
+// The document in the file as OpenFile(strFilename) reads it; NULL when the
+// file cannot be read, is not well-formed or breaks the expansion bound. The
+// caller owns the document.
+xmlDocPtr ReadDocumentFile(const char *pFileName);
+
+// The document in the file as OpenFile(strFilename, strEncoding, iOptions)
+// reads it: in the named encoding (NULL: detected) with libxml2's parser
+// options; XML_PARSE_HUGE lifts the expansion bound. NULL as above, and for
+// an encoding libxml2 does not know.
+xmlDocPtr ReadDocumentFile(const char *pFileName, const char *pEncoding, int iOptions);

@@ -1,5 +1,6 @@
 // Whole-document operations: validation against a DTD or an XML Schema file,
 // and the XPath entry, which performs no query.
+#include "Libxml2Compat.h"
 #include "OrnXml.h"
 #include "Trace.h"
 #include "Utf8Text.h"
@@ -12,12 +13,22 @@ BOOL COrnXml::XPath(LPCTSTR strXpathExpression, XpathResult &) {
   return FALSE;
 }
 
+namespace {
+
+// The DTD's file name as libxml2 reads it, whatever characters it holds; a
+// relative reference in the DTD still resolves against the DTD's folder.
+XmlCharHolder FileNameAsUri(const Utf8Text &fileName) {
+  return XmlCharHolder(DtdNameForFile(fileName.Xml()));
+}
+
+}  // namespace
+
 // libxml2 answers 1 for a valid document; without a document it answers 0.
 BOOL COrnXml::ValidXmlByDTD(LPCTSTR strDTDFilename) {
   TraceScope trace(u"BOOL COrnXml::ValidXmlByDTD(...)",
                    u"BOOL COrnXml::ValidXmlByDTD(LPCTSTR strDTDFilename = %s)", strDTDFilename);
-  const Utf8Text fileName(strDTDFilename);
-  const XmlDtdHolder pDtd(xmlParseDTD(nullptr, fileName.Xml()));
+  const XmlCharHolder uri = FileNameAsUri(Utf8Text(strDTDFilename));
+  const XmlDtdHolder pDtd(uri ? xmlParseDTD(nullptr, uri.get()) : nullptr);
   if (pDtd == nullptr) {
     COrnLog::GetInstance()->AddError(u"COrnXml::ValidXmlByDTD xmlParseDTD FAILED");
     return FALSE;

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -52,6 +53,14 @@ class ScratchFile {
   std::string m_strDirectory;
   std::u16string m_strPath;
 };
+
+// Writes the bytes as the whole content of the file.
+inline void WriteWholeFile(const std::filesystem::path &file, const void *pBytes, size_t cbBytes) {
+  std::FILE *pFile = std::fopen(file.c_str(), "wb");
+  Require(pFile != nullptr);
+  Require(std::fwrite(pBytes, 1, cbBytes, pFile) == cbBytes);
+  Require(std::fclose(pFile) == 0);
+}
 
 // The input's bytes as little-endian wide text, in a buffer of exactly that
 // size so that reading past it is seen.

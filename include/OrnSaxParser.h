@@ -35,6 +35,10 @@ class OrnSaxParser {
   // handler (which must still be set); not owned. NULL gives the events back
   // to the handler. A copy of the adapter starts without one.
   void SetUtf8Sink(Utf8EventSink *pSink);
+  // Has the following parses hand attribute values with every reference
+  // resolved, as a tree gives them, instead of as written. A copy of the
+  // adapter starts without.
+  void ResolveAttributeValues(bool bResolve);
   // Streams the file into the handler. Does nothing while a parse of this
   // adapter is under way.
   virtual void ParseFile(LPCTSTR strFileName);
@@ -111,6 +115,14 @@ class OrnSaxParser {
   // Counts one copy of the entity's text. Past the bound on expansion it
   // reports a fatal error to the handler, stops the parse and answers false.
   bool CopyWithinBound(xmlParserCtxtPtr pParserCtxt, xmlEntityPtr pEntity);
+  // CopyWithinBound for the context pContext, as the resolution of attribute
+  // values calls it.
+  static bool CountEntityCopy(void *pContext, xmlEntityPtr pEntity);
+  // The name and value pairs of a start tag as the event hands them: the
+  // parser's own, or, when values are to be resolved and one holds a
+  // reference, pairs whose values are resolved (valid until the next start
+  // tag). NULL when the bound on expansion stopped the parse.
+  const xmlChar **AttributesToHand(xmlParserCtxtPtr pParserCtxt, const xmlChar **ppAttributes);
 
   // Calls deliver with the context's adapter unless there is none or the parse
   // is being stopped; an exception it raises is kept and stops the parse.
@@ -161,4 +173,9 @@ class OrnSaxParser {
   std::vector<KnownName> m_Names;
   // The list every StartElement is handed; emptied (not freed) after each.
   AttributeList m_Attributes;
+  // Whether attribute values are handed resolved, and the resolved values and
+  // pairs of the last start tag that needed them, reused from tag to tag.
+  bool m_bResolveValues = false;
+  std::vector<std::string> m_ResolvedValues;
+  std::vector<const xmlChar *> m_ResolvedAttributes;
 };

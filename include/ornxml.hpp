@@ -7,6 +7,7 @@
 #include "ornxml_document.hpp"
 #include "ornxml_element.hpp"
 #include "ornxml_errors.hpp"
+#include "ornxml_node.hpp"
 #include "ornxml_options.hpp"
 #include "ornxml_reader.hpp"
 #include "ornxml_streaming.hpp"

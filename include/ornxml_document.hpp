@@ -16,6 +16,7 @@
 #include "ornxml_text.hpp"
 
 class iCOrnXml;
+struct _xmlDoc;
 
 namespace ornxml {
 
@@ -74,6 +75,11 @@ class ORNXML_API Document {
   /// does not store (see TextView), a prefixed name among them: no prefix is
   /// declared in a new document.
   static Document create(TextView root_name);
+  /// A new document whose root is the empty element root_name in the
+  /// namespace namespace_uri, declared on it: with the prefix root_name
+  /// gives, or as the default namespace. Throws UsageError for a name that
+  /// is no XML name or a URI that is no text.
+  static Document create(TextView root_name, TextView namespace_uri);
 
   /// True when the Document holds a tree.
   bool is_open() const noexcept;
@@ -85,14 +91,18 @@ class ORNXML_API Document {
   S root_name() const;
   /// The root element.
   Element root() const;
+  /// The nodes before the root element: the document type declaration,
+  /// comments and processing instructions, in document order. The nodes
+  /// after the root are its next siblings.
+  std::vector<Node> prolog() const;
   /// The element an address names; std::nullopt when there is none.
   std::optional<Element> element(const Address &address) const;
 
   /// The text of the addressed element and all its descendants.
   template <typename S = std::string>
   std::optional<S> text(const Address &address) const;
-  /// The value of the addressed element's attribute whose name equals name,
-  /// case ignored.
+  /// The value of the addressed element's attribute of exactly that
+  /// qualified name ("xml:lang"), matched as Element::attribute matches it.
   template <typename S = std::string>
   std::optional<S> attribute(const Address &address, TextView name) const;
   /// The addressed element's attributes in document order, each under its
@@ -106,8 +116,10 @@ class ORNXML_API Document {
   /// Replaces the addressed element's content by text. True when the element
   /// was found and changed.
   bool set_text(const Address &address, TextView text);
-  /// Appends an empty child element name to the addressed element.
-  bool add_element(const Address &address, TextView name);
+  /// Appends an empty child element name to the addressed element and
+  /// returns it; std::nullopt when the element was not found or the name
+  /// was refused.
+  std::optional<Element> add_element(const Address &address, TextView name);
   /// Renames the addressed element.
   bool rename_element(const Address &address, TextView new_name);
   /// Deletes the addressed element with everything it holds.
@@ -146,7 +158,10 @@ class ORNXML_API Document {
   void save_as(const std::filesystem::path &file) const;
   /// The document as bytes in encoding (any encoding libxml2 writes, named as
   /// in an XML declaration), with a declaration that names it, indented when
-  /// indent is true. Throws UsageError for an encoding libxml2 cannot write.
+  /// indent is true. Throws UsageError for an encoding libxml2 cannot write,
+  /// for a document without a root element, and when the bytes would not
+  /// parse again (a name holds a character the encoding lacks, which libxml2
+  /// would write as a character reference).
   std::string to_bytes(std::string_view encoding = "UTF-8", bool indent = true) const;
   /// The document as UTF-8 text with a declaration naming UTF-8.
   std::string to_string(bool indent = true) const { return to_bytes("UTF-8", indent); }
@@ -155,6 +170,12 @@ class ORNXML_API Document {
   /// not wrap (streaming into a classic handler, automatic saves). It belongs
   /// to this Document: never Release it.
   iCOrnXml &classic() const;
+
+  /// libxml2's tree underneath, for work the layer does not wrap (writing
+  /// with libxml2's options, the canonical form, moving nodes); NULL without
+  /// a tree. It belongs to this Document: never free it. A change made
+  /// through it is the caller's to keep well-formed.
+  _xmlDoc *libxml2_tree() const noexcept;
 
  private:
   friend class Reader;

@@ -109,7 +109,7 @@ class ORNXML_API Reader {
   /// processing instruction; "" for elements.
   template <typename S = std::string>
   S value() const;
-  /// True for an element written as an empty tag (<a/>), which is followed by
+  /// True for an element written as an empty tag (`<a/>`), which is followed by
   /// no EndElement.
   bool is_empty_element() const;
   /// The line of the current node in the document, counted from 1 (0 when

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 /// Marks a declaration of the layer as exported from libOrnXml.
@@ -27,7 +29,9 @@ inline constexpr bool is_text_type_v =
 /// ("xmlns", "xmlns:p"), and its prefix must be declared on the element or an
 /// ancestor ("xml" always is). An entry that answers bool refuses any other
 /// argument with false and changes nothing; an entry that answers an object
-/// (Document::create) throws UsageError.
+/// (Document::create) throws UsageError. Attribute names are matched
+/// exactly, case and prefix included, by every entry of the layer; only the
+/// steps of a slash path (see Address) ignore case.
 ///
 /// A borrowed text argument, UTF-8 or UTF-16. It converts implicitly from
 /// string literals, std::string, std::u16string and their views; it refers to
@@ -93,9 +97,16 @@ extern template std::string from_utf8<std::string>(std::string_view);
 extern template std::u16string from_utf8<std::u16string>(std::string_view);
 /// @endcond
 
+/// XPath prefix bindings: prefix to namespace URI. An expression reaches a
+/// namespaced element only through a prefix bound here, also when the document
+/// declares it as its default namespace (Document::root_default_namespace
+/// binds that one to a prefix of the caller's choice).
+using Namespaces = std::map<std::string, std::string>;
+
 /// Where an operation finds its element. A plain text is a slash path from the
 /// root ("Config/Item": every step the first child element of that name, case
-/// ignored; a text without "/" is the root). at() gives the indexed form.
+/// ignored); a text without "/" must be the root's name. at() gives the
+/// indexed form.
 class ORNXML_API Address {
  public:
   /// A slash path.
@@ -115,11 +126,14 @@ class ORNXML_API Address {
 
   /// The XPath location path with an element index counted from 1: the index
   /// replaces the placeholder "XPATH_INDEX" or, without one, becomes a
-  /// predicate behind the path ("/Config/Item", 2 is "/Config/Item[2]").
-  static Address at(TextView xpath, std::uint32_t index) {
+  /// predicate behind the path ("/Config/Item", 2 is "/Config/Item[2]"). Its
+  /// prefixes are bound by namespaces, as in Document::query. An operation
+  /// with a path that does not compile throws XPathError.
+  static Address at(TextView xpath, std::uint32_t index, Namespaces namespaces = {}) {
     Address address(xpath);
     address.m_index = index;
     address.m_indexed = true;
+    address.m_namespaces = std::move(namespaces);
     return address;
   }
 
@@ -129,15 +143,21 @@ class ORNXML_API Address {
   std::uint32_t index() const noexcept { return m_index; }
   /// True for the indexed (XPath) form.
   bool indexed() const noexcept { return m_indexed; }
+  /// The prefix bindings of the indexed form (none for a slash path).
+  const Namespaces &namespaces() const noexcept { return m_namespaces; }
 
  private:
   std::u16string m_path;
   std::uint32_t m_index;
   bool m_indexed;
+  Namespaces m_namespaces;
 };
 
 /// The indexed form of an address: the XPath location path xpath and the
-/// element index counted from 1 (see Address::at).
-inline Address at(TextView xpath, std::uint32_t index) { return Address::at(xpath, index); }
+/// element index counted from 1, its prefixes bound by namespaces (see
+/// Address::at).
+inline Address at(TextView xpath, std::uint32_t index, Namespaces namespaces = {}) {
+  return Address::at(xpath, index, std::move(namespaces));
+}
 
 }  // namespace ornxml

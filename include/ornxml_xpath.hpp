@@ -10,6 +10,7 @@
 #include "ornxml_document.hpp"
 #include "ornxml_element.hpp"
 #include "ornxml_errors.hpp"
+#include "ornxml_node.hpp"
 #include "ornxml_text.hpp"
 
 namespace ornxml {
@@ -48,12 +49,13 @@ class ORNXML_API XPath {
   /// function libxml2 does not know), UsageError for a Document without a
   /// tree.
   XPathResult evaluate(const Document &document) const;
-  /// Evaluates the expression with context as context node, in its document.
-  XPathResult evaluate(const Element &context) const;
+  /// Evaluates the expression with context as context node, in its
+  /// document: an element, or any other node (a text node, a comment).
+  XPathResult evaluate(const Node &context) const;
   /// The element nodes the expression selects over document, in document order.
   std::vector<Element> select(const Document &document) const;
   /// The element nodes the expression selects from context, in document order.
-  std::vector<Element> select(const Element &context) const;
+  std::vector<Element> select(const Node &context) const;
 
  private:
   struct State;

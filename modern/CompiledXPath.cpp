@@ -64,18 +64,18 @@ XPathResult XPath::evaluate(detail::DocumentObject &object, xmlNodePtr pContextN
 
 XPathResult XPath::evaluate(const Document &document) const {
   const Element root = document.root();
-  return evaluate(*root.m_object, reinterpret_cast<xmlNodePtr>(root.m_node->doc));
+  return evaluate(root.object(), reinterpret_cast<xmlNodePtr>(root.node()->doc));
 }
 
-XPathResult XPath::evaluate(const Element &context) const {
-  return evaluate(*context.m_object, context.m_node);
+XPathResult XPath::evaluate(const Node &context) const {
+  return evaluate(context.object(), context.node());
 }
 
 std::vector<Element> XPath::select(const Document &document) const {
   return evaluate(document).elements();
 }
 
-std::vector<Element> XPath::select(const Element &context) const {
+std::vector<Element> XPath::select(const Node &context) const {
   return evaluate(context).elements();
 }
 

@@ -1,6 +1,7 @@
 // ornxml::Document: its lifetime, reading a document and saving it to a file.
 #include <libxml/parser.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "DocumentFile.h"
@@ -30,24 +31,34 @@ namespace {
   throw ParseError(std::move(errors));
 }
 
+// Why text gave no document when libxml2 said nothing: the encoding its
+// declaration names, kept for saving, is none libxml2 can write.
+std::string SilentParseFailure(TextView text) {
+  const std::string encoding = DeclaredEncoding(text.utf8());
+  if (!encoding.empty() && !IsKnownEncoding(encoding.c_str()))
+    return "unsupported encoding " + encoding + ": the declaration names no encoding libxml2 writes";
+  return "the text holds no document";
+}
+
 // The error of text that holds no well-formed document: libxml2's messages.
-[[noreturn]] void ThrowParseFailure(ErrorCapture &capture) {
+[[noreturn]] void ThrowParseFailure(ErrorCapture &capture, TextView text) {
   std::vector<Diagnostic> errors = capture.Errors();
-  if (errors.empty()) errors.push_back(Diagnostic{"", 0, 0, "the text holds no document"});
+  if (errors.empty()) errors.push_back(Diagnostic{"", 0, 0, SilentParseFailure(text)});
   throw ParseError(std::move(errors));
 }
 
-// The same read as the interface's, for a name it cannot carry.
+// The interface's own reading, for a name it cannot carry.
 xmlDocPtr ReadNativeName(const std::filesystem::path &file, const ReadOptions *options) {
-  if (options == nullptr) return xmlParseFile(file.c_str());
-  return xmlReadFile(file.c_str(), options->encoding.empty() ? nullptr : options->encoding.c_str(),
-                     detail::Libxml2Options(*options));
+  if (options == nullptr) return ReadDocumentFile(file.c_str());
+  return ReadDocumentFile(file.c_str(), options->encoding.empty() ? nullptr : options->encoding.c_str(),
+                          detail::Libxml2Options(*options));
 }
 
 void ReadInto(DocumentObject &object, const std::filesystem::path &file,
               const ReadOptions *options) {
   if (options != nullptr) detail::RefuseOversizedFile(file, *options);
-  const detail::ExternalEntityRefusal refusal(options != nullptr ? *options : ReadOptions());
+  const detail::ExternalEntityRefusal refusal(options != nullptr ? *options : ReadOptions(),
+                                              file.c_str());
   ErrorCapture capture;
   bool opened;
   if (const std::optional<std::u16string> wide = detail::WideName(file)) {
@@ -61,6 +72,7 @@ void ReadInto(DocumentObject &object, const std::filesystem::path &file,
   } else {
     opened = object.Adopt(ReadNativeName(file, options));
   }
+  refusal.ThrowWhenRefused(file.string());
   if (!opened)
     ThrowReadFailure(file, capture,
                      options != nullptr && !options->encoding.empty()
@@ -84,6 +96,7 @@ void ReadInto(DocumentObject &object, const std::filesystem::path &file,
 // Saves through the interface when it can carry the name, otherwise with the
 // same crash-safe writer under the native name.
 void SaveTo(DocumentObject &object, const std::filesystem::path &file, bool ownFile) {
+  if (file.empty()) throw IoError(file, std::strerror(ENOENT));  // as the system says it
   ErrorCapture capture;
   LastDocumentFileResult() = DocumentFileResult();
   bool saved;
@@ -123,6 +136,10 @@ bool Document::is_open() const noexcept { return m_object != nullptr && m_object
 
 iCOrnXml &Document::classic() const { return object(); }
 
+_xmlDoc *Document::libxml2_tree() const noexcept {
+  return m_object != nullptr ? m_object->Tree() : nullptr;
+}
+
 Document Document::open(const std::filesystem::path &file) {
   Document document(new DocumentObject);
   document.m_file = file;
@@ -142,7 +159,7 @@ Document Document::parse(TextView text) {
   std::u16string wide = text.utf16();
   ErrorCapture capture;
   if (!document.m_object->ParseMemory(wide.data(), static_cast<int>(wide.size())))
-    ThrowParseFailure(capture);
+    ThrowParseFailure(capture, text);
   return document;
 }
 
@@ -154,13 +171,20 @@ Document Document::parse(TextView text, const ReadOptions &options) {
   ErrorCapture capture;
   if (!document.m_object->Adopt(ReadDocumentBuffer(wide.data(), static_cast<int>(wide.size()),
                                                    detail::Libxml2Options(options))))
-    ThrowParseFailure(capture);
+    ThrowParseFailure(capture, text);
+  refusal.ThrowWhenRefused(std::string());
   return document;
 }
 
 Document Document::create(TextView root_name) {
   const BoundName name = detail::RequireNameOn(nullptr, root_name);
   return parse("<" + name.strLocal + "/>");
+}
+
+Document Document::create(TextView root_name, TextView namespace_uri) {
+  Document document = parse("<_/>");
+  document.root().rename(root_name, namespace_uri);
+  return document;
 }
 
 void Document::save() const {

@@ -3,7 +3,9 @@
 // lists are read from the addressed element itself, whose attribute names
 // keep their prefixes where the interface's records give local names.
 
+#include "AddressLookup.h"
 #include "DocumentObject.h"
+#include "ErrorCapture.h"
 #include "StorableText.h"
 #include "ornxml_document.hpp"
 
@@ -11,11 +13,26 @@ namespace ornxml {
 
 namespace {
 
-// Calls the indexed form of an operation for an indexed address, the plain
-// form otherwise; true when the operation succeeded.
+// Calls the operation for the address: the plain form for a slash path,
+// which must be the root's name when it is one word; the indexed form for an
+// indexed address, its path evaluated once, with libxml2's messages held back
+// and, when it failed, the layer's own evaluation throwing XPathError for a
+// path that does not compile; with prefix bindings that the interface cannot
+// take, on a positional path to the element selected. True when the
+// operation succeeded.
 template <typename Plain, typename Indexed>
-bool ByAddress(const Address &address, Plain plain, Indexed indexed) {
-  return (address.indexed() ? indexed(address.index()) : plain()) != FALSE;
+bool ByAddress(const detail::DocumentObject &xml, const Address &address, Plain plain,
+               Indexed indexed) {
+  if (!address.indexed())
+    return detail::OneWordNamesRoot(xml.Tree(), address) && plain(address.path()) != FALSE;
+  if (address.namespaces().empty()) {
+    if (detail::ErrorCapture capture; indexed(address.path(), address.index()) != FALSE)
+      return true;
+    detail::IndexedElement(xml.Tree(), address);
+    return false;
+  }
+  const xmlNodePtr pElement = detail::IndexedElement(xml.Tree(), address);
+  return pElement != nullptr && indexed(detail::PositionalPath(pElement).c_str(), 1) != FALSE;
 }
 
 bool IsStorableText(TextView text) {
@@ -46,40 +63,35 @@ S Document::root_name() const {
 Element Document::root() const {
   xmlNodePtr pRoot = nullptr;
   if (!object().GetRoot(pRoot)) throw UsageError("the document has no root element");
-  return Element(m_object, pRoot);
+  return Element(m_object->State(), pRoot);
 }
 
 std::optional<Element> Document::element(const Address &address) const {
   xmlNodePtr pElement = nullptr;
   detail::DocumentObject &xml = object();
   const bool found = ByAddress(
-      address, [&] { return xml.FindNode(address.path(), pElement); },
-      [&](DWORD index) { return xml.GetNode(address.path(), index, pElement); });
+      xml, address, [&](LPCTSTR path) { return xml.FindNode(path, pElement); },
+      [&](LPCTSTR path, DWORD index) { return xml.GetNode(path, index, pElement); });
   if (!found) return std::nullopt;
-  return Element(m_object, pElement);
+  return Element(m_object->State(), pElement);
 }
 
 template <typename S>
 std::optional<S> Document::text(const Address &address) const {
   COrnString value;
-  iCOrnXml &xml = object();
+  detail::DocumentObject &xml = object();
   const bool found = ByAddress(
-      address, [&] { return xml.GetElementText(address.path(), value); },
-      [&](DWORD index) { return xml.GetElementText(address.path(), value, index); });
+      xml, address, [&](LPCTSTR path) { return xml.GetElementText(path, value); },
+      [&](LPCTSTR path, DWORD index) { return xml.GetElementText(path, value, index); });
   if (!found) return std::nullopt;
   return to_text<S>(View(value));
 }
 
 template <typename S>
 std::optional<S> Document::attribute(const Address &address, TextView name) const {
-  COrnString value;
-  const COrnString wantedName(name.utf16().c_str());
-  iCOrnXml &xml = object();
-  const bool found = ByAddress(
-      address, [&] { return xml.ReadAttribut(address.path(), wantedName, value); },
-      [&](DWORD index) { return xml.ReadAttribut(address.path(), wantedName, value, index); });
-  if (!found) return std::nullopt;
-  return to_text<S>(View(value));
+  const std::optional<Element> addressed = element(address);
+  if (!addressed) return std::nullopt;
+  return addressed->attribute<S>(name);
 }
 
 template <typename S>
@@ -102,47 +114,64 @@ std::optional<std::vector<BasicChild<S>>> Document::children(const Address &addr
 bool Document::set_text(const Address &address, TextView text) {
   if (!IsStorableText(text)) return false;
   const std::u16string value = text.utf16();
-  iCOrnXml &xml = object();
+  detail::DocumentObject &xml = object();
   return ByAddress(
-      address, [&] { return xml.SetElementText(address.path(), value.c_str(), FALSE); },
-      [&](DWORD index) { return xml.SetElementText(address.path(), value.c_str(), index, FALSE); });
+      xml, address, [&](LPCTSTR path) { return xml.SetElementText(path, value.c_str(), FALSE); },
+      [&](LPCTSTR path, DWORD index) {
+        return xml.SetElementText(path, value.c_str(), index, FALSE);
+      });
 }
 
-bool Document::add_element(const Address &address, TextView name) {
-  if (!IsStorableName(name)) return false;
+std::optional<Element> Document::add_element(const Address &address, TextView name) {
+  if (!IsStorableName(name)) return std::nullopt;
   const std::u16string child = name.utf16();
-  iCOrnXml &xml = object();
-  return ByAddress(
-      address, [&] { return xml.AddElement(address.path(), child.c_str(), FALSE); },
-      [&](DWORD index) { return xml.AddElement(address.path(), child.c_str(), index, FALSE); });
+  detail::DocumentObject &xml = object();
+  const bool added = ByAddress(
+      xml, address, [&](LPCTSTR path) { return xml.AddElement(path, child.c_str(), FALSE); },
+      [&](LPCTSTR path, DWORD index) { return xml.AddElement(path, child.c_str(), index, FALSE); });
+  if (!added) return std::nullopt;
+  return element(address)->last_element_child();  // the child it appended
+}
+
+std::vector<Node> Document::prolog() const {
+  std::vector<Node> nodes;
+  const xmlDocPtr pTree = object().Tree();
+  for (xmlNodePtr pNode = pTree->children; pNode != nullptr && pNode->type != XML_ELEMENT_NODE;
+       pNode = pNode->next)
+    nodes.push_back(Node(m_object->State(), pNode));
+  return nodes;
 }
 
 bool Document::rename_element(const Address &address, TextView new_name) {
   if (!IsStorableName(new_name)) return false;
   const std::u16string name = new_name.utf16();
-  iCOrnXml &xml = object();
+  detail::DocumentObject &xml = object();
   return ByAddress(
-      address, [&] { return xml.RenameElement(address.path(), name.c_str(), FALSE); },
-      [&](DWORD index) { return xml.RenameElement(address.path(), name.c_str(), index, FALSE); });
+      xml, address, [&](LPCTSTR path) { return xml.RenameElement(path, name.c_str(), FALSE); },
+      [&](LPCTSTR path, DWORD index) {
+        return xml.RenameElement(path, name.c_str(), index, FALSE);
+      });
 }
 
 bool Document::remove_element(const Address &address) {
-  iCOrnXml &xml = object();
+  detail::DocumentObject &xml = object();
   return ByAddress(
-      address, [&] { return xml.DeleteElement(address.path(), FALSE); },
-      [&](DWORD index) { return xml.DeleteElement(address.path(), index, FALSE); });
+      xml, address, [&](LPCTSTR path) { return xml.DeleteElement(path, FALSE); },
+      [&](LPCTSTR path, DWORD index) { return xml.DeleteElement(path, index, FALSE); });
 }
 
 bool Document::set_attribute(const Address &address, TextView name, TextView value) {
   if (!IsStorableName(name) || !IsStorableText(value)) return false;
   const std::u16string attribute = name.utf16();
   const std::u16string text = value.utf16();
-  iCOrnXml &xml = object();
+  detail::DocumentObject &xml = object();
   return ByAddress(
-      address,
-      [&] { return xml.SetAttributeValue(address.path(), attribute.c_str(), text.c_str(), FALSE); },
-      [&](DWORD index) {
-        return xml.SetAttributeValue(address.path(), attribute.c_str(), text.c_str(), index, FALSE);
+      xml, address,
+      [&](LPCTSTR path) {
+        return xml.SetAttributeValue(path, attribute.c_str(), text.c_str(), FALSE);
+      },
+      [&](LPCTSTR path, DWORD index) {
+        return xml.SetAttributeValue(path, attribute.c_str(), text.c_str(), index, FALSE);
       });
 }
 
@@ -150,23 +179,24 @@ bool Document::rename_attribute(const Address &address, TextView old_name, TextV
   if (!IsStorableText(old_name) || !IsStorableName(new_name)) return false;
   const std::u16string from = old_name.utf16();
   const std::u16string to = new_name.utf16();
-  iCOrnXml &xml = object();
+  detail::DocumentObject &xml = object();
   return ByAddress(
-      address,
-      [&] { return xml.RenameAttribute(address.path(), from.c_str(), to.c_str(), FALSE); },
-      [&](DWORD index) {
-        return xml.RenameAttribute(address.path(), from.c_str(), to.c_str(), index, FALSE);
+      xml, address,
+      [&](LPCTSTR path) { return xml.RenameAttribute(path, from.c_str(), to.c_str(), FALSE); },
+      [&](LPCTSTR path, DWORD index) {
+        return xml.RenameAttribute(path, from.c_str(), to.c_str(), index, FALSE);
       });
 }
 
 bool Document::remove_attribute(const Address &address, TextView name) {
   if (!IsStorableText(name)) return false;
   const std::u16string attribute = name.utf16();
-  iCOrnXml &xml = object();
+  detail::DocumentObject &xml = object();
   return ByAddress(
-      address, [&] { return xml.DeleteAttribute(address.path(), attribute.c_str(), FALSE); },
-      [&](DWORD index) {
-        return xml.DeleteAttribute(address.path(), attribute.c_str(), index, FALSE);
+      xml, address,
+      [&](LPCTSTR path) { return xml.DeleteAttribute(path, attribute.c_str(), FALSE); },
+      [&](LPCTSTR path, DWORD index) {
+        return xml.DeleteAttribute(path, attribute.c_str(), index, FALSE);
       });
 }
 

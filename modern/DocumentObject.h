@@ -1,8 +1,12 @@
 // The classic document object under an ornxml::Document, with the members
-// the layer reaches that the interface does not offer.
+// the layer reaches that the interface does not offer, and what the layer's
+// handles of its tree rely on.
 #pragma once
 
+#include <vector>
+
 #include "OrnXml.h"
+#include "ornxml_node.hpp"
 
 namespace ornxml::detail {
 
@@ -11,6 +15,15 @@ class DocumentObject : public COrnXml {
   using COrnXml::FindNode;
   using COrnXml::GetNode;
   using COrnXml::GetRoot;
+
+  DocumentObject();
+  DocumentObject(const DocumentObject &) = delete;
+  DocumentObject &operator=(const DocumentObject &) = delete;
+  // Ends the handles of the tree and frees the nodes the layer removed.
+  ~DocumentObject() override;
+  // The same before the tree closes (also when the classic interface opens
+  // another document into this object).
+  void Close() override;
 
   // The tree (NULL when none is open); it belongs to this object.
   xmlDocPtr Tree() const { return m_Document; }
@@ -24,6 +37,22 @@ class DocumentObject : public COrnXml {
     m_bOpen = pDocument != nullptr;
     return m_bOpen;
   }
+
+  // What the handles of the tree watch.
+  DocumentState *State() const { return m_pState; }
+
+  // Keeps the unlinked node pRemoved (and its descendants) until the tree
+  // ends, so that handles to them stay safe.
+  void KeepRemoved(xmlNodePtr pRemoved) { m_Removed.push_back(pRemoved); }
+  // pNode leaves the removed nodes when it is one of them: it goes back into
+  // the tree.
+  void TakeBack(xmlNodePtr pNode);
+
+ private:
+  void EndHandles();
+
+  DocumentState *m_pState;
+  std::vector<xmlNodePtr> m_Removed;
 };
 
 }  // namespace ornxml::detail

@@ -1,77 +1,121 @@
-// ornxml::Element: reading an element of the tree, and the few changes made
-// on it directly.
+// ornxml::Element: an element's attributes and children, and the changes
+// made on them directly.
 #include <libxml/tree.h>
+#include <libxml/valid.h>
 
-#include <cstring>
+#include <new>
 
+#include "DocumentNames.h"
 #include "DocumentObject.h"
 #include "ElementContent.h"
-#include "NodeXml.h"
-#include "XmlHolders.h"
+#include "NamespaceChoice.h"
 #include "StorableText.h"
+#include "XmlHolders.h"
 #include "ornxml_element.hpp"
 
 namespace ornxml {
 
 namespace {
 
-std::string_view Utf8View(const xmlChar *pText) {
-  return pText == nullptr ? std::string_view() : reinterpret_cast<const char *>(pText);
+using detail::utf8_of;
+
+// True when the attribute's name as written ("prefix:name" when its
+// namespace has a prefix) is qualifiedName.
+bool HasQualifiedName(xmlAttrPtr pAttr, std::string_view qualifiedName) {
+  const std::string_view local = utf8_of(pAttr->name);
+  if (pAttr->ns == nullptr || pAttr->ns->prefix == nullptr) return local == qualifiedName;
+  const std::string_view prefix = utf8_of(pAttr->ns->prefix);
+  return qualifiedName.size() == prefix.size() + 1 + local.size() &&
+         qualifiedName.compare(0, prefix.size(), prefix) == 0 &&
+         qualifiedName[prefix.size()] == ':' && qualifiedName.substr(prefix.size() + 1) == local;
 }
 
-const xmlChar *Xml(const std::string &text) { return reinterpret_cast<const xmlChar *>(text.c_str()); }
+xmlAttrPtr FindAttribute(xmlNodePtr pElement, std::string_view qualifiedName) {
+  for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next)
+    if (HasQualifiedName(pAttr, qualifiedName)) return pAttr;
+  return nullptr;
+}
 
-// "prefix:name" when the node's namespace has a prefix, the name otherwise.
-std::string QualifiedName(const xmlChar *pName, xmlNsPtr pNamespace) {
-  std::string name(Utf8View(pName));
-  if (pNamespace == nullptr || pNamespace->prefix == nullptr) return name;
-  return std::string(Utf8View(pNamespace->prefix)) + ":" + name;
+std::string QualifiedName(xmlAttrPtr pAttr) {
+  std::string name;
+  if (pAttr->ns != nullptr && pAttr->ns->prefix != nullptr) {
+    name = utf8_of(pAttr->ns->prefix);
+    name += ':';
+  }
+  name += utf8_of(pAttr->name);
+  return name;
 }
 
 std::string_view NamespaceOf(xmlNsPtr pNamespace) {
-  return pNamespace == nullptr ? std::string_view() : Utf8View(pNamespace->href);
-}
-
-xmlAttrPtr FindAttribute(xmlNodePtr pElement, const std::string &qualifiedName) {
-  for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next)
-    if (QualifiedName(pAttr->name, pAttr->ns) == qualifiedName) return pAttr;
-  return nullptr;
+  return pNamespace == nullptr ? std::string_view() : utf8_of(pNamespace->href);
 }
 
 template <typename S>
 S AttributeValue(xmlAttrPtr pAttr) {
   const XmlCharHolder value(xmlNodeListGetString(pAttr->doc, pAttr->children, 1));
-  return from_utf8<S>(Utf8View(value.get()));
+  return from_utf8<S>(utf8_of(value.get()));
+}
+
+// Gives the attribute pAttr, without content, the text value; registers it
+// as an ID when it is one, as libxml2 does for the attributes it makes.
+void SetNewValue(xmlAttrPtr pAttr, std::string_view value) {
+  const xmlNodePtr pText =
+      xmlNewDocTextLen(pAttr->doc, detail::XmlChars(value), static_cast<int>(value.size()));
+  if (pText == nullptr) {
+    xmlRemoveProp(pAttr);
+    throw std::bad_alloc();
+  }
+  pAttr->children = pAttr->last = pText;
+  pText->parent = reinterpret_cast<xmlNodePtr>(pAttr);
+  if (xmlIsID(pAttr->doc, pAttr->parent, pAttr) == 1)
+    xmlAddID(nullptr, pAttr->doc, detail::XmlChars(std::string(value)), pAttr);
+}
+
+// Sets the attribute a caller names on pElement: an attribute of exactly
+// that qualified name keeps its place and namespace; a new one takes the
+// namespace the request names. False, with nothing changed, when the name,
+// value or URI is refused.
+bool StoreAttribute(xmlNodePtr pElement, TextView qualifiedName, TextView value,
+                    const TextView *namespaceUri) {
+  std::string nameBuffer, valueBuffer, uriBuffer;
+  std::string_view name, text, uri;
+  if (!detail::StorableName(qualifiedName, nameBuffer, name) ||
+      !detail::StorableText(value, valueBuffer, text) ||
+      (namespaceUri != nullptr && !detail::StorableText(*namespaceUri, uriBuffer, uri)))
+    return false;
+  const detail::NameRequest request{
+      detail::Split(name),
+      namespaceUri != nullptr ? std::optional<std::string_view>(uri) : std::nullopt};
+  // An attribute of exactly that name, in no namespace or with that prefix.
+  xmlAttrPtr pAttr = namespaceUri == nullptr ? FindAttribute(pElement, name) : nullptr;
+  xmlNsPtr pNamespace = nullptr;
+  if (pAttr == nullptr && (namespaceUri != nullptr || !request.name.prefix.empty())) {
+    const std::optional<xmlNsPtr> pBound = detail::AttributeNamespace(pElement, request);
+    if (!pBound) return false;
+    pNamespace = *pBound;
+    // The same namespace and local name under another prefix is the same attribute.
+    pAttr = xmlHasNsProp(pElement, detail::XmlChars(std::string(request.name.local)),
+                         pNamespace != nullptr ? pNamespace->href : nullptr);
+    if (pAttr != nullptr && pAttr->type != XML_ATTRIBUTE_NODE) pAttr = nullptr;  // a default
+  }
+  if (pAttr != nullptr) {
+    xmlSetNsProp(pElement, pAttr->ns, pAttr->name, detail::XmlChars(std::string(text)));
+    return true;
+  }
+  pAttr = xmlNewNsPropEatName(pElement, pNamespace,
+                              detail::DocumentName(pElement->doc, request.name.local), nullptr);
+  if (pAttr == nullptr) throw std::bad_alloc();
+  SetNewValue(pAttr, text);
+  return true;
 }
 
 }  // namespace
 
 template <typename S>
-S Element::name() const {
-  return from_utf8<S>(Utf8View(m_node->name));
-}
-
-template <typename S>
-S Element::qualified_name() const {
-  return from_utf8<S>(QualifiedName(m_node->name, m_node->ns));
-}
-
-template <typename S>
-S Element::namespace_uri() const {
-  return from_utf8<S>(NamespaceOf(m_node->ns));
-}
-
-template <typename S>
-S Element::text() const {
-  const XmlCharHolder content(xmlNodeGetContent(m_node));
-  return from_utf8<S>(Utf8View(content.get()));
-}
-
-template <typename S>
 std::vector<BasicAttribute<S>> Element::attributes() const {
   std::vector<BasicAttribute<S>> attributes;
-  for (xmlAttrPtr pAttr = m_node->properties; pAttr != nullptr; pAttr = pAttr->next)
-    attributes.push_back(BasicAttribute<S>{from_utf8<S>(QualifiedName(pAttr->name, pAttr->ns)),
+  for (xmlAttrPtr pAttr = node()->properties; pAttr != nullptr; pAttr = pAttr->next)
+    attributes.push_back(BasicAttribute<S>{from_utf8<S>(QualifiedName(pAttr)),
                                            AttributeValue<S>(pAttr),
                                            from_utf8<S>(NamespaceOf(pAttr->ns))});
   return attributes;
@@ -79,81 +123,61 @@ std::vector<BasicAttribute<S>> Element::attributes() const {
 
 template <typename S>
 std::optional<S> Element::attribute(TextView qualified_name) const {
-  const xmlAttrPtr pAttr = FindAttribute(m_node, qualified_name.utf8());
+  const xmlAttrPtr pAttr = FindAttribute(node(), qualified_name.utf8());
   if (pAttr == nullptr) return std::nullopt;
   return AttributeValue<S>(pAttr);
 }
 
-template <typename S>
-S Element::xml() const {
-  return from_utf8<S>(detail::NodeXml(m_object->Tree(), m_node));
-}
-
 std::vector<Element> Element::children() const {
   std::vector<Element> children;
-  for (xmlNodePtr pChild = m_node->children; pChild != nullptr; pChild = pChild->next)
-    if (pChild->type == XML_ELEMENT_NODE) children.push_back(Element(m_object, pChild));
+  for (std::optional<Element> child = first_element_child(); child;
+       child = child->next_element_sibling())
+    children.push_back(*child);
   return children;
-}
-
-std::optional<Element> Element::parent() const {
-  const xmlNodePtr pParent = m_node->parent;
-  if (pParent == nullptr || pParent->type != XML_ELEMENT_NODE) return std::nullopt;
-  return Element(m_object, pParent);
 }
 
 // Each step goes through the interface's own lookup among the children.
 std::optional<Element> Element::find(TextView slash_path) const {
+  detail::DocumentObject &xml = object();
   xmlNodePtr pCurrent = m_node;
   const COrnString path(slash_path.utf16().c_str());
   for (const COrnString &step : path.GetTokens(u"/"))
-    if (!m_object->FindNode(step, pCurrent->children, pCurrent)) return std::nullopt;
-  return Element(m_object, pCurrent);
+    if (!xml.FindNode(step, pCurrent->children, pCurrent)) return std::nullopt;
+  return element_at(pCurrent);
 }
 
 bool Element::set_text(TextView text) const {
+  const xmlNodePtr self = node();
   std::string buffer;
   std::string_view utf8;
   std::string content;
   if (!detail::StorableText(text, buffer, utf8) ||
-      !ElementContentFor(m_node->doc, std::string(utf8), content))
+      !ElementContentFor(self->doc, std::string(utf8), content))
     return false;
-  xmlNodeSetContent(m_node, Xml(content));
+  detail::DocumentObject &xml = object();
+  while (const xmlNodePtr pChild = self->children) {  // kept for their handles
+    xmlUnlinkNode(pChild);
+    xml.KeepRemoved(pChild);
+    detail::ReconcileNamespaces(pChild);
+  }
+  xmlNodeSetContent(self, detail::XmlChars(content));
   return true;
 }
 
 bool Element::set_attribute(TextView qualified_name, TextView value) const {
-  std::string nameBuffer, valueBuffer;
-  std::string_view name, utf8;
-  if (!detail::StorableName(qualified_name, nameBuffer, name) ||
-      !detail::StorableText(value, valueBuffer, utf8))
-    return false;
-  const std::string text(utf8);
-  if (xmlAttrPtr pAttr = FindAttribute(m_node, std::string(name))) {  // keeps its place and namespace
-    xmlSetNsProp(m_node, pAttr->ns, pAttr->name, Xml(text));
-    return true;
-  }
-  const std::optional<BoundName> bound = detail::StorableNameOn(m_node, qualified_name);
-  if (!bound) return false;
-  xmlNewNsProp(m_node, bound->pNamespace, Xml(bound->strLocal), Xml(text));
-  return true;
+  return StoreAttribute(node(), qualified_name, value, nullptr);
+}
+
+bool Element::set_attribute(TextView qualified_name, TextView value,
+                            TextView namespace_uri) const {
+  return StoreAttribute(node(), qualified_name, value, &namespace_uri);
 }
 
 bool Element::remove_attribute(TextView qualified_name) const {
-  const xmlAttrPtr pAttr = FindAttribute(m_node, qualified_name.utf8());
+  const xmlAttrPtr pAttr = FindAttribute(node(), qualified_name.utf8());
   return pAttr != nullptr && xmlRemoveProp(pAttr) == 0;
 }
 
-template std::string Element::name<std::string>() const;
-template std::u16string Element::name<std::u16string>() const;
-template std::string Element::qualified_name<std::string>() const;
-template std::u16string Element::qualified_name<std::u16string>() const;
-template std::string Element::namespace_uri<std::string>() const;
-template std::u16string Element::namespace_uri<std::u16string>() const;
-template std::string Element::text<std::string>() const;
-template std::u16string Element::text<std::u16string>() const;
-template std::string Element::xml<std::string>() const;
-template std::u16string Element::xml<std::u16string>() const;
 template std::vector<Attribute> Element::attributes<std::string>() const;
 template std::vector<Attribute16> Element::attributes<std::u16string>() const;
 template std::optional<std::string> Element::attribute<std::string>(TextView) const;

@@ -6,41 +6,35 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "OrnTextConversion.h"
+
 namespace ornxml::detail {
 
-namespace {
-
-std::string WithoutTrailingBreaks(const char *pText) {
-  std::string text = pText != nullptr ? pText : "";
+std::string MessageText(std::string_view message) {
+  std::string text = WellFormedUtf8(message);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   return text;
 }
-
-}  // namespace
 
 Diagnostic DiagnosticOf(const xmlError &error) {
   Diagnostic diagnostic;
   diagnostic.file = error.file != nullptr ? error.file : "";
   diagnostic.line = error.line;
   diagnostic.column = error.int2;
-  diagnostic.message = WithoutTrailingBreaks(error.message);
+  diagnostic.message = MessageText(error.message != nullptr ? error.message : "");
   return diagnostic;
 }
 
-// Line numbers go with the handlers: a validation can only name the line of
-// an element whose tree kept it.
 ErrorCapture::ErrorCapture()
     : m_pSavedStructured(xmlStructuredError),
       m_pSavedStructuredContext(xmlStructuredErrorContext),
       m_pSavedGeneric(xmlGenericError),
-      m_pSavedGenericContext(xmlGenericErrorContext),
-      m_iSavedLineNumbers(xmlLineNumbersDefault(1)) {
+      m_pSavedGenericContext(xmlGenericErrorContext) {
   xmlSetStructuredErrorFunc(this, OnStructured);
   xmlSetGenericErrorFunc(this, OnGeneric);
 }
 
 ErrorCapture::~ErrorCapture() {
-  xmlLineNumbersDefault(m_iSavedLineNumbers);
   xmlSetGenericErrorFunc(m_pSavedGenericContext, m_pSavedGeneric);
   xmlSetStructuredErrorFunc(m_pSavedStructuredContext, m_pSavedStructured);
 }
@@ -57,11 +51,14 @@ bool ErrorCapture::OnlyFrom(int iDomain) {
   return true;
 }
 
-void ErrorCapture::OnStructured(void *pContext, xmlErrorPtr pError) {
+void ErrorCapture::OnStructured(void *pContext, XmlErrorRecord pError) {
   auto *pCapture = static_cast<ErrorCapture *>(pContext);
   if (pCapture == nullptr || pError == nullptr || pError->level < XML_ERR_ERROR) return;
-  pCapture->m_errors.push_back(DiagnosticOf(*pError));
-  pCapture->m_domains.push_back(pError->domain);
+  const bool bCause = pError->level == XML_ERR_FATAL && !pCapture->m_bFatalSeen;
+  pCapture->m_bFatalSeen = pCapture->m_bFatalSeen || bCause;
+  const size_t at = bCause ? 0 : pCapture->m_errors.size();
+  pCapture->m_errors.insert(pCapture->m_errors.begin() + at, DiagnosticOf(*pError));
+  pCapture->m_domains.insert(pCapture->m_domains.begin() + at, pError->domain);
 }
 
 // A generic message may come in pieces; a line break ends it.
@@ -79,7 +76,7 @@ void ErrorCapture::OnGeneric(void *pContext, const char *pFormat, ...) {
 }
 
 void ErrorCapture::FlushGeneric() {
-  const std::string message = WithoutTrailingBreaks(m_strPendingGeneric.c_str());
+  const std::string message = MessageText(m_strPendingGeneric);
   m_strPendingGeneric.clear();
   if (message.empty()) return;
   m_errors.push_back(Diagnostic{"", 0, 0, message});

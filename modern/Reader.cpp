@@ -6,6 +6,7 @@
 #include <libxml/xmlreader.h>
 #include <libxml/xmlschemas.h>
 
+#include <optional>
 #include <utility>
 
 #include "DocumentObject.h"
@@ -106,6 +107,8 @@ struct Reader::State {
   bool bStarted = false;
   bool bEnded = false;
   bool bValidating = false;
+  // The type of the current node, as libxml2's reader names it.
+  int iNodeType = XML_READER_TYPE_NONE;
   std::vector<Diagnostic> fatalErrors;
   std::vector<Diagnostic> errors;
   std::vector<Diagnostic> violations;
@@ -116,7 +119,7 @@ struct Reader::State {
 
   // Takes libxml2's messages about the document: violations for the end of
   // the walk, errors for the ParseError of a walk that fails.
-  static void OnError(void *pContext, xmlErrorPtr pError) {
+  static void OnError(void *pContext, XmlErrorRecord pError) {
     auto *pState = static_cast<State *>(pContext);
     if (pError == nullptr || pError->level < XML_ERR_ERROR) return;
     Diagnostic diagnostic = detail::DiagnosticOf(*pError);
@@ -170,9 +173,10 @@ struct Reader::State {
   bool Advance(Step step) {
     if (bEnded) return false;
     bStarted = true;
-    const detail::ExternalEntityRefusal refusal(options);
+    std::optional<detail::ExternalEntityRefusal> refusal;
+    if (options.substitute_entities) refusal.emplace(options);
     int iResult = step(reader.get());
-    while (iResult == 1 && !IsShown(xmlTextReaderNodeType(reader.get())))
+    while (iResult == 1 && !IsShown(iNodeType = xmlTextReaderNodeType(reader.get())))
       iResult = xmlTextReaderRead(reader.get());
     if (iResult < 0 || !fatalErrors.empty() || bOversized) ThrowParseFailure();
     if (iResult == 1) return true;
@@ -256,7 +260,11 @@ bool Reader::read() { return state().Advance(xmlTextReaderRead); }
 
 bool Reader::skip() { return state().Advance(xmlTextReaderNext); }
 
-Reader::Kind Reader::kind() const { return KindOf(xmlTextReaderNodeType(state().OnNode())); }
+Reader::Kind Reader::kind() const {
+  const State &s = state();
+  s.OnNode();
+  return KindOf(s.iNodeType);
+}
 
 int Reader::depth() const { return xmlTextReaderDepth(state().OnNode()); }
 

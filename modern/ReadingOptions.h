@@ -16,17 +16,22 @@ int Libxml2Options(const ReadOptions &options);
 
 // Keeps libxml2 from loading any external entity on this thread while it
 // lives, when the options substitute entities (the only case in which
-// libxml2 would load one); otherwise it does nothing.
+// libxml2 would load one); otherwise it does nothing. pDocumentUrl names the
+// file being read, whose own first load passes; nullptr for a text.
 class ExternalEntityRefusal {
  public:
-  explicit ExternalEntityRefusal(const ReadOptions &options);
+  explicit ExternalEntityRefusal(const ReadOptions &options, const char *pDocumentUrl = nullptr);
   ExternalEntityRefusal(const ExternalEntityRefusal &) = delete;
   ExternalEntityRefusal &operator=(const ExternalEntityRefusal &) = delete;
   ~ExternalEntityRefusal();
+  // Throws the ParseError of the document named document when an external
+  // entity was refused since this refusal began.
+  void ThrowWhenRefused(const std::string &document) const;
 
  private:
   bool m_bActive;
   bool m_bWasRefusing;
+  const char *m_pOuterDocumentUrl;
 };
 
 // The message of a document over the options' size bound.

@@ -11,6 +11,7 @@
 #include "EngineAccess.h"
 #include "ErrorCapture.h"
 #include "FileNames.h"
+#include "OrnTextConversion.h"
 #include "OrnXml.h"
 #include "OrnXmlSAXDefaultHandler.h"
 #include "ReadingOptions.h"
@@ -45,6 +46,22 @@ std::u16string_view Whole(const COrnString &text) {
   return std::u16string_view(static_cast<LPCTSTR>(text), text.GetLength());
 }
 
+std::string_view WithoutTrailingBreaks(std::string_view text) {
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+  return text;
+}
+
+// True when an event's message is libxml2's message: they read alike once
+// converted to UTF-16, which is how the UTF-16 events carry it (a character
+// libxml2 cut in two is U+FFFD in both then).
+bool SameText(std::string_view message, std::string_view libxml2Message) {
+  message = WithoutTrailingBreaks(message);
+  libxml2Message = WithoutTrailingBreaks(libxml2Message);
+  return message == libxml2Message ||
+         Utf8ToWide(message.data(), message.size()) ==
+             Utf8ToWide(libxml2Message.data(), libxml2Message.size());
+}
+
 // The diagnostics of one parse: its fatal errors, and whether a document began.
 class ParseOutcome {
  public:
@@ -64,17 +81,21 @@ class ParseOutcome {
       warn(diagnostic.first);
   }
 
+  // The message of a fatal error event, which libxml2 leaves unused: the
+  // adapter's refusal to expand more entity text, which ends the parse.
+  void ReportFatal(std::string_view message) {
+    m_fatalErrors.push_back(DiagnosticFor(message).first);
+  }
+
   // The message with its place, and whether it is fatal: libxml2 keeps the
-  // error it is reporting as the thread's last error.
+  // error it is reporting as the thread's last error. The UTF-16 events carry
+  // the message converted, so the two are compared in that form.
   std::pair<Diagnostic, bool> DiagnosticFor(std::string_view message) const {
-    Diagnostic diagnostic{m_file, 0, 0, std::string(message)};
-    while (!diagnostic.message.empty() && diagnostic.message.back() == '\n')
-      diagnostic.message.pop_back();
     const xmlError *pLast = xmlGetLastError();
-    if (pLast == nullptr || detail::DiagnosticOf(*pLast).message != diagnostic.message)
-      return {diagnostic, false};
-    diagnostic.line = pLast->line;
-    diagnostic.column = pLast->int2;
+    if (pLast == nullptr || pLast->message == nullptr || !SameText(message, pLast->message))
+      return {Diagnostic{m_file, 0, 0, detail::MessageText(message)}, false};
+    Diagnostic diagnostic = detail::DiagnosticOf(*pLast);
+    diagnostic.file = m_file;
     return {diagnostic, pLast->level == XML_ERR_FATAL};
   }
 
@@ -109,8 +130,12 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler {
   Utf16Bridge(Handler16 &handler, std::string file, bool keepBlanks)
       : m_handler(handler), m_outcome(std::move(file)), m_keepBlanks(keepBlanks) {}
 
-  // The handler for the streaming adapter's events.
-  COrnXmlSAXHandler &Attach(OrnSaxParser &) { return *this; }
+  // The handler for the streaming adapter's events, whose attribute values
+  // come resolved.
+  COrnXmlSAXHandler &Attach(OrnSaxParser &adapter) {
+    adapter.ResolveAttributeValues(true);
+    return *this;
+  }
   const ParseOutcome &Outcome() const { return m_outcome; }
 
   void StartDocument() override {
@@ -139,7 +164,7 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler {
     m_handler.warning(m_outcome.DiagnosticFor(Utf8(strMessage)).first);
   }
   void Error(LPCTSTR strMessage) override { Report(strMessage); }
-  void FatalError(LPCTSTR strMessage) override { Report(strMessage); }
+  void FatalError(LPCTSTR strMessage) override { m_outcome.ReportFatal(Utf8(strMessage)); }
 
  private:
   static std::string Utf8(LPCTSTR strMessage) { return to_text<std::string>(Whole(strMessage)); }
@@ -160,10 +185,11 @@ class Utf8Bridge : public Utf8EventSink {
   Utf8Bridge(Handler &handler, std::string file, bool keepBlanks)
       : m_handler(handler), m_outcome(std::move(file)), m_keepBlanks(keepBlanks) {}
 
-  // Has the adapter deliver its events here; the handler it is given
-  // receives none.
+  // Has the adapter deliver its events here, attribute values resolved; the
+  // handler it is given receives none.
   COrnXmlSAXHandler &Attach(OrnSaxParser &adapter) {
     adapter.SetUtf8Sink(this);
+    adapter.ResolveAttributeValues(true);
     return m_classic;
   }
   const ParseOutcome &Outcome() const { return m_outcome; }
@@ -190,7 +216,7 @@ class Utf8Bridge : public Utf8EventSink {
     m_handler.warning(m_outcome.DiagnosticFor(message).first);
   }
   void Error(std::string_view message) override { Report(message); }
-  void FatalError(std::string_view message) override { Report(message); }
+  void FatalError(std::string_view message) override { m_outcome.ReportFatal(message); }
 
  private:
   static std::string_view Whole8(const char *text) {
@@ -215,12 +241,14 @@ using BridgeFor = std::conditional_t<std::is_same_v<S, std::u16string>, Utf16Bri
 // parse without an error.
 template <typename S, typename Stream>
 void Run(BasicHandler<S> &handler, std::string file, const ReadOptions &options, Stream stream) {
+  const std::string documentUrl = file;
+  const detail::ExternalEntityRefusal refusal(options,
+                                              documentUrl.empty() ? nullptr : documentUrl.c_str());
   BridgeFor<S> bridge(handler, std::move(file), options.keep_blanks);
   COrnXml object;
   OrnSaxParser &adapter = EngineAccess::SaxParser(object);
   COrnXmlSAXHandler &classic = bridge.Attach(adapter);
   adapter.SetParseOptions(detail::Libxml2Options(options));
-  const detail::ExternalEntityRefusal refusal(options);
   xmlResetLastError();
   try {
     stream(object, classic);
@@ -228,6 +256,7 @@ void Run(BasicHandler<S> &handler, std::string file, const ReadOptions &options,
     return;
   }
   bridge.Outcome().ThrowWhenFailed();
+  refusal.ThrowWhenRefused(documentUrl);
 }
 
 // Hands the events a caller wants to its functions.

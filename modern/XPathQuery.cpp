@@ -35,6 +35,38 @@ std::vector<T> ForEachNode(const xmlXPathObject &result, Convert convert) {
   return converted;
 }
 
+// Frees a result without reading its nodes, which may be gone by then
+// (removed, or their document ended): the node-set is emptied first, and the
+// namespace nodes that the evaluation copied for it, told apart while they
+// were known to be alive, are freed as the copies they are.
+class DetachedRelease {
+ public:
+  explicit DetachedRelease(const xmlXPathObject &result) {
+    const xmlNodeSetPtr pNodes = NodesOf(result);
+    for (int i = 0; pNodes != nullptr && i < pNodes->nodeNr; ++i) {
+      const xmlNodePtr pNode = pNodes->nodeTab[i];
+      if (pNode == nullptr || pNode->type != XML_NAMESPACE_DECL) continue;
+      // libxml2's own test: a copy names the element it was found on.
+      const auto pNamespace = reinterpret_cast<xmlNsPtr>(pNode);
+      if (pNamespace->next != nullptr && pNamespace->next->type != XML_NAMESPACE_DECL)
+        m_copies.push_back(pNamespace);
+    }
+  }
+
+  void operator()(xmlXPathObject *pResult) const noexcept {
+    if (const xmlNodeSetPtr pNodes = NodesOf(*pResult)) pNodes->nodeNr = 0;
+    for (const xmlNsPtr pCopy : m_copies) {
+      xmlFree(const_cast<xmlChar *>(pCopy->href));
+      xmlFree(const_cast<xmlChar *>(pCopy->prefix));
+      xmlFree(pCopy);
+    }
+    xmlXPathFreeObject(pResult);
+  }
+
+ private:
+  std::vector<xmlNsPtr> m_copies;
+};
+
 }  // namespace
 
 namespace detail {
@@ -67,6 +99,9 @@ XPathResult XPathResult::evaluate(detail::DocumentObject &object, xmlNodePtr pCo
   return XPathResult(&object, pResult);
 }
 
+XPathResult::XPathResult(detail::DocumentObject *object, xmlXPathObject *result)
+    : m_object(object), m_result(result, DetachedRelease(*result)) {}
+
 XPathResult Document::query(TextView expression, const Namespaces &namespaces) const {
   return XPathResult::evaluate(object(), nullptr, expression, namespaces);
 }
@@ -84,11 +119,7 @@ Namespaces Document::root_default_namespace(const std::string &prefix) const {
 }
 
 XPathResult Element::query(TextView expression, const Namespaces &namespaces) const {
-  return XPathResult::evaluate(*m_object, m_node, expression, namespaces);
-}
-
-void XPathResult::Free::operator()(_xmlXPathObject *result) const noexcept {
-  xmlXPathFreeObject(result);
+  return XPathResult::evaluate(object(), node(), expression, namespaces);
 }
 
 XPathResult::Kind XPathResult::kind() const noexcept {
@@ -111,7 +142,7 @@ std::vector<Element> XPathResult::elements() const {
   elements.reserve(static_cast<size_t>(pNodes->nodeNr));
   for (int i = 0; i < pNodes->nodeNr; ++i)
     if (pNodes->nodeTab[i]->type == XML_ELEMENT_NODE)
-      elements.push_back(Element(m_object, pNodes->nodeTab[i]));
+      elements.push_back(Element(m_object->State(), pNodes->nodeTab[i]));
   return elements;
 }
 

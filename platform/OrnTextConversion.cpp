@@ -511,3 +511,47 @@ bool EveryCodePoint(const char *pText, size_t cbLength, bool (*pAccept)(char32_t
 bool EveryCodePoint(const TCHAR *pText, size_t cchLength, bool (*pAccept)(char32_t)) {
   return EveryCodePointOf(pText, pText + cchLength, pAccept);
 }
+
+std::string WellFormedUtf8(std::string_view text) {
+  std::string kept;
+  kept.reserve(text.size());
+  const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+  const unsigned char *const end = p + text.size();
+  while (p != end) {
+    const unsigned char *const start = p;
+    if (DecodeUtf8<kIllFormed>(p, end) != kIllFormed)
+      kept.append(reinterpret_cast<const char *>(start), static_cast<size_t>(p - start));
+  }
+  return kept;
+}
+
+bool Utf8Check::Add(const char *pBytes, size_t cbBytes) {
+  const auto *p = reinterpret_cast<const unsigned char *>(pBytes);
+  const unsigned char *const end = p + cbBytes;
+  // A character cut short by the last piece takes its rest from this one.
+  while (m_bValid && m_cPending > 0 && p != end) {
+    unsigned char character[4];
+    const size_t cb = m_cPending;
+    std::memcpy(character, m_pending, cb);
+    character[cb] = *p++;
+    m_cPending = 0;
+    Scan(character, character + cb + 1);
+  }
+  if (m_bValid && m_cPending == 0) Scan(p, end);
+  return m_bValid;
+}
+
+void Utf8Check::Scan(const unsigned char *p, const unsigned char *end) {
+  while (m_bValid && p != end) {
+    p += AsciiRun(p, end, static_cast<TCHAR *>(nullptr));
+    if (p == end) return;
+    const unsigned char *const start = p;
+    if (DecodeUtf8<kIllFormed>(p, end) != kIllFormed) continue;
+    if (p == end && *start >= 0xC2 && *start <= 0xF4) {  // cut short, not ill-formed
+      m_cPending = static_cast<size_t>(p - start);
+      std::memcpy(m_pending, start, m_cPending);
+      return;
+    }
+    m_bValid = false;
+  }
+}

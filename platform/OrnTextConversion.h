@@ -9,6 +9,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "OrnTypes.h"
 
@@ -67,3 +68,28 @@ bool EveryCodePoint(const char *pText, size_t cbLength, bool (*pAccept)(char32_t
 // True when the cchLength units at pText are UTF-16 without a lone surrogate
 // and pAccept holds for every code point they encode.
 bool EveryCodePoint(const TCHAR *pText, size_t cchLength, bool (*pAccept)(char32_t));
+
+// The UTF-8 text without its ill-formed parts: each stretch that the
+// conversions turn into U+FFFD (a character cut short, a stray byte) is left
+// out; well-formed text comes back unchanged.
+std::string WellFormedUtf8(std::string_view text);
+
+// Checks that UTF-8 arriving in pieces, as a writer hands its output on, is
+// well-formed; a character may be split between two pieces.
+class Utf8Check {
+ public:
+  // Adds the next piece; false once the bytes so far cannot begin
+  // well-formed UTF-8.
+  bool Add(const char *pBytes, size_t cbBytes);
+  // True when all pieces together are well-formed UTF-8, with no character
+  // left unfinished.
+  bool Complete() const { return m_bValid && m_cPending == 0; }
+
+ private:
+  // Checks the bytes, keeping a character the end cuts short in m_pending.
+  void Scan(const unsigned char *p, const unsigned char *end);
+
+  unsigned char m_pending[4] = {};
+  size_t m_cPending = 0;
+  bool m_bValid = true;
+};

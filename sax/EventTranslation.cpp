@@ -10,7 +10,9 @@
 #include <new>
 #include <string>
 
+#include "AttributeValues.h"
 #include "EntityExpansion.h"
+#include "Libxml2Compat.h"
 #include "OrnSaxParser.h"
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
@@ -98,12 +100,45 @@ void KeepDeclaration(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName, int iTy
   xmlSAX2EntityDecl(pParserCtxt, pName, iType, pPublicID, pSystemID, pContent);
 }
 
+// The bytes of the document read so far.
 size_t ConsumedBytes(xmlParserCtxtPtr pParserCtxt) {
   const xmlParserInputPtr pInput = pParserCtxt->input;
-  const size_t cbRead =
-      pInput == nullptr ? 0 : pInput->consumed + static_cast<size_t>(pInput->cur - pInput->base);
-  return cbRead + pParserCtxt->sizeentities;
+  return pInput == nullptr ? 0 : pInput->consumed + static_cast<size_t>(pInput->cur - pInput->base);
 }
+// Where the last reference was found and whether it stood in an attribute
+// value, so that a run of references is scanned once, not once each.
+struct ReferencePlace {
+  xmlParserInputPtr pInput = nullptr;
+  size_t cbOffset = 0;
+  bool bInAttribute = false;
+};
+thread_local ReferencePlace t_LastReference;
+
+// True when the reference just read stands in an attribute value: going
+// back from it, an opening '<' comes before any '>', as only an unfinished
+// start tag has it (content holds no '<' that a '>' does not follow). Where
+// the text that would tell is gone from the buffer the answer is "content",
+// which counts the copy.
+bool ReferenceInAttributeValue(xmlParserCtxtPtr pParserCtxt) {
+  const xmlParserInputPtr pInput = pParserCtxt->input;
+  if (pInput == nullptr || pInput->base == nullptr || pInput->cur == nullptr) return false;
+  const size_t cbOffset = ConsumedBytes(pParserCtxt);
+  ReferencePlace &last = t_LastReference;
+  const bool bKnownStart = last.pInput == pInput && last.cbOffset <= cbOffset &&
+                           last.cbOffset >= pInput->consumed;
+  const xmlChar *pStop = bKnownStart ? pInput->base + (last.cbOffset - pInput->consumed) : pInput->base;
+  bool bInAttribute = bKnownStart && last.bInAttribute;
+  for (const xmlChar *p = pInput->cur; p > pStop;) {
+    --p;
+    if (*p == '>' || *p == '<') {
+      bInAttribute = *p == '<';
+      break;
+    }
+  }
+  last = ReferencePlace{pInput, cbOffset, bInAttribute};
+  return bInAttribute;
+}
+
 // Empties the reused list when an event is done, however it ends.
 class ListEmptier {
  public:
@@ -188,18 +223,49 @@ void OrnSaxParser::OnEntityDecl(void *pContext, const xmlChar *pName, int iType,
   });
 }
 
-// Only references in content are counted: the stream hands attribute values
-// over with their references as written, and a reference within the
-// declarations copies nothing yet.
+// Only references in content are counted here: a reference in an attribute
+// value is counted when the value is resolved for a handler, and a reference
+// within the declarations copies nothing yet.
 xmlEntityPtr OrnSaxParser::OnGetEntity(void *pContext, const xmlChar *pName) {
   xmlParserCtxtPtr pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
   if (pParserCtxt == nullptr) return nullptr;
   const xmlEntityPtr pEntity = xmlSAX2GetEntity(pParserCtxt, pName);
   OrnSaxParser *pParser = static_cast<OrnSaxParser *>(pParserCtxt->_private);
   if (pEntity == nullptr || pParser == nullptr || pParserCtxt->inSubset != 0 ||
-      pParserCtxt->instate == XML_PARSER_ATTRIBUTE_VALUE)
+      ReferenceInAttributeValue(pParserCtxt))
     return pEntity;
   return pParser->CopyWithinBound(pParserCtxt, pEntity) ? pEntity : nullptr;
+}
+
+bool OrnSaxParser::CountEntityCopy(void *pContext, xmlEntityPtr pEntity) {
+  const auto pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
+  return static_cast<OrnSaxParser *>(pParserCtxt->_private)->CopyWithinBound(pParserCtxt, pEntity);
+}
+
+// Nearly every value holds no reference and goes as libxml2 read it. With
+// entity substitution libxml2 has resolved the values itself, and an "&" in
+// them stands for itself.
+const xmlChar **OrnSaxParser::AttributesToHand(xmlParserCtxtPtr pParserCtxt,
+                                               const xmlChar **ppAttributes) {
+  if (!m_bResolveValues || ppAttributes == nullptr || SubstitutesEntities(pParserCtxt))
+    return ppAttributes;
+  size_t count = 0;
+  bool bReference = false;
+  for (; ppAttributes[count] != nullptr; count += 2)
+    bReference = bReference || std::strchr(reinterpret_cast<const char *>(ppAttributes[count + 1]),
+                                           '&') != nullptr;
+  if (!bReference) return ppAttributes;
+  m_ResolvedValues.resize(count / 2);
+  m_ResolvedAttributes.assign(ppAttributes, ppAttributes + count + 1);
+  for (size_t i = 0; i < count; i += 2) {
+    std::string &strValue = m_ResolvedValues[i / 2];
+    strValue.clear();
+    if (!AppendResolvedValue(ppAttributes[i + 1], pParserCtxt->myDoc, strValue, CountEntityCopy,
+                             pParserCtxt))
+      return nullptr;
+    m_ResolvedAttributes[i + 1] = reinterpret_cast<const xmlChar *>(strValue.c_str());
+  }
+  return m_ResolvedAttributes.data();
 }
 
 // A copy costs the entity's length and five bytes, as libxml2 counts it.
@@ -264,13 +330,15 @@ const std::u16string &OrnSaxParser::RememberName(KnownName &known,
 void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
                                   const xmlChar **ppAttributes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
+    const auto pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
+    const xmlChar **ppPairs = parser.AttributesToHand(pParserCtxt, ppAttributes);
+    if (ppPairs == nullptr && ppAttributes != nullptr) return;  // stopped by the bound
     if (parser.m_pUtf8Sink != nullptr)
-      return parser.m_pUtf8Sink->StartElement(
-          Utf8View(pName), reinterpret_cast<const char *const *>(ppAttributes));
+      return parser.m_pUtf8Sink->StartElement(Utf8View(pName),
+                                              reinterpret_cast<const char *const *>(ppPairs));
     AttributeList &List = parser.m_Attributes;
     ListEmptier emptier(List);
-    const auto pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
-    FillAttributeList(ppAttributes, List,
+    FillAttributeList(ppPairs, List,
                       [&parser, pParserCtxt](const xmlChar *pAttribute) -> const std::u16string & {
                         return parser.WideName(pParserCtxt, pAttribute);
                       });

@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "Libxml2Compat.h"
 #include "Utf8Text.h"
 
 namespace {
@@ -69,6 +70,8 @@ void OrnSaxParser::SetHandler(COrnXmlSAXHandler *pHandler) { m_pHandler = pHandl
 
 void OrnSaxParser::SetUtf8Sink(Utf8EventSink *pSink) { m_pUtf8Sink = pSink; }
 
+void OrnSaxParser::ResolveAttributeValues(bool bResolve) { m_bResolveValues = bResolve; }
+
 void OrnSaxParser::SetParseOptions(int iOptions) { m_iParseOptions = iOptions; }
 
 void OrnSaxParser::ParseFile(LPCTSTR strFileName) {
@@ -83,6 +86,9 @@ void OrnSaxParser::ParseFile(LPCTSTR strFileName) {
 void OrnSaxParser::ParseMemory(TCHAR *pBuffer, int iSize) {
   if (m_pParserCtxt != nullptr) return;
   const Utf8Text text = Utf8Text::FromDocumentBuffer(pBuffer, iSize);
+  // An empty text streams nothing (libxml2 from 2.13 would report an empty
+  // document where earlier releases made no context for it).
+  if (text.Length() == 0) return;
   m_pParserCtxt = xmlCreateMemoryParserCtxt(text.Chars(), text.Length());
   if (m_pParserCtxt != nullptr)
     xmlSwitchToEncoding(m_pParserCtxt, xmlFindCharEncodingHandler("UTF-8"));
@@ -96,9 +102,12 @@ void OrnSaxParser::BeginParse() {
   m_cbEntityCopies = 0;
   m_bExpansionRefused = false;
   ForgetNames();
-  if (m_iParseOptions != 0) xmlCtxtUseOptions(m_pParserCtxt, m_iParseOptions);
-  m_pParserCtxt->linenumbers = 1;
-  m_pParserCtxt->replaceEntities = (m_iParseOptions & XML_PARSE_NOENT) != 0 ? 1 : 0;
+  // The caller's options, or the process-wide defaults without substitution:
+  // unless asked for, a reference reaches the handler as the events of its text.
+  xmlCtxtUseOptions(m_pParserCtxt, m_iParseOptions != 0
+                                       ? m_iParseOptions
+                                       : ProcessDefaultParseOptions() & ~XML_PARSE_NOENT);
+  ApplyOwnExpansionBound(m_pParserCtxt);
 }
 
 void OrnSaxParser::Parse() {
@@ -125,7 +134,7 @@ void OrnSaxParser::PushChunk(const char *pBytes, int cbBytes, bool bLast) {
     TableLoan loan(m_pParserCtxt, m_pSaxTable.get(), this);
     xmlParseChunk(m_pParserCtxt, pBytes, cbBytes, bLast ? 1 : 0);
   }
-  if (bLast || m_pStopReason || m_bExpansionRefused || m_pParserCtxt->disableSAX != 0)
+  if (bLast || m_pStopReason || m_bExpansionRefused || ParseIsStopped(m_pParserCtxt))
     ContextRelease release(m_pParserCtxt);
   if (m_pStopReason) std::rethrow_exception(std::exchange(m_pStopReason, nullptr));
 }

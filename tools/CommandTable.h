@@ -17,6 +17,8 @@ enum OptionSet : unsigned {
   kAddressed = 1u << 0,  // --index: PATH is an XPath location path
   kChanges = 1u << 1,    // --output, --dry-run
   kJson = 1u << 2,       // --json
+  kXPath = 1u << 3,      // -N: the command takes XPath expressions
+  kFiles = 1u << 4,      // FILE... : one FILE or more
 };
 
 // One command of the tool.

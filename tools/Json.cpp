@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "OrnTextConversion.h"
+
 namespace ornxml::tool {
 
+// JSON is Unicode text: bytes that are not UTF-8 become U+FFFD.
 std::string JsonString(const std::string &strText) {
+  const std::u16string wide = Utf8ToWide(strText.data(), strText.size());
   std::string out = "\"";
-  for (const unsigned char c : strText) {
+  for (const unsigned char c : WideToUtf8(wide.data(), wide.size())) {
     switch (c) {
       case '"': out += "\\\""; break;
       case '\\': out += "\\\\"; break;

@@ -26,14 +26,19 @@ struct OutputOptions {
 // the document interface underneath.
 class ToolDocument {
  public:
-  // Opens the file ("-": standard input); throws CommandFailure (could not
-  // run) with the system's reason, or libxml2's FILE:LINE:COLUMN: message.
-  void Open(const std::string &strFile);
+  // Opens the file ("-": standard input), with bHuge under libxml2's
+  // XML_PARSE_HUGE; throws CommandFailure (could not run) with the system's
+  // reason, or libxml2's FILE:LINE:COLUMN: message.
+  void Open(const std::string &strFile, bool bHuge = false);
+  // Opens the file read with the options; throws as Open does.
+  void Open(const std::string &strFile, const ornxml::ReadOptions &options);
   // Writes the changed document as the options ask; throws CommandFailure.
   void Write(const OutputOptions &options);
 
   iCOrnXml &Xml() const { return m_Document.classic(); }
   const ornxml::Document &Modern() const { return m_Document; }
+  // The open input, also when Open failed on what it holds.
+  const InputFile &Input() const { return *m_Input; }
   // The file name messages give the document.
   const std::string &Name() const { return m_Input->Name(); }
   // The text with the file read in place of FILE named as FILE.
@@ -42,6 +47,14 @@ class ToolDocument {
  private:
   // The bytes a save of the changed document writes; throws CommandFailure.
   std::string SavedText();
+  // Reads the file, with libxml2's defaults when pOptions is null.
+  void Read(const std::string &strFile, const ornxml::ReadOptions *pOptions);
+  // Saves the document as strTarget; throws CommandFailure with strFailure
+  // and the system's reason.
+  void SaveAs(const std::string &strTarget, const std::string &strFailure) const;
+  // Where Write sends the document; throws CommandFailure for an input that
+  // cannot be changed in place.
+  std::string Target(const OutputOptions &options) const;
 
   std::optional<InputFile> m_Input;
   ornxml::Document m_Document;
@@ -65,6 +78,11 @@ class ClassicObject {
 // The message, followed by the system's reason in parentheses when the
 // library gave one for its latest refusal.
 std::string WithLibraryReason(const std::string &strMessage);
+
+// libxml2's message for a document it refused, on one line, naming the file
+// strName where libxml2 names none, with the tool's own advice (--huge)
+// where libxml2 gives that of its interface.
+std::string ReadFailure(const ornxml::Diagnostic &diagnostic, const std::string &strName);
 
 // The wide form of a UTF-8 argument, and back.
 COrnString Wide(const std::string &strText);

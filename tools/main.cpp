@@ -3,36 +3,74 @@
 #include <CLI/CLI.hpp>
 #include <OrnXmlVersion.h>
 
+#include <libxml/xmlstring.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <iostream>
 #include <map>
 #include <sstream>
 
 #include "CommandTable.h"
+#include "StandardStreams.h"
 #include "ToolLog.h"
 
 namespace ornxml::tool {
 namespace {
 
+// Texts go into documents as UTF-8; anything else would be stored as U+FFFD.
+const CLI::Validator kUtf8(
+    [](std::string &text) -> std::string {
+      return xmlCheckUTF8(reinterpret_cast<const xmlChar *>(text.c_str())) ? "" : "not UTF-8";
+    },
+    "", "UTF-8");
+
+// A file name; the empty one names no file (and would otherwise mean FILE).
+const CLI::Validator kFileName(
+    [](std::string &name) -> std::string { return name.empty() ? "an empty name names no file" : ""; },
+    "", "FILE");
+
 // Adds the command's arguments and options, as its row in the table says.
 CLI::App *AddCommand(CLI::App &app, const Command &command, CommandArguments &args) {
   CLI::App *sub = app.add_subcommand(command.name, command.summary);
-  sub->add_option("FILE", args.strFile, "The XML file")->required();
+  if (command.options & kFiles)
+    sub->add_option("FILE", args.files, "The XML files")->required()->check(kFileName);
+  else
+    sub->add_option("FILE", args.strFile, "The XML file")->required()->check(kFileName);
+  // After FILE... an operand is taken from the end by TakeOperandsAfterFiles.
   for (const char *operand : command.operands)
-    sub->add_option(operand, args.*OperandField(operand))->required();
+    sub->add_option(operand, args.*OperandField(operand))->required(!(command.options & kFiles))->check(kUtf8);
   if (command.options & kAddressed)
     sub->add_option("--index", args.index, "Address PATH as an XPath location path with this element index");
+  if (command.options & (kAddressed | kXPath))
+    sub->add_option("-N", args.namespaces,
+                    "Bind PREFIX=URI for an XPath; the root's own prefixes are bound, and \"_\" to "
+                    "its default namespace, unless -N binds them");
   if (command.options & kJson)
     sub->add_flag("--json", args.bJson, "Print JSON (see the man page for the shape)");
   if (command.options & kChanges) {
     auto *output = sub->add_option("--output", args.output.strOutput,
-                                   "Write the changed document to this file; FILE stays untouched");
+                                   "Write the changed document to this file; FILE stays untouched")
+                       ->check(kFileName);
     sub->add_flag("--dry-run", args.output.bDryRun,
                   "Print the changed document on standard output and write nothing")
         ->excludes(output);
   }
   if (command.addOwnOptions) command.addOwnOptions(*sub, args);
   return sub;
+}
+
+// CLI11 gives every positional argument to FILE...; the last one is the
+// operand that follows them (select's XPATH).
+void TakeOperandsAfterFiles(const Command &command, CommandArguments &args) {
+  if (!(command.options & kFiles) || command.operands.empty()) return;
+  std::string &operand = args.*OperandField(command.operands.front());
+  if (operand.empty() && args.files.size() > 1) {
+    operand = args.files.back();
+    args.files.pop_back();
+  }
+  if (operand.empty())
+    throw CommandFailure{EXIT_CANNOT_RUN, std::string(command.operands.front()) + " is required"};
 }
 
 bool IsCommand(const std::string &name) {
@@ -84,12 +122,16 @@ int Main(int argc, char **argv) {
   app.footer(ExitStatusFooter());
   app.set_version_flag("--version", "ornxml " ORNXML_VERSION_STRING);
   app.require_subcommand(1, 1);
-  bool bTrace = false, bQuiet = false;
+  bool bTrace = false;
+  CommandArguments args;
+  bool &bQuiet = args.bQuiet;
   app.add_flag("--trace", bTrace, "Print the library's trace log to standard error");
+  app.add_flag("--huge", args.bHuge,
+               "Read documents with libxml2's huge-document option: no limit on depth, text "
+               "size or entity expansion");
   app.add_flag("-q,--quiet", bQuiet, "Print no error messages; the exit status tells");
   app.fallthrough();
 
-  CommandArguments args;
   std::map<CLI::App *, const Command *> byApp;
   for (const Command &command : CommandTable()) byApp[AddCommand(app, command, args)] = &command;
 
@@ -107,7 +149,11 @@ int Main(int argc, char **argv) {
     }
     InstallToolLog(bTrace);
     QuietLibxml2Messages(bTrace);
-    return byApp.at(app.get_subcommands().front())->run(args);
+    const Command &command = *byApp.at(app.get_subcommands().front());
+    TakeOperandsAfterFiles(command, args);
+    const int status = command.run(args);
+    FlushStandardOutput();
+    return status;
   } catch (const CommandFailure &failure) {
     std::istringstream lines(failure.message);
     for (std::string line; !bQuiet && std::getline(lines, line);) std::cerr << prefix << line << "\n";
@@ -118,4 +164,10 @@ int Main(int argc, char **argv) {
 }  // namespace
 }  // namespace ornxml::tool
 
-int main(int argc, char **argv) { return ornxml::tool::Main(argc, argv); }
+int main(int argc, char **argv) {
+  // A file-size limit fails the write with EFBIG, which the save reports and
+  // cleans up after, instead of ending the process mid-save.
+  signal(SIGXFSZ, SIG_IGN);
+  ornxml::tool::UseStandardOutputBuffer();
+  return ornxml::tool::Main(argc, argv);
+}

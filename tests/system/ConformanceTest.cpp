@@ -202,6 +202,9 @@ class Conformance : public ::testing::Test {
       EXPECT_EQ(testCase.strType, "not-wf") << testCase.strId;
       EXPECT_TRUE(XmllintAccepts(testCase.strPath)) << testCase.strId << ": xmllint changed";
       EXPECT_TRUE(xml.OpenFile(path.c_str())) << testCase.strId;
+    } else if (found->second == kDropsInvalidDefault && XmllintSaveReadsBack(testCase.strPath)) {
+      // Newer libxml2 releases keep the default, and the case is an ordinary one.
+      return false;
     } else {
       EXPECT_NE(testCase.strType, "not-wf") << testCase.strId;
       EXPECT_FALSE(XmllintSaveReadsBack(testCase.strPath)) << testCase.strId << ": xmllint changed";

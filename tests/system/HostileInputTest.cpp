@@ -9,10 +9,12 @@
 #include <libxml/parserInternals.h>
 #include <sys/inotify.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "ChildProcess.h"
 #include "LogCapture.h"
 #include "OrnXml.h"
+#include "OrnXmlSAXDefaultHandler.h"
 #include "QuietLibxmlErrors.h"
 #include "RefusedOpenTrace.h"
 #include "Sanitizer.h"
@@ -28,6 +31,7 @@
 #include "TempDir.h"
 #include "WideText.h"
 #include "XmlObject.h"
+#include "ornxml.hpp"
 
 namespace {
 
@@ -775,5 +779,99 @@ TEST_P(LargeDocuments, AreRefusedOrReadWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Hostile, LargeDocuments, ::testing::ValuesIn(kLargeCases));
+
+// One hostile shape of document, as the file every surface reads.
+struct HostileShape {
+  const char *strWhat;
+  std::function<std::string()> build;
+  bool bBig;  // megabytes long: left out where every byte costs a hundredfold
+  // A stream may read it whole: its text comes in pieces, in constant memory.
+  bool bStreamsInPieces = false;
+};
+
+const HostileShape kHostileShapes[] = {
+    {"billion laughs", [] { return ReadFile(ORNXML_FIXTURE_DIR "/billion_laughs.xml"); }, false},
+    {"quadratic blowup", [] { return ReadFile(ORNXML_FIXTURE_DIR "/quadratic_blowup.xml"); }, false},
+    {"deep nesting", [] { return DeepNesting(kDepth); }, false},
+    {"huge text", [] { return "<r>" + std::string(XML_MAX_TEXT_LENGTH + 1000, 't') + "</r>"; }, true, true},
+    {"huge attribute", [] { return "<r a=\"" + std::string(XML_MAX_TEXT_LENGTH + 1000, 'v') + "\"/>"; }, true},
+    {"bytes that are not UTF-8", [] { return std::string("<r>caf\xE9 \xFF\xFE</r>"); }, false},
+    {"an unknown encoding", [] { return std::string("<?xml version=\"1.0\" encoding=\"x-none\"?><r/>"); }, false},
+};
+
+// A classic handler that notes whether the parse reported an error.
+class ErrorNoting : public COrnXmlSAXDefaultHandler {
+ public:
+  bool bError = false;
+  void Error(LPCTSTR) override { bError = true; }
+  void FatalError(LPCTSTR) override { bError = true; }
+};
+
+// "refused" when a modern reading throws ParseError, what happened otherwise.
+std::string ModernVerdict(const std::function<void()> &read) {
+  try {
+    read();
+  } catch (const ornxml::ParseError &) {
+    return "refused";
+  }
+  return "read";
+}
+
+// Each surface reads the file and answers "refused" when it refuses it.
+const std::vector<std::pair<const char *, std::function<std::string(const std::string &)>>> kSurfaces = {
+    {"classic tree",
+     [](const std::string &path) {
+       COrnXml xml;
+       return std::string(xml.OpenFile(Wide(path).c_str()) ? "read" : "refused");
+     }},
+    {"classic stream",
+     [](const std::string &path) {
+       COrnXml xml;
+       ErrorNoting handler;
+       xml.OpenFile(Wide(path).c_str(), &handler);
+       return std::string(handler.bError ? "refused" : "read");
+     }},
+    {"modern tree", [](const std::string &path) { return ModernVerdict([&] { ornxml::Document::open(path); }); }},
+    {"modern stream, UTF-8",
+     [](const std::string &path) {
+       ornxml::Handler handler;
+       return ModernVerdict([&] { ornxml::parse_file(path, handler); });
+     }},
+    {"modern stream, UTF-16",
+     [](const std::string &path) {
+       ornxml::Handler16 handler;
+       return ModernVerdict([&] { ornxml::parse_file(path, handler); });
+     }},
+    {"tool",
+     [](const std::string &path) {
+       const int status = std::system(
+           (std::string("'") + ORNXML_TOOL_PATH + "' get '" + path + "' r >/dev/null 2>&1").c_str());
+       return std::string(WIFEXITED(status) && WEXITSTATUS(status) == 2 ? "refused" : "read");
+     }},
+};
+
+// Every hostile shape through every surface, each in a child with little
+// address space: each refuses it, quickly and within that memory (a stream
+// may instead read a huge text whole, piece by piece).
+TEST(HostileTable, EverySurfaceRefusesEveryShapeInBoundedMemory) {
+  TempDir dir;
+  for (const HostileShape &shape : kHostileShapes) {
+    if (shape.bBig && TooSlowForGigabytes()) continue;
+    const std::string path = dir.File("hostile.xml");
+    WriteFile(path, shape.build());
+    for (const auto &[surface, read] : kSurfaces) {
+      const ChildOutcome outcome =
+          RunInChild([&path, &read = read] { return read(path); }, {60, 384});
+      EXPECT_TRUE(outcome.bExited) << shape.strWhat << ", " << surface << ": status " << outcome.iStatus;
+      const bool bStream = std::string(surface).find("stream") != std::string::npos;
+      if (!(bStream && shape.bStreamsInPieces)) {
+        EXPECT_EQ(outcome.strReport, "refused") << shape.strWhat << ", " << surface;
+      }
+      if (!MemoryFiguresMeaningless()) {
+        EXPECT_LT(outcome.GrowthMb(), 96) << shape.strWhat << ", " << surface;
+      }
+    }
+  }
+}
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,77 @@ TEST(ModernStreamingAgreement, ConformanceSuiteStreamsAlikeIntoBothTextForms) {
   size_t disagreements = 0;
   for (size_t i = 0; i < documents.size() && disagreements < 5; i += step)
     disagreements += BothHandlersAgree(documents[i]) ? 0 : 1;
+}
+
+// Every attribute of a well-formed document as "element name=value" lines,
+// from the tree in document order and from a stream.
+std::vector<std::string> TreeAttributes(const ornxml::Element &element) {
+  std::vector<std::string> lines;
+  for (const ornxml::Attribute &attribute : element.attributes())
+    lines.push_back(element.qualified_name() + " " + attribute.name + "=" + attribute.value);
+  for (const ornxml::Element &child : element.children()) {
+    std::vector<std::string> below = TreeAttributes(child);
+    lines.insert(lines.end(), below.begin(), below.end());
+  }
+  return lines;
+}
+
+// "xmlns" and "xmlns:p" declare namespaces, which a tree keeps apart from its
+// attributes.
+bool IsNamespaceDeclaration(std::string_view name) {
+  return name == "xmlns" || (name.size() > 6 && name.substr(0, 6) == "xmlns:");
+}
+
+std::vector<std::string> StreamedAttributes(const std::filesystem::path &file) {
+  std::vector<std::string> lines;
+  ornxml::Callbacks callbacks;
+  callbacks.start_element = [&lines](std::string_view name,
+                                     const std::vector<ornxml::AttributeView> &attributes) {
+    for (const ornxml::AttributeView &attribute : attributes)
+      if (!IsNamespaceDeclaration(attribute.name))
+          lines.push_back(std::string(name) + " " + std::string(attribute.name) + "=" +
+                        std::string(attribute.value));
+  };
+  ornxml::parse_file(file, callbacks);
+  return lines;
+}
+
+bool DeclaresAttributeTypes(const std::filesystem::path &file) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return text.find("<!ATTLIST") != std::string::npos;
+}
+
+// A stream hands every attribute value as the tree of the same file gives it,
+// the document's own entities resolved, over every well-formed document of
+// the suite. Documents that declare attribute types are left out: a tree
+// normalizes the blanks of a tokenized value, a stream does not.
+TEST(ModernStreamingAgreement, StreamedAttributeValuesAreTheTreesValues) {
+  if (!std::filesystem::is_directory(kSuiteDir)) GTEST_SKIP() << "no suite at " << kSuiteDir;
+  QuietLibxmlErrors quiet;
+  const size_t step = UnderValgrind() ? 7 : 1;
+  const std::vector<std::filesystem::path> documents = XmlFilesUnder(kSuiteDir);
+  size_t compared = 0;
+  size_t disagreements = 0;
+  for (size_t i = 0; i < documents.size() && disagreements < 5; i += step) {
+    if (DeclaresAttributeTypes(documents[i])) continue;
+    std::vector<std::string> tree;
+    try {
+      tree = TreeAttributes(ornxml::Document::open(documents[i]).root());
+    } catch (const ornxml::Error &) {
+      continue;  // not well-formed: no tree to agree with
+    }
+    std::vector<std::string> streamed;
+    try {
+      streamed = StreamedAttributes(documents[i]);
+    } catch (const ornxml::Error &) {
+      continue;
+    }
+    ++compared;
+    EXPECT_EQ(streamed, tree) << documents[i];
+    disagreements += streamed == tree ? 0 : 1;
+  }
+  EXPECT_GT(compared, 300u / step);
 }
 
 }  // namespace

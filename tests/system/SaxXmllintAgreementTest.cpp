@@ -141,8 +141,9 @@ std::string UndefinedName(const std::string &record, const std::string &prefix, 
 }
 
 // xmllint's own entity lookups ignore the entities a document declares, so it
-// stops with "Entity 'x' not defined" or "PEReference: %x; not found" at the
-// first reference to one, where the stream goes on with the entity's text.
+// stops with "Entity 'x' not defined" (a warning from libxml2 2.15 when a
+// parameter entity refers to it) or "PEReference: %x; not found" at the first
+// reference to one, where the stream goes on with the entity's text.
 // Both are compared up to there.
 size_t AgreedLength(const Records &expected) {
   std::set<std::string> declared;
@@ -151,6 +152,7 @@ size_t AgreedLength(const Records &expected) {
     if (record.rfind("SAX.entityDecl(", 0) == 0)
       declared.insert(record.substr(15, record.find(", ") - 15));
     for (const std::string &name : {UndefinedName(record, "SAX.error: Entity '", '\''),
+                                    UndefinedName(record, "SAX.warning: Entity '", '\''),
                                     UndefinedName(record, "SAX.error: PEReference: %", ';'),
                                     UndefinedName(record, "SAX.warning: PEReference: %", ';')})
       if (!name.empty() && declared.count(name) > 0) return i;

@@ -20,63 +20,11 @@
 #include <thread>
 #include <vector>
 
+#include "Libxml2Behaviour.h"
 #include "TempDir.h"
+#include "ToolRun.h"
 
 namespace {
-
-const std::string kFixtures = ORNXML_FIXTURE_DIR "/tool/";
-
-struct Outcome {
-  int status;
-  std::string out;
-  std::string err;
-};
-
-std::string Quoted(const std::string &argument) {
-  std::string quoted = "'";
-  for (char c : argument) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
-}
-
-// Runs a shell command with its output captured in files of the scratch folder.
-Outcome RunShell(const TempDir &scratch, const std::string &command) {
-  const std::string out = scratch.File(".stdout"), err = scratch.File(".stderr");
-  const int raw = std::system((command + " >" + Quoted(out) + " 2>" + Quoted(err)).c_str());
-  Outcome outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(out), ReadFile(err)};
-  std::filesystem::remove(out);
-  std::filesystem::remove(err);
-  return outcome;
-}
-
-Outcome RunTool(const TempDir &scratch, const std::vector<std::string> &arguments) {
-  std::string command = Quoted(ORNXML_TOOL_PATH);
-  for (const std::string &argument : arguments) command += " " + Quoted(argument);
-  return RunShell(scratch, command);
-}
-
-std::string Joined(const std::vector<std::string> &arguments) {
-  std::string joined;
-  for (const std::string &argument : arguments) joined += (joined.empty() ? "" : " ") + argument;
-  return joined;
-}
-
-bool HasCommand(const char *name) {
-  return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-class Tool : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char *name : {"config.xml", "config.dtd"})
-      std::filesystem::copy_file(kFixtures + name, m_Dir.File(name));
-    m_strOriginal = ReadFile(m_strFile);
-  }
-  Outcome Run(const std::vector<std::string> &arguments) const { return RunTool(m_Dir, arguments); }
-
-  TempDir m_Dir;
-  std::string m_strFile = m_Dir.File("config.xml");
-  std::string m_strOriginal;
-};
 
 TEST_F(Tool, ReadingCommandsPrintWhatTheLibraryReads) {
   const std::string parts = kFixtures + "namespaced.xml";
@@ -165,7 +113,7 @@ TEST_F(Tool, SelectPrintsEveryResultWithNamespaceBindings) {
       {false, {"select", m_strFile, "//Item[2]", "--xml", "--json"}, "[\"<Item name=\\\"second\\\">two</Item>\"]\n"},
       {false, {"select", m_strFile, "count(//Item)", "--xml"}, "3\n"},
       {false, {"select", parts, "//p:item", "--xml", "-N", "p=urn:example:parts"},
-       "<p:item p:code=\"A1\" xml:lang=\"de\">Schraube</p:item>\n"},
+       "<p:item xmlns:p=\"urn:example:parts\" p:code=\"A1\" xml:lang=\"de\">Schraube</p:item>\n"},
       {false, {"select", parts, "/", "--xml"}, ReadFile(parts)},  // ends with its own line feed
       {true, {"select", mime, "/_:mime-info/_:mime-type[@type='application/pdf']/_:comment[not(@xml:lang)]"},
        "PDF document\n"},
@@ -260,7 +208,7 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
       {{"get", m_Dir.Path(), "Config"}, 2, "is a directory"},
       {{"get", malformed, "Config"}, 2,
        malformed + ":1:24: Opening and ending tag mismatch: Item line 1 and Config"},
-      {{"sax", malformed}, 2, malformed + ":1:24: Opening and ending tag mismatch: Item line 0 and Config"},
+      {{"sax", malformed}, 2, malformed + ":1:24: Opening and ending tag mismatch: Item and Config"},
       {{"validate", m_strFile, "--xsd", m_strFile}, 2, "is not a schema document"},
       {{"set", m_strFile, "Config/Item", "x", "--output", m_Dir.File("no/dir/out.xml")}, 2,
        "cannot write the file (" + m_Dir.File("no/dir") + ": No such file or directory)"},
@@ -271,7 +219,7 @@ TEST_F(Tool, FailuresSayWhyInOneLineExitByTheTableAndChangeNothing) {
       {{"select", m_strFile, "//Item["}, 2, "//Item[: Invalid expression"},
       {{"select", m_strFile, "//p:Item", "-N", "p"}, 2, "-N p: give PREFIX=URI"},
       {{"set", m_strFile, "Config/Item", "x", "--dry-run", "--output", "o.xml"}, 2, "excludes"},
-      {{"validate", m_strFile}, 2, "give either --dtd DTD or --xsd XSD"},
+      {{"validate", m_strFile}, 2, "give one of --dtd DTD, --xsd XSD, --rng RNG or --valid"},
       {{"frobnicate", m_strFile}, 2, "unknown command frobnicate"},
       {{}, 2, "A subcommand is required"},
   };
@@ -451,6 +399,22 @@ TEST_F(Tool, CreateWritesUtf8AndKeepsAnExistingFileUnlessForced) {
   EXPECT_EQ(Run({"create", created, "X", "--encoding", "latin1"}).status, 2);
 }
 
+// Output is what it claims to be: create --force on a loop of symbolic links
+// says why it cannot and keeps the links. (A selected string that is not
+// UTF-8 can no longer arise: arguments that are not UTF-8 are refused.)
+TEST_F(Tool, OutputIsWhatItClaimsToBe) {
+  const std::string first = m_Dir.File("first.xml"), second = m_Dir.File("second.xml");
+  ASSERT_EQ(symlink("second.xml", first.c_str()), 0);
+  ASSERT_EQ(symlink("first.xml", second.c_str()), 0);
+  const Outcome loop = Run({"create", first, "R", "--force"});
+  EXPECT_EQ(loop.status, 2);
+  EXPECT_EQ(loop.err, "ornxml create: " + first + ": not created (" + first +
+                          ": Too many levels of symbolic links)\n");
+  struct stat info;
+  ASSERT_EQ(lstat(first.c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
 // The violations a validation reports, as "LINE: message" each: from
 // xmllint's "FILE:LINE: element X: ... error : message" lines, or from the
 // tool's "ornxml validate: FILE:LINE: message" lines.
@@ -467,6 +431,23 @@ std::vector<std::string> Violations(const std::string &report, const std::string
     violations.push_back(rest.substr(0, colon) + ": " + rest.substr(bTool ? colon + 2 : error + 9));
   }
   return violations;
+}
+
+std::vector<std::string> Sorted(std::vector<std::string> lines) {
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+// The document declaring the grammar at the end of its first line, unless it
+// declares one already.
+std::string WithDoctype(const std::string &document, const std::string &grammar) {
+  if (document.find("<!DOCTYPE") != std::string::npos) return document;
+  const size_t lineEnd = document.find('\n');
+  const size_t rootStart = document.find('<', lineEnd);
+  const size_t rootEnd = document.find_first_of(" />", rootStart);
+  const std::string root = document.substr(rootStart + 1, rootEnd - rootStart - 1);
+  return document.substr(0, lineEnd) + "<!DOCTYPE " + root + " SYSTEM \"" + grammar + "\">" +
+         document.substr(lineEnd);
 }
 
 TEST_F(Tool, ValidationListsTheViolationsOfXmllint) {
@@ -488,6 +469,17 @@ TEST_F(Tool, ValidationListsTheViolationsOfXmllint) {
                             Quoted(grammar) + " " + Quoted(document));
     EXPECT_EQ(tool.status == 0, xmllint.status == 0) << c.document << " " << c.option;
     EXPECT_NE(tool.status, 2) << c.document;
+    if (c.option == "--dtd" && !kXmllintDtdvalidListsViolations) {
+      // This xmllint names the violations of --valid only, in the order it
+      // meets them while parsing: a copy that declares the grammar on its
+      // first line (lines unchanged) is validated that way.
+      const std::string copy = m_Dir.File("declared.xml");
+      WriteFile(copy, WithDoctype(ReadFile(document), grammar));
+      const Outcome valid = RunShell(m_Dir, "xmllint --noout --valid " + Quoted(copy));
+      EXPECT_EQ(Sorted(Violations(tool.err, document, true)), Sorted(Violations(valid.err, copy, false)))
+          << c.document << "\n" << tool.err << valid.err;
+      continue;
+    }
     EXPECT_EQ(Violations(tool.err, document, true), Violations(xmllint.err, document, false))
         << c.document << " " << c.option << "\n" << tool.err << xmllint.err;
   }
@@ -535,7 +527,7 @@ TEST_F(Tool, SaxPrintsTheEventsOfXmllintSax1) {
   EXPECT_NE(stopped.out.find("SAX.startElement(Item)\nSAX.error: Opening and ending tag mismatch"),
             std::string::npos) << stopped.out;
   EXPECT_EQ(stopped.err, "ornxml sax: " + malformed +
-                            ":2:16: Opening and ending tag mismatch: Item line 0 and Config\n");
+                            ":2:16: Opening and ending tag mismatch: Item and Config\n");
 }
 
 TEST_F(Tool, TraceGoesToStandardErrorIndented) {

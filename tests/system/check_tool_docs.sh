@@ -20,7 +20,8 @@ for option in $(options_of); do
   grep -qF -- "$option" "$completion" || missing "$completion" "$option"
 done
 for command in $commands; do
-  arguments=$("$tool" "$command" --help | sed -n "s/^Usage: .* \[OPTIONS\] //p")
+  # An operand after FILE... is taken from the end: --help shows it optional.
+  arguments=$("$tool" "$command" --help | sed -n "s/^Usage: .* \[OPTIONS\] //p" | tr -d '[]')
   grep -qxF ".BI \"$command \" \"$arguments\"" "$manual" || missing "$manual" "$command $arguments"
   grep -qwF -- "$command" "$completion" || missing "$completion" "$command"
   for option in $(options_of "$command"); do

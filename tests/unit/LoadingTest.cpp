@@ -211,6 +211,11 @@ TEST(LoadingTree, OpenFileBuildsTheTreeXmlParseFileBuildsOfRealFiles) {
   }
 }
 
+// libxml2 2.12 deprecates its process-wide parse defaults; the callers that
+// still set them are what the next test stands for, so it sets them as they do.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
 // libxml2's process-wide defaults as they were, put back when the test ends.
 class ProcessDefaults {
  public:
@@ -256,7 +261,12 @@ TEST(LoadingTree, ProcessWideDefaultsApplyAsToLibxml2sOwnParse) {
     bool bChangesTree;
   } cases[] = {
       {"entities substituted", [] { xmlSubstituteEntitiesDefault(1); }, true},
+#if LIBXML_VERSION < 21200
+      // From 2.12 the attribute defaults flag lives only in a deprecated field
+      // of the parser context, out of the library's reach (see the README's
+      // compatibility table).
       {"external subset and defaults", [] { xmlLoadExtDtdDefaultValue = XML_DETECT_IDS | XML_COMPLETE_ATTRS; }, true},
+#endif
       {"blanks dropped", [] { xmlKeepBlanksDefault(0); }, true},
       {"validated", [] { xmlDoValidityCheckingDefaultValue = 1; }, false},
       {"pedantic", [] { xmlPedanticParserDefault(1); }, false},
@@ -275,6 +285,8 @@ TEST(LoadingTree, ProcessWideDefaultsApplyAsToLibxml2sOwnParse) {
     }
   }
 }
+
+#pragma GCC diagnostic pop
 
 // Names from the dictionary and short texts kept in their nodes are changed
 // and freed by the element operations like any others.

@@ -46,6 +46,11 @@ TEST(ModernCompiledXPath, EvaluatesOnManyDocumentsAndFromAnyElement) {
       "<book><d:title>Кот</d:title></book></l>");
   EXPECT_EQ(titles.evaluate(other.root()).string(), "Кот");  // the document's own prefix differs
   EXPECT_TRUE(titles.select(other).empty());                 // the document node has no book child
+  // Any node is a context: here the text inside the second title.
+  const ornxml::Node dune = *books.at(1).first_child()->first_child();
+  EXPECT_EQ(dune.value(), "Dune");
+  EXPECT_EQ(ornxml::XPath("string(../../@id)").evaluate(dune).string(), "b2");
+  EXPECT_EQ(ornxml::XPath("count(ancestor::*)").evaluate(dune).number(), 4);
   const ornxml::XPath all("//dc:title", kNamespaces);
   EXPECT_EQ(all.select(other).size(), 1u);
   EXPECT_EQ(all.select(library).size(), 3u);

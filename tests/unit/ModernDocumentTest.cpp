@@ -2,6 +2,7 @@
 // UTF-16, writing to memory and to files under any name the system allows,
 // and that each call is the document interface's own call underneath.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
 
 #include <sys/resource.h>
 
@@ -9,6 +10,7 @@
 #include <fstream>
 
 #include "ChildProcess.h"
+#include "FixturePath.h"
 #include "LogCapture.h"
 #include "OrnXml.h"
 #include "ornxml.hpp"
@@ -59,7 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ModernDocument, ReadsAttributesAndChildrenAsValues) {
   const ornxml::Document document = ornxml::Document::parse(kConfig);
   EXPECT_EQ(document.root_name(), "Config");
-  EXPECT_EQ(document.attribute("Config/Group", "ID"), "net");  // case ignored
+  EXPECT_EQ(document.attribute("Config/Group", "id"), "net");
+  EXPECT_EQ(document.attribute("Config/Group", "ID"), std::nullopt);  // names are exact
+  EXPECT_EQ(document.attribute("Config/Group", "ID"), document.element("Config/Group")->attribute("ID"));
   EXPECT_EQ(document.attribute("Config/Group", "missing"), std::nullopt);
   EXPECT_EQ(document.attribute<std::u16string>(ornxml::at("/Config/Item", 2), u"name"), u"city");
 
@@ -136,6 +140,24 @@ TEST(ModernDocument, WritesToMemoryInAnyEncodingLibxml2Writes) {
   EXPECT_THROW(document.to_bytes("NO-SUCH-ENCODING"), ornxml::UsageError);
 }
 
+// Texts hold any character as a reference, names cannot: a name the encoding
+// lacks a character of is refused rather than written as bytes that no
+// parser reads back.
+TEST(ModernDocument, WritesToMemoryOnlyWhatReadsBack) {
+  const ornxml::Document text = ornxml::Document::parse(u"<r a=\"\u00E9\">\u00E9</r>");
+  const ornxml::Document ascii = ornxml::Document::parse(text.to_bytes("US-ASCII"));
+  EXPECT_EQ(ascii.text("r"), "\xC3\xA9");
+  EXPECT_EQ(ascii.root().attribute("a"), "\xC3\xA9");
+  const ornxml::Document accented = ornxml::Document::parse(u"<caf\u00E9/>");
+  EXPECT_THROW(accented.to_bytes("US-ASCII"), ornxml::UsageError);
+  EXPECT_EQ(accented.to_bytes("ISO-8859-1", false),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<caf\xE9/>\n");
+  EXPECT_THROW(ornxml::Document::parse(u"<\u014Csaka/>").to_bytes("ISO-8859-1"), ornxml::UsageError);
+  ornxml::Document rootless = ornxml::Document::parse("<r/>");
+  ASSERT_TRUE(rootless.remove_element("r"));
+  EXPECT_THROW(rootless.to_string(), ornxml::UsageError);
+}
+
 TEST(ModernDocument, MovingHandsOverTheTreeAndLeavesNoneBehind) {
   ornxml::Document first = ornxml::Document::parse("<a><b>x</b></a>");
   const ornxml::Element b = *first.element("a/b");
@@ -165,12 +187,12 @@ TEST(ModernDocument, EachCallIsTheDocumentInterfacesCallWithItsTraceEntries) {
     LogCapture log;
     COrnString value;
     classic.GetElementText(u"/Config/Item", value, 2);
-    classic.ReadAttribut(COrnString(u"Config/Group"), COrnString(u"id"), value);
+    classic.GetElementText(u"Config/Group/Item", value);
     classicEntries = log.Entries();
   }
   LogCapture log;
   modern.text(ornxml::at("/Config/Item", 2));
-  modern.attribute("Config/Group", "id");
+  modern.text("Config/Group/Item");
   EXPECT_EQ(log.Entries(), classicEntries);
 }
 
@@ -203,6 +225,20 @@ TEST_F(ModernFiles, OpensChangesAndSavesUnderAnyName) {
     const std::filesystem::path copy = std::filesystem::path(dir.Path()) / ("copy-" + name);
     document.save_as(copy);
     EXPECT_EQ(ornxml::Document::open(copy).text("a/b"), "new");
+  }
+}
+
+// Every name is read the same way: a quadratic blowup is refused under a name
+// wide text cannot carry as under one it can, until XML_PARSE_HUGE lifts the
+// bound.
+TEST_F(ModernFiles, TheExpansionBoundHoldsUnderAnyName) {
+  const std::string blowup = Read(FixturePath("quadratic_blowup.xml"));
+  for (const std::string name : {"q.xml", "q-\xFF.xml"}) {
+    SCOPED_TRACE(name);
+    const std::filesystem::path path = Write(name, blowup);
+    EXPECT_THROW(ornxml::Document::open(path), ornxml::ParseError);
+    EXPECT_THROW(ornxml::Document::open(path, {"", 0}), ornxml::ParseError);
+    EXPECT_EQ(ornxml::Document::open(path, {"", XML_PARSE_HUGE}).root().name(), "r");
   }
 }
 

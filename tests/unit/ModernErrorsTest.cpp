@@ -5,8 +5,11 @@
 
 #include <libxml/xmlerror.h>
 
+#include <fstream>
 #include <thread>
 
+#include "Libxml2Behaviour.h"
+#include "Libxml2Compat.h"
 #include "ornxml.hpp"
 #include "TempDir.h"
 
@@ -133,11 +136,58 @@ TEST(ModernErrors, ARejectedXPathExpressionSaysWhy) {
     document.query("/x:a");
     FAIL() << "evaluated an unbound prefix";
   } catch (const ornxml::XPathError &error) {
-    EXPECT_EQ(std::string(error.what()), "/x:a: Undefined namespace prefix");
+    EXPECT_EQ(std::string(error.what()), kNamesTheUndefinedPrefix ? "/x:a: Undefined namespace prefix: x"
+                                                                 : "/x:a: Undefined namespace prefix");
   }
 }
 
-void CountMessage(void *pCount, xmlErrorPtr) { ++*static_cast<int *>(pCount); }
+// The fatal error that ended the parse is the cause; a recoverable error met
+// before it follows.
+TEST(ModernErrors, TheFatalErrorThatEndedTheParseComesFirst) {
+  try {
+    ornxml::Document::parse("<p:a>\n<b>\n</p:a>");
+    FAIL() << "parsed a malformed text";
+  } catch (const ornxml::ParseError &error) {
+    EXPECT_EQ(std::string(error.what()), "3:7: Opening and ending tag mismatch: b line 2 and p:a");
+    ASSERT_GE(error.diagnostics().size(), 2u);
+    EXPECT_EQ(error.diagnostics()[1].to_string(), "1:5: Namespace prefix p on a is not defined");
+  }
+}
+
+// Failures that libxml2 gives no message for still say what went wrong.
+TEST(ModernErrors, SilentFailuresSayWhy) {
+  try {
+    ornxml::Document::parse("<?xml version=\"1.0\" encoding=\"NO-SUCH\"?><a/>");
+    FAIL() << "parsed a text in an encoding libxml2 cannot write";
+  } catch (const ornxml::ParseError &error) {
+    EXPECT_EQ(error.message(),
+              "unsupported encoding NO-SUCH: the declaration names no encoding libxml2 writes");
+  }
+  try {
+    ornxml::Document::parse("<a/>").save_as("");
+    FAIL() << "saved under an empty name";
+  } catch (const ornxml::IoError &error) {
+    EXPECT_EQ(error.reason(), "No such file or directory");
+  }
+}
+
+// A DTD's path is a file name, whatever characters it holds, also when the
+// DTD refers to a file beside it.
+TEST(ModernErrors, ADtdLoadsUnderAnyFileName) {
+  TempDir dir;
+  const ornxml::Document document = ornxml::Document::open(kFixtures / "order.xml");
+  for (const std::string folder : {"sp dir", "gr\u00FC\u00DF", "100%", "a#b"}) {
+    const std::filesystem::path dtd = std::filesystem::path(dir.Path()) / folder / "main.dtd";
+    std::filesystem::create_directories(dtd.parent_path());
+    std::filesystem::copy_file(kFixtures / "order.dtd", dtd.parent_path() / "decl.ent");
+    std::ofstream(dtd) << "<!ENTITY % decl SYSTEM \"decl.ent\">\n%decl;\n";
+    EXPECT_NO_THROW(document.validate_dtd(dtd)) << folder;
+    const std::filesystem::path relative = std::filesystem::relative(dtd);
+    EXPECT_NO_THROW(document.validate_dtd(relative)) << relative;
+  }
+}
+
+void CountMessage(void *pCount, XmlErrorRecord) { ++*static_cast<int *>(pCount); }
 
 // A caller's own libxml2 handler sees none of the layer's messages and is in
 // place again after each call.
@@ -159,10 +209,9 @@ TEST(ModernErrors, TwoThreadsSeeOnlyTheirOwnMessages) {
     std::vector<std::string> errors;  // every diagnostic of its parse
     int mismatches = 0;
   };
-  Work works[2] = {{"<a>\n<b></a>",
-                    {"2:8: Opening and ending tag mismatch: b line 2 and a",
-                     "2:8: Premature end of data in tag a line 1"}},
+  Work works[2] = {{"<a>\n<b></a>", {"2:8: Opening and ending tag mismatch: b line 2 and a"}},
                    {"<x>\n\n\n<y>&undefined;</y></x>", {"4:15: Entity 'undefined' not defined"}}};
+  if (!kStopsAtFirstFatalError) works[0].errors.push_back("2:8: Premature end of data in tag a line 1");
   auto run = [](Work &work) {
     for (int i = 0; i < 300; ++i) {
       try {

@@ -40,6 +40,14 @@ TEST(ModernReadOptions, EntitiesAreSubstitutedOnlyWhenAsked) {
   EXPECT_EQ(kept.root().xml(), "<r>a&e;b</r>");
   EXPECT_EQ(substituted.root().xml(), "<r>aexéb</r>");
   EXPECT_EQ(kept.root().text(), substituted.root().text());
+  TempDir dir;
+  WriteFile(dir.File("e.xml"), kEntities);
+  EXPECT_EQ(ornxml::Document::open(dir.File("e.xml"), Substituting()).root().xml(), "<r>aexéb</r>");
+  std::string streamed;
+  ornxml::Callbacks callbacks;
+  callbacks.characters = [&streamed](std::string_view text) { streamed += text; };
+  ornxml::parse_file(dir.File("e.xml"), callbacks, Substituting());
+  EXPECT_EQ(streamed, "aexéb");
 
   std::istringstream stream(kEntities);
   ornxml::Reader reader(stream, Substituting());
@@ -57,7 +65,14 @@ TEST(ModernReadOptions, AnExternalEntityIsNeverLoaded) {
   WriteFile(dir.File("x.xml"), "<!DOCTYPE r [<!ENTITY s SYSTEM 'secret.txt'>]><r>&s;</r>");
   const ornxml::Document plain = ornxml::Document::open(dir.File("x.xml"), ornxml::ReadOptions());
   EXPECT_EQ(plain.to_string().find("SECRET"), std::string::npos);
-  EXPECT_THROW(ornxml::Document::open(dir.File("x.xml"), Substituting()), ornxml::ParseError);
+  try {
+    ornxml::Document::open(dir.File("x.xml"), Substituting());
+    ADD_FAILURE() << "the external entity was loaded";
+  } catch (const ornxml::ParseError &error) {
+    EXPECT_NE(std::string(error.what()).find("secret.txt"), std::string::npos) << error.what();
+  }
+  ornxml::Callbacks ignoring;
+  EXPECT_THROW(ornxml::parse_file(dir.File("x.xml"), ignoring, Substituting()), ornxml::ParseError);
   ornxml::ReadOptions raw;  // libxml2's own option, asked for explicitly, loads it
   raw.libxml2_options = XML_PARSE_NOENT;
   EXPECT_NE(ornxml::Document::open(dir.File("x.xml"), raw).root().text(), "");

@@ -2,6 +2,7 @@
 // errors with their places, and validation while reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "TempDir.h"

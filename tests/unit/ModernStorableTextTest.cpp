@@ -42,15 +42,21 @@ struct Entry {
 
 const Entry kEntries[] = {
     {"Document::set_text", [](auto &d, auto t) { return d.set_text("r/e", t); }},
-    {"Document::set_attribute value", [](auto &d, auto t) { return d.set_attribute("r/e", "n", t); }},
-    {"Document::set_attribute name", [](auto &d, auto t) { return d.set_attribute("r/e", t, "1"); }},
-    {"Document::add_element", [](auto &d, auto t) { return d.add_element("r/e", t); }},
+    {"Document::set_attribute value",
+     [](auto &d, auto t) { return d.set_attribute("r/e", "n", t); }},
+    {"Document::set_attribute name",
+     [](auto &d, auto t) { return d.set_attribute("r/e", t, "1"); }},
+    {"Document::add_element", [](auto &d, auto t) { return d.add_element("r/e", t).has_value(); }},
     {"Document::rename_element", [](auto &d, auto t) { return d.rename_element("r/e", t); }},
-    {"Document::rename_attribute", [](auto &d, auto t) { return d.rename_attribute("r/e", "k", t); }},
-    {"Document::set_text indexed", [](auto &d, auto t) { return d.set_text(ornxml::at("/r/e", 1), t); }},
+    {"Document::rename_attribute",
+     [](auto &d, auto t) { return d.rename_attribute("r/e", "k", t); }},
+    {"Document::set_text indexed",
+     [](auto &d, auto t) { return d.set_text(ornxml::at("/r/e", 1), t); }},
     {"Element::set_text", [](auto &d, auto t) { return d.element("r/e")->set_text(t); }},
-    {"Element::set_attribute value", [](auto &d, auto t) { return d.element("r/e")->set_attribute("n", t); }},
-    {"Element::set_attribute name", [](auto &d, auto t) { return d.element("r/e")->set_attribute(t, "1"); }},
+    {"Element::set_attribute value",
+     [](auto &d, auto t) { return d.element("r/e")->set_attribute("n", t); }},
+    {"Element::set_attribute name",
+     [](auto &d, auto t) { return d.element("r/e")->set_attribute(t, "1"); }},
 };
 
 TEST(ModernStorableText, EveryEntryRefusesTextThatIsNoXmlTextAndChangesNothing) {

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <optional>
 
+#include "ChildProcess.h"
+#include "GuardedXmlMemory.h"
+#include "Libxml2Behaviour.h"
 #include "ornxml.hpp"
 
 namespace {
@@ -118,9 +123,10 @@ TEST_F(ModernXPath, NodesAreWrittenAsXmlText) {
   EXPECT_EQ(document.select("//_:book", ns)[1].xml<std::u16string>(),
             u"<book id=\"b2\"><dc:title>Dune</dc:title><price>9.00</price></book>");
   // A document that declares no encoding still gives its text's characters;
-  // libxml2 writes those of its attribute values as references.
+  // libxml2 before 2.14 writes those of its attribute values as references.
   EXPECT_EQ(ornxml::Document::parse(u"<a t=\"\u00E9\">\u014C</a>").root().xml(),
-            "<a t=\"&#xE9;\">\xC5\x8C</a>");
+            kWritesAttributeCharactersAsThemselves ? "<a t=\"\xC3\xA9\">\xC5\x8C</a>"
+                                                   : "<a t=\"&#xE9;\">\xC5\x8C</a>");
 }
 
 TEST_F(ModernXPath, AnElementIsTheContextOfRelativeQueriesAndSlashPaths) {
@@ -146,6 +152,56 @@ TEST_F(ModernXPath, ElementsChangeInPlace) {
   EXPECT_EQ(document.query("string(//_:book[@xml:lang='fr']/_:price)", ns).string(), "9.50 & tax");
   const std::string saved = document.to_string(false);
   EXPECT_NE(saved.find("<book xml:lang=\"fr\" id=\"B2 &amp; co\">"), std::string::npos) << saved;
+}
+
+// Destroying a result whose nodes are gone reads none of them. Each case runs
+// in a child whose libxml2 memory is unreadable once freed, so that reading a
+// freed node ends the child.
+TEST(ModernXPathResult, DestroyingAStaleResultIsHarmless) {
+  const std::string text = "<a xmlns:p=\"urn:p\"><b/><b/></a>";
+  // Each gives what it saw before the result ends.
+  const std::vector<std::pair<const char *, std::function<std::string()>>> cases = {
+      {"its nodes removed",
+       [&] {
+         ornxml::Document document = ornxml::Document::parse(text);
+         const ornxml::XPathResult result = document.query("//b");
+         const size_t found = result.elements().size();
+         document.remove_element("a/b");
+         document.remove_element("a");
+         return std::to_string(found);
+       }},
+      {"its document ended",
+       [&] {
+         std::optional<ornxml::XPathResult> result;
+         ornxml::Document document = ornxml::Document::parse(text);
+         result = document.query("//b");
+         document = ornxml::Document();
+         return std::string("2");
+       }},
+      {"its document parsed anew",
+       [&] {
+         ornxml::Document document = ornxml::Document::parse(text);
+         const ornxml::XPathResult result = document.query("//b");
+         const size_t found = result.elements().size();
+         document = ornxml::Document::parse("<c/>");
+         return std::to_string(found);
+       }},
+      {"namespace nodes, their document ended",
+       [&] {
+         std::optional<ornxml::XPathResult> result;
+         const ornxml::Document document = ornxml::Document::parse(text);
+         result = document.query("//namespace::*");  // p and xml on each element
+         return std::to_string(result->strings().size()) + " namespace nodes";
+       }},
+  };
+  for (const auto &[what, run] : cases) {
+    const ChildOutcome outcome = RunInChild([&run = run] {
+      GuardXmlMemory();
+      return run();
+    });
+    EXPECT_TRUE(outcome.bExited) << what << ": status " << outcome.iStatus;
+    EXPECT_EQ(outcome.strReport, what == cases.back().first ? "6 namespace nodes" : "2") << what;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // documents that libxml2 would write unreadably are either written in a
 // readable form or refused, leaving the previous file as it was.
 #include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/valid.h>
 
 #include <filesystem>
 #include <memory>
@@ -75,18 +77,33 @@ TEST(SaveReadBack, CharacterOutsideTheEncodingInTextIsWrittenAsReference) {
   EXPECT_TRUE(xml->OpenFile(dir.WideFile("out.xml").c_str()));
 }
 
-// libxml2 drops a default that fails its attribute type; the declaration is
-// written as #IMPLIED instead of without any default.
+// True when libxml2 itself keeps the declared default of the attribute, as
+// newer releases do even where it fails its type.
+bool Libxml2KeepsDefault(const std::string &text, const char *strElement, const char *strAttribute) {
+  QuietLibxmlErrors quiet;
+  const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
+      xmlReadMemory(text.data(), static_cast<int>(text.size()), nullptr, nullptr, 0), xmlFreeDoc);
+  if (!document || document->intSubset == nullptr) return false;
+  const xmlAttributePtr pDeclaration = xmlGetDtdAttrDesc(
+      document->intSubset, BAD_CAST strElement, BAD_CAST strAttribute);
+  return pDeclaration != nullptr && pDeclaration->defaultValue != nullptr;
+}
+
+// A libxml2 that drops a default that fails its attribute type has the
+// declaration written as #IMPLIED instead of without any default; one that
+// keeps it has it written as declared. Either way the file reads back.
 TEST(SaveReadBack, DroppedAttributeDefaultIsWrittenImplied) {
   TempDir dir;
   XmlObject xml(GetOrnXmlInterface());
   QuietLibxmlErrors quiet;
-  ASSERT_TRUE(Parse(*xml,
-                    u"<!DOCTYPE foo [\n<!ELEMENT foo EMPTY>\n"
-                    u"<!ATTLIST foo a NMTOKEN \"34+\">\n]>\n<foo a=\"34\"/>"));
+  const std::string text =
+      "<!DOCTYPE foo [\n<!ELEMENT foo EMPTY>\n<!ATTLIST foo a NMTOKEN \"34+\">\n]>\n<foo a=\"34\"/>";
+  ASSERT_TRUE(Parse(*xml, std::u16string(text.begin(), text.end())));
   ASSERT_TRUE(xml->SaveAs(dir.WideFile("out.xml").c_str()));
-  EXPECT_NE(ReadFile(dir.File("out.xml")).find("<!ATTLIST foo a NMTOKEN #IMPLIED>"),
-            std::string::npos)
+  const char *strWritten = Libxml2KeepsDefault(text, "foo", "a")
+                               ? "<!ATTLIST foo a NMTOKEN \"34+\">"
+                               : "<!ATTLIST foo a NMTOKEN #IMPLIED>";
+  EXPECT_NE(ReadFile(dir.File("out.xml")).find(strWritten), std::string::npos)
       << ReadFile(dir.File("out.xml"));
   EXPECT_TRUE(xml->OpenFile(dir.WideFile("out.xml").c_str()));
 }

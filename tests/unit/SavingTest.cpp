@@ -325,6 +325,55 @@ TEST_F(Saving, ASymbolicLinkKeepsItsLinkAndItsTargetIsReplaced) {
   EXPECT_EQ(DirectoryEntries(m_Dir.File("real")), std::vector<std::string>{"target.xml"});
 }
 
+// Whatever put bytes that are not UTF-8 into the tree (the entries refuse
+// them; libxml2's own calls do not), the UTF-8 file they would make is never
+// written: the save fails with the reason and the previous file stays. In
+// another encoding the read-back check refuses it.
+TEST_F(Saving, BytesThatAreNotUtf8NeverReachAFile) {
+  for (const char *bytes : {"\xFF", "caf\xC3(", "a\xC0\x80z", "cut \xE2\x82"}) {
+    SCOPED_TRACE(bytes);
+    std::u16string utf8 = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?><New/>";
+    ASSERT_TRUE(m_Xml.ParseMemory(utf8.data(), static_cast<int>(utf8.size())));
+    xmlNodeSetContent(xmlDocGetRootElement(m_Xml.Document()), BAD_CAST bytes);
+    LogCapture log;
+    EXPECT_FALSE(m_Xml.SaveAs(m_strWide.c_str()));
+    EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{
+                                 Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = " + m_strWide + u")"),
+                                 Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED"),
+                                 Error(Wide(m_strPath + ": Invalid or incomplete multibyte or wide character")),
+                                 Exit(u"BOOL COrnXml::SaveAs(...)")}));
+    ExpectOldFileUntouched();
+    std::u16string latin1 = u"<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><New/>";
+    ASSERT_TRUE(m_Xml.ParseMemory(latin1.data(), static_cast<int>(latin1.size())));
+    xmlNodeSetContent(xmlDocGetRootElement(m_Xml.Document()), BAD_CAST bytes);
+    // libxml2 2.15's own Latin-1 writer replaces such bytes instead of failing
+    // (the file then reads back); before, the write fails.
+    if (LIBXML_VERSION >= 21500) continue;
+    EXPECT_FALSE(m_Xml.SaveAs(m_strWide.c_str()));
+    ExpectOldFileUntouched();
+  }
+}
+
+// A loop of links designates no file: the save is refused with the system's
+// reason, and the links stay links.
+TEST_F(Saving, ASymbolicLinkLoopIsRefusedAndKeptAsItIs) {
+  const std::string first = m_Dir.File("first.xml"), second = m_Dir.File("second.xml");
+  ASSERT_EQ(symlink("second.xml", first.c_str()), 0);
+  ASSERT_EQ(symlink("first.xml", second.c_str()), 0);
+  LogCapture log;
+  EXPECT_FALSE(m_Xml.SaveAs(Wide(first).c_str()));
+  EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{
+                               Enter(u"BOOL COrnXml::SaveAs(LPCTSTR strFileName = " + Wide(first) + u")"),
+                               Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED"),
+                               Error(Wide(first + ": Too many levels of symbolic links")),
+                               Exit(u"BOOL COrnXml::SaveAs(...)")}));
+  for (const std::string &link : {first, second}) {
+    struct stat info;
+    ASSERT_EQ(lstat(link.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode)) << link;
+  }
+}
+
 TEST_F(Saving, AFileThatIsNotRegularIsWrittenInPlace) {
   const std::string fifo = m_Dir.File("pipe");
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DocumentProbe.h"
+#include "Libxml2Behaviour.h"
 #include "LogCapture.h"
 #include "OrnXml.h"
 #include "SaxRecorder.h"
@@ -94,9 +95,14 @@ INSTANTIATE_TEST_SUITE_P(
                   "CDataBlock(x<é>, 4)", "Characters(<, 1)", "Characters(é, 1)",
                   "EndElement(a)", "EndDocument()"}},
         FileCase{"not-well-formed.xml",
-                 {"StartDocument()", "StartElement(a)", "StartElement(b)",
-                  "Error(Opening and ending tag mismatch: b line 0 and a\n)", "Characters(\n, 1)",
-                  "Error(Premature end of data in tag a line 1\n)", "EndDocument()"}},
+                 kStopsAtFirstFatalError
+                     ? Lines{"StartDocument()", "StartElement(a)", "StartElement(b)",
+                             "Error(Opening and ending tag mismatch: b line 0 and a\n)",
+                             "EndDocument()"}
+                     : Lines{"StartDocument()", "StartElement(a)", "StartElement(b)",
+                             "Error(Opening and ending tag mismatch: b line 0 and a\n)",
+                             "Characters(\n, 1)", "Error(Premature end of data in tag a line 1\n)",
+                             "EndDocument()"}},
         FileCase{"utf16.xml",
                  {"StartDocument()", "StartElement(a, k, ж)", "Characters(Ω😀, 3)",
                   "EndElement(a)", "EndDocument()"}}));
