@@ -13,11 +13,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "OrnXmlSAXHandler.h"
 
 class Utf8EventSink;
+class Utf16EventSink;
 
 class OrnSaxParser {
  public:
@@ -35,6 +37,11 @@ class OrnSaxParser {
   // handler (which must still be set); not owned. NULL gives the events back
   // to the handler. A copy of the adapter starts without one.
   void SetUtf8Sink(Utf8EventSink *pSink);
+  // The receiver of the following parses' start tags, end tags and texts as
+  // views of their UTF-16 texts, in place of the handler, which receives the
+  // other events; not owned. NULL gives them back to the handler. A copy of
+  // the adapter starts without one.
+  void SetUtf16Sink(Utf16EventSink *pSink);
   // Has the following parses hand attribute values with every reference
   // resolved, as a tree gives them, instead of as written. A copy of the
   // adapter starts without.
@@ -123,6 +130,10 @@ class OrnSaxParser {
   // reference, pairs whose values are resolved (valid until the next start
   // tag). NULL when the bound on expansion stopped the parse.
   const xmlChar **AttributesToHand(xmlParserCtxtPtr pParserCtxt, const xmlChar **ppAttributes);
+  // Hands a start tag to the UTF-16 sink: the name and value pairs converted
+  // into texts kept from tag to tag.
+  void StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName,
+                               const xmlChar **ppPairs);
 
   // Calls deliver with the context's adapter unless there is none or the parse
   // is being stopped; an exception it raises is kept and stops the parse.
@@ -159,6 +170,7 @@ class OrnSaxParser {
   xmlParserCtxtPtr m_pParserCtxt;
   COrnXmlSAXHandler *m_pHandler;
   Utf8EventSink *m_pUtf8Sink = nullptr;
+  Utf16EventSink *m_pUtf16Sink = nullptr;
   int m_iParseOptions = 0;
   // What stopped the parse under way, raised again once its context is freed.
   std::exception_ptr m_pStopReason;
@@ -178,4 +190,9 @@ class OrnSaxParser {
   bool m_bResolveValues = false;
   std::vector<std::string> m_ResolvedValues;
   std::vector<const xmlChar *> m_ResolvedAttributes;
+  // For the UTF-16 sink: the converted name and value of each attribute of
+  // the last start tag (two texts an attribute, reused from tag to tag), and
+  // the views of them it is handed.
+  std::vector<std::u16string> m_Utf16Texts;
+  std::vector<std::pair<std::u16string_view, std::u16string_view>> m_Utf16Attributes;
 };

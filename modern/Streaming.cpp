@@ -15,6 +15,7 @@
 #include "OrnXml.h"
 #include "OrnXmlSAXDefaultHandler.h"
 #include "ReadingOptions.h"
+#include "Utf16EventSink.h"
 #include "Utf8EventSink.h"
 #include "ornxml_streaming.hpp"
 
@@ -22,28 +23,10 @@ namespace ornxml {
 
 namespace {
 
-// Frees the attribute records of a start event on every way out of it.
-class RecordRelease {
- public:
-  RecordRelease(COrnXmlSAXDefaultHandler &handler, AttributeList &list)
-      : m_handler(handler), m_list(list) {}
-  RecordRelease(const RecordRelease &) = delete;
-  RecordRelease &operator=(const RecordRelease &) = delete;
-  ~RecordRelease() { m_handler.COrnXmlSAXDefaultHandler::StartElement(nullptr, m_list); }
-
- private:
-  COrnXmlSAXDefaultHandler &m_handler;
-  AttributeList &m_list;
-};
-
 std::u16string_view Counted(LPCTSTR text, size_t length) { return std::u16string_view(text, length); }
 
 std::u16string_view Whole(LPCTSTR text) {
   return text == nullptr ? std::u16string_view() : std::u16string_view(text);
-}
-
-std::u16string_view Whole(const COrnString &text) {
-  return std::u16string_view(static_cast<LPCTSTR>(text), text.GetLength());
 }
 
 std::string_view WithoutTrailingBreaks(std::string_view text) {
@@ -124,15 +107,18 @@ bool IsBlank(std::basic_string_view<C> text) {
   return true;
 }
 
-// Hands the classic events to a UTF-16 handler as views of the events' own texts.
-class Utf16Bridge : public COrnXmlSAXDefaultHandler {
+// Hands the classic events to a UTF-16 handler as views of the events' own
+// texts: the start tags, end tags and texts through the adapter's UTF-16 sink,
+// which makes no attribute records, the rest as the classic handler gets them.
+class Utf16Bridge : public COrnXmlSAXDefaultHandler, public Utf16EventSink {
  public:
   Utf16Bridge(Handler16 &handler, std::string file, bool keepBlanks)
       : m_handler(handler), m_outcome(std::move(file)), m_keepBlanks(keepBlanks) {}
 
-  // The handler for the streaming adapter's events, whose attribute values
+  // The handler for the streaming adapter's other events; attribute values
   // come resolved.
   COrnXmlSAXHandler &Attach(OrnSaxParser &adapter) {
+    adapter.SetUtf16Sink(this);
     adapter.ResolveAttributeValues(true);
     return *this;
   }
@@ -143,17 +129,15 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler {
     m_handler.start_document();
   }
   void EndDocument() override { m_handler.end_document(); }
-  void StartElement(LPCTSTR strElementName, AttributeList &List) override {
-    const RecordRelease release(*this, List);
+  void StartElement(std::u16string_view name, const Utf16EventSink::Attributes &attributes) override {
     // The vector keeps its storage from event to event, so it rarely allocates.
-    m_attributes.resize(List.Size());
-    for (unsigned int i = 0; i < List.Size(); ++i)
-      m_attributes[i] = {Whole(List[i].strName), Whole(List[i].strValue)};
-    m_handler.start_element(Whole(strElementName), m_attributes);
+    m_attributes.resize(attributes.size());
+    for (size_t i = 0; i < attributes.size(); ++i)
+      m_attributes[i] = {attributes[i].first, attributes[i].second};
+    m_handler.start_element(name, m_attributes);
   }
-  void EndElement(LPCTSTR strElementName) override { m_handler.end_element(Whole(strElementName)); }
-  void Characters(LPCTSTR strText, int iLength) override {
-    const std::u16string_view text = Counted(strText, static_cast<size_t>(iLength));
+  void EndElement(std::u16string_view name) override { m_handler.end_element(name); }
+  void Characters(std::u16string_view text) override {
     if (m_keepBlanks || !IsBlank(text)) m_handler.characters(text);
   }
   void Comment(LPCTSTR strText) override { m_handler.comment(Whole(strText)); }

@@ -16,6 +16,7 @@
 #include "OrnSaxParser.h"
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
+#include "Utf16EventSink.h"
 #include "Utf8EventSink.h"
 #include "Utf8Text.h"
 
@@ -336,6 +337,8 @@ void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
     if (parser.m_pUtf8Sink != nullptr)
       return parser.m_pUtf8Sink->StartElement(Utf8View(pName),
                                               reinterpret_cast<const char *const *>(ppPairs));
+    if (parser.m_pUtf16Sink != nullptr)
+      return parser.StartElementToUtf16Sink(pParserCtxt, pName, ppPairs);
     AttributeList &List = parser.m_Attributes;
     ListEmptier emptier(List);
     FillAttributeList(ppPairs, List,
@@ -347,10 +350,32 @@ void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
   });
 }
 
+// The names are the ones the handler's records would get, and each value is
+// converted as a record's is; the texts keep their room from tag to tag.
+void OrnSaxParser::StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName,
+                                           const xmlChar **ppPairs) {
+  size_t cTexts = 0;
+  while (ppPairs != nullptr && ppPairs[cTexts] != nullptr) cTexts += 2;
+  if (m_Utf16Texts.size() < cTexts) m_Utf16Texts.resize(cTexts);
+  m_Utf16Attributes.resize(cTexts / 2);
+  for (size_t i = 0; i < cTexts; i += 2) {
+    std::u16string &strName = m_Utf16Texts[i];
+    strName = WideName(pParserCtxt, ppPairs[i]);
+    const char *pValue = reinterpret_cast<const char *>(ppPairs[i + 1]);
+    const size_t cchValue =
+        Utf8ToWideScratch(pValue, pValue == nullptr ? 0 : strlen(pValue), m_Utf16Texts[i + 1]);
+    m_Utf16Attributes[i / 2] = {strName, std::u16string_view(m_Utf16Texts[i + 1].data(), cchValue)};
+  }
+  // Asked for after the attribute names, which may take its slot.
+  m_pUtf16Sink->StartElement(WideName(pParserCtxt, pName), m_Utf16Attributes);
+}
+
 void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
   Translate(pContext, [&](OrnSaxParser &parser) {
     if (parser.m_pUtf8Sink != nullptr) return parser.m_pUtf8Sink->EndElement(Utf8View(pName));
-    parser.EndElement(parser.WideName(static_cast<xmlParserCtxtPtr>(pContext), pName).c_str());
+    const std::u16string &strName = parser.WideName(static_cast<xmlParserCtxtPtr>(pContext), pName);
+    if (parser.m_pUtf16Sink != nullptr) return parser.m_pUtf16Sink->EndElement(strName);
+    parser.EndElement(strName.c_str());
   });
 }
 
@@ -361,6 +386,8 @@ void OrnSaxParser::OnCharacters(void *pContext, const xmlChar *pData, int iBytes
     const size_t cchLength =
         Utf8ToWideScratch(reinterpret_cast<const char *>(pData),
                           iBytes > 0 ? static_cast<size_t>(iBytes) : 0, parser.m_strScratch);
+    if (parser.m_pUtf16Sink != nullptr)
+      return parser.m_pUtf16Sink->Characters(std::u16string_view(parser.m_strScratch.data(), cchLength));
     parser.Characters(parser.m_strScratch.c_str(), static_cast<int>(cchLength));
   });
 }
