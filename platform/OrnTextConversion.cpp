@@ -1,5 +1,6 @@
 #include "OrnTextConversion.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -541,17 +542,78 @@ bool Utf8Check::Add(const char *pBytes, size_t cbBytes) {
   return m_bValid;
 }
 
+namespace {
+
+// The bytes a well-formed sequence that starts with lead may hold after it
+// (0 for a byte no sequence starts with), and the range its second byte must
+// lie in: Unicode's table of well-formed byte sequences.
+struct LeadRule {
+  unsigned int cFollowing;
+  unsigned char second0, second1;
+};
+
+inline LeadRule RuleOf(unsigned char lead) {
+  if (lead < 0xC2) return {0, 0, 0};
+  if (lead < 0xE0) return {1, 0x80, 0xBF};
+  if (lead < 0xF0)
+    return {2, static_cast<unsigned char>(lead == 0xE0 ? 0xA0 : 0x80),
+            static_cast<unsigned char>(lead == 0xED ? 0x9F : 0xBF)};
+  if (lead < 0xF5)
+    return {3, static_cast<unsigned char>(lead == 0xF0 ? 0x90 : 0x80),
+            static_cast<unsigned char>(lead == 0xF4 ? 0x8F : 0xBF)};
+  return {0, 0, 0};
+}
+
+// The first byte at or after p that is not ASCII, or end.
+inline const unsigned char *SkipAscii(const unsigned char *p, const unsigned char *end) {
+#if defined(__SSE2__)
+  for (; end - p >= 16; p += 16) {
+    const unsigned int nonAscii = static_cast<unsigned int>(
+        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
+    if (nonAscii != 0) return p + __builtin_ctz(nonAscii);
+  }
+#endif
+  while (p != end && *p < 0x80) ++p;
+  return p;
+}
+
+}  // namespace
+
+// Text is mostly ASCII: runs of it are passed over sixteen bytes at a time.
+// Non-ASCII characters come in runs (a word) and are checked in place, the
+// common two- and three-byte forms first, without a decoder call.
 void Utf8Check::Scan(const unsigned char *p, const unsigned char *end) {
-  while (m_bValid && p != end) {
-    p += AsciiRun(p, end, static_cast<TCHAR *>(nullptr));
-    if (p == end) return;
-    const unsigned char *const start = p;
-    if (DecodeUtf8<kIllFormed>(p, end) != kIllFormed) continue;
-    if (p == end && *start >= 0xC2 && *start <= 0xF4) {  // cut short, not ill-formed
-      m_cPending = static_cast<size_t>(p - start);
-      std::memcpy(m_pending, start, m_cPending);
+  while (p != end) {
+    if (*p < 0x80) {
+      p = SkipAscii(p, end);
+      if (p == end) return;
+    }
+    const unsigned char lead = *p;
+    if (lead >= 0xC2 && lead < 0xE0 && end - p >= 2) {
+      if ((p[1] & 0xC0) != 0x80) break;
+      p += 2;
+      continue;
+    }
+    if (lead >= 0xE0 && lead < 0xF0 && end - p >= 3) {
+      const LeadRule rule = RuleOf(lead);
+      if (p[1] < rule.second0 || p[1] > rule.second1 || (p[2] & 0xC0) != 0x80) break;
+      p += 3;
+      continue;
+    }
+    // Four-byte forms, bytes no form starts with, and a form cut short.
+    const LeadRule rule = RuleOf(lead);
+    const size_t cbPresent = std::min<size_t>(rule.cFollowing, static_cast<size_t>(end - p - 1));
+    bool bWellFormed = rule.cFollowing > 0;
+    for (size_t i = 1; bWellFormed && i <= cbPresent; ++i)
+      bWellFormed = i == 1 ? p[1] >= rule.second0 && p[1] <= rule.second1
+                           : p[i] >= 0x80 && p[i] <= 0xBF;
+    if (!bWellFormed) break;
+    if (cbPresent < rule.cFollowing) {  // cut short by the piece's end, not ill-formed
+      m_cPending = static_cast<size_t>(end - p);
+      std::memcpy(m_pending, p, m_cPending);
       return;
     }
-    m_bValid = false;
+    p += 1 + rule.cFollowing;
   }
+  if (p != end) m_bValid = false;  // left at an ill-formed form
 }

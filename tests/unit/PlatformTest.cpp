@@ -166,6 +166,36 @@ TEST(TextConversion, EdgesOfTheMultiByteFormsDecode) {
   }
 }
 
+// The check of UTF-8 that arrives in pieces must judge a text as the decoder
+// does, wherever the pieces are cut: every well-formed and ill-formed form
+// below, after ASCII of every length up to two blocks, in two pieces cut at
+// every position, and a byte at a time.
+TEST(TextConversion, Utf8CheckJudgesPiecesAsTheDecoderJudgesTheWhole) {
+  const std::string forms[] = {
+      "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xED\x9F\xBF", "\xEE\x80\x80",
+      "\xEF\xBF\xBF", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xC3\xA9\xE6\x97\xA5",
+      "a\x80z", "\xC3", "\xC0\xAF", "\xC1\xBF", "\xE0\x80\xAF", "\xE0\x9F\xBF",
+      "\xED\xA0\x80", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
+      "\xE2\x82z", "\xFF", "\xE6\x97\xA5\xC3", "\xF0\x9F\x98"};
+  for (const std::string &form : forms)
+    for (size_t cAscii = 0; cAscii <= 33; ++cAscii) {
+      const std::string text = std::string(cAscii, 'a') + form + "b";
+      for (const std::string &whole : {text, text.substr(0, text.size() - 1)}) {
+        const bool bExpected = EveryCodePoint(whole.data(), whole.size(), [](char32_t) { return true; });
+        for (size_t cut = 0; cut <= whole.size(); ++cut) {
+          Utf8Check check;
+          const bool bFirst = check.Add(whole.data(), cut);
+          const bool bSecond = bFirst && check.Add(whole.data() + cut, whole.size() - cut);
+          EXPECT_EQ(bSecond && check.Complete(), bExpected) << whole << " cut at " << cut;
+        }
+        Utf8Check bytewise;
+        bool bAll = true;
+        for (char c : whole) bAll = bAll && bytewise.Add(&c, 1);
+        EXPECT_EQ(bAll && bytewise.Complete(), bExpected) << whole << " byte by byte";
+      }
+    }
+}
+
 TEST(TextConversion, LoneSurrogatesBecomeReplacementCharacters) {
   EXPECT_EQ(ToUtf8(std::u16string(u"a") + char16_t(0xD800) + u"b"), "a\xEF\xBF\xBD" "b");
   EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xDC00))), "\xEF\xBF\xBD");
