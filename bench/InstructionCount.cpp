@@ -1,5 +1,6 @@
 #include "InstructionCount.h"
 
+#include <malloc.h>
 #include <valgrind/callgrind.h>
 
 #include <cstdlib>
@@ -45,8 +46,12 @@ std::string &MeasuredCase() {
 
 void SetMeasuredCase(const std::string &strName) { MeasuredCase() = strName; }
 
+// The counted iteration starts from a consolidated heap: the free chunks that
+// earlier cases left would otherwise make the allocator's own work, and so a
+// ratio, depend on the order in which the cases run.
 void Measured::BeforeIteration() {
   if (++m_cStarted != 2) return;
+  if (RUNNING_ON_VALGRIND) malloc_trim(0);
   CALLGRIND_ZERO_STATS;
   CALLGRIND_START_INSTRUMENTATION;
   m_bCounting = true;
