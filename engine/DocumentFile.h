@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "OrnTypes.h"
+
 // The outcome of writing a document file.
 struct DocumentFileResult {
   bool bWritten = false;  // the file holds the whole document
@@ -30,3 +32,8 @@ DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &str
 // write through an operation answering only TRUE or FALSE; such a caller
 // clears it before the operation, which may fail before writing anything.
 DocumentFileResult &LastDocumentFileResult();
+
+// Writes the document to the file strFileName (NULL: none) as WriteDocumentFile
+// does; on failure writes strFailure as an error entry and, when the system
+// refused, its reason as an entry of its own. TRUE when written.
+BOOL WriteOrReport(xmlDocPtr pDocument, LPCTSTR strFileName, LPCTSTR strFailure);

@@ -7,6 +7,7 @@
 #include "AttributeText.h"
 #include "OperationPattern.h"
 #include "OrnXml.h"
+#include "DocumentTexts.h"
 #include "Trace.h"
 #include "Utf8Text.h"
 
@@ -23,18 +24,6 @@ ElementList::~ElementList() = default;
 
 namespace {
 
-constexpr OperationTexts kReadElementList{
-    u"BOOL COrnXml::ReadElementList(COrnString strNodePath = %s, ElementList& List, DWORD "
-    u"dwIndexElement = %d)",
-    u"BOOL COrnXml::ReadElementList(COrnString strNodePath = %s, ElementList& List)",
-    u"BOOL COrnXml::ReadElementList(...)",
-    u"COrnXml::ReadElementList m_bOpen = FALSE No XML Document open"};
-constexpr OperationTexts kReadAttributeList{
-    u"BOOL COrnXml::ReadAttributeList(COrnString strNodePath = %s, AttributeList& List, DWORD "
-    u"dwIndexElement = %d)",
-    u"BOOL COrnXml::ReadAttributeList(COrnString strNodePath = %s, AttributeList& List)",
-    u"BOOL COrnXml::ReadAttributeList(...)",
-    u"COrnXml::ReadAttributeList m_bOpen = FALSE No XML Document open"};
 
 // Frees an element record together with its attribute records.
 void DeleteElementRecord(_element *pRecord) {
@@ -125,8 +114,8 @@ BOOL ReadAttributeListAt(COrnXml &xml, const NodeAddress &address, AttributeList
 }  // namespace
 
 void COrnXml::ReleaseList(ElementList &List) {
-  TraceScope trace(u"void COrnXml::ReleaseList(...)",
-                   u"void COrnXml::ReleaseList(ElementList &List)");
+  TraceScope trace(kReleaseListExit,
+                   kReleaseListEntry);
   for (unsigned int i = 0; i < List.Size(); ++i)
     if (_element *pRecord = List.GetAt(i)) DeleteElementRecord(pRecord);
   List.RemoveAll();
