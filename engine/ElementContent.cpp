@@ -27,10 +27,11 @@ bool MayStandInName(char c) {
 
 // "&#" digits ";" or "&#x" hex digits ";" (libxml2 reads only a lower-case x),
 // starting at text[at]. Sets length to the reference's length.
-Reference CharacterReference(const std::string &text, size_t at, size_t &length) {
+Reference CharacterReference(const std::string &text, size_t at, size_t &length,
+                             char32_t &value) {
   const bool bHex = at + 2 < text.size() && text[at + 2] == 'x';
   size_t end = at + (bHex ? 3 : 2);
-  char32_t value = 0;
+  value = 0;
   const size_t digitsStart = end;
   for (; end < text.size(); ++end) {
     const int digit = bHex ? HexValue(text[end]) : (IsDecimalDigit(text[end]) ? text[end] - '0' : -1);
@@ -58,8 +59,27 @@ Reference EntityReference(xmlDocPtr pDocument, const std::string &text, size_t a
 }
 
 Reference ReferenceAt(xmlDocPtr pDocument, const std::string &text, size_t at, size_t &length) {
-  if (at + 1 < text.size() && text[at + 1] == '#') return CharacterReference(text, at, length);
+  char32_t value = 0;
+  if (at + 1 < text.size() && text[at + 1] == '#') return CharacterReference(text, at, length, value);
   return EntityReference(pDocument, text, at, length);
+}
+
+void AppendUtf8(char32_t cp, std::string &out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
 }
 
 }  // namespace
@@ -85,5 +105,36 @@ bool ElementContentFor(xmlDocPtr pDocument, const std::string &strText, std::str
     }
   }
   strContent.append(strText, done, std::string::npos);
+  return true;
+}
+
+bool ElementTextFor(const std::string &strText, std::string &strDecoded) {
+  strDecoded.clear();
+  strDecoded.reserve(strText.size());
+  size_t done = 0;
+  for (size_t at = strText.find('&'); at != std::string::npos; at = strText.find('&', done)) {
+    strDecoded.append(strText, done, at - done);
+    size_t length = 0;
+    char32_t value = 0;
+    const bool bCharacter = at + 1 < strText.size() && strText[at + 1] == '#';
+    const Reference reference = bCharacter ? CharacterReference(strText, at, length, value)
+                                           : EntityReference(nullptr, strText, at, length);
+    if (reference == Reference::Forbidden) return false;
+    if (reference == Reference::Literal) {
+      strDecoded += '&';
+      done = at + 1;
+      continue;
+    }
+    if (bCharacter) {
+      AppendUtf8(value, strDecoded);
+    } else {
+      const std::string name = strText.substr(at + 1, length - 2);
+      const xmlEntityPtr pEntity =
+          xmlGetPredefinedEntity(reinterpret_cast<const xmlChar *>(name.c_str()));
+      strDecoded += reinterpret_cast<const char *>(pEntity->content);
+    }
+    done = at + length;
+  }
+  strDecoded.append(strText, done, std::string::npos);
   return true;
 }

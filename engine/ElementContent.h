@@ -14,3 +14,10 @@
 // written as "&amp;", so that it stands for itself. False, with strContent
 // unspecified, when a character reference names a character XML forbids.
 bool ElementContentFor(xmlDocPtr pDocument, const std::string &strText, std::string &strContent);
+
+// The text an element holds after SetElementText(strText) on a document that
+// declares no entities, for engines that store text as it reads: the
+// predefined entities and character references replaced by their characters,
+// every other "&" kept as it stands. False, with strDecoded unspecified, when
+// a character reference names a character XML forbids.
+bool ElementTextFor(const std::string &strText, std::string &strDecoded);
