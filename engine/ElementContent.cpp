@@ -8,6 +8,11 @@ namespace {
 
 enum class Reference { Literal, Resolved, Forbidden };
 
+// How deep declared entities expand within one another, and how much text
+// they may give: beyond, a reference stays as written.
+constexpr int kMaxEntityDepth = 16;
+constexpr size_t kMaxExpandedText = 10 * 1024 * 1024;
+
 bool IsDecimalDigit(char c) { return c >= '0' && c <= '9'; }
 
 int HexValue(char c) {
@@ -108,9 +113,12 @@ bool ElementContentFor(xmlDocPtr pDocument, const std::string &strText, std::str
   return true;
 }
 
-bool ElementTextFor(const std::string &strText, std::string &strDecoded) {
-  strDecoded.clear();
-  strDecoded.reserve(strText.size());
+namespace {
+
+// Appends the decoded strText to strDecoded; depth counts the entities being
+// expanded, so that an entity that names itself ends.
+bool AppendDecoded(const std::string &strText, const DeclaredEntities &entities, int depth,
+                   std::string &strDecoded) {
   size_t done = 0;
   for (size_t at = strText.find('&'); at != std::string::npos; at = strText.find('&', done)) {
     strDecoded.append(strText, done, at - done);
@@ -120,21 +128,40 @@ bool ElementTextFor(const std::string &strText, std::string &strDecoded) {
     const Reference reference = bCharacter ? CharacterReference(strText, at, length, value)
                                            : EntityReference(nullptr, strText, at, length);
     if (reference == Reference::Forbidden) return false;
-    if (reference == Reference::Literal) {
+    if (bCharacter && reference == Reference::Resolved) {
+      AppendUtf8(value, strDecoded);
+      done = at + length;
+      continue;
+    }
+    if (reference == Reference::Resolved) {  // a predefined entity
+      const std::string name = strText.substr(at + 1, length - 2);
+      strDecoded += reinterpret_cast<const char *>(
+          xmlGetPredefinedEntity(reinterpret_cast<const xmlChar *>(name.c_str()))->content);
+      done = at + length;
+      continue;
+    }
+    const size_t end = strText.find(';', at);
+    const auto declared = end == std::string::npos
+                              ? entities.end()
+                              : entities.find(strText.substr(at + 1, end - at - 1));
+    if (declared == entities.end() || depth >= kMaxEntityDepth ||
+        strDecoded.size() > kMaxExpandedText) {
       strDecoded += '&';
       done = at + 1;
       continue;
     }
-    if (bCharacter) {
-      AppendUtf8(value, strDecoded);
-    } else {
-      const std::string name = strText.substr(at + 1, length - 2);
-      const xmlEntityPtr pEntity =
-          xmlGetPredefinedEntity(reinterpret_cast<const xmlChar *>(name.c_str()));
-      strDecoded += reinterpret_cast<const char *>(pEntity->content);
-    }
-    done = at + length;
+    if (!AppendDecoded(declared->second, entities, depth + 1, strDecoded)) return false;
+    done = end + 1;
   }
   strDecoded.append(strText, done, std::string::npos);
   return true;
+}
+
+}  // namespace
+
+bool ElementTextFor(const std::string &strText, const DeclaredEntities &entities,
+                    std::string &strDecoded) {
+  strDecoded.clear();
+  strDecoded.reserve(strText.size());
+  return AppendDecoded(strText, entities, 0, strDecoded);
 }

@@ -6,7 +6,7 @@
 #include "PugiXml.h"
 #include "Trace.h"
 
-#include <sstream>
+#include <cstring>
 
 COrnPugiXml::COrnPugiXml() : m_bOpen(FALSE), m_bSaxParsing(FALSE) { PrepareLibxml2(); }
 
@@ -19,6 +19,7 @@ void COrnPugiXml::Close() {
   m_Document.reset();
   m_strDocumentName.Empty();
   m_strEncoding.clear();
+  m_Entities.clear();
   m_bOpen = FALSE;
 }
 
@@ -29,11 +30,20 @@ void COrnPugiXml::Release() {
 
 namespace {
 
-// Collects pugixml's output in one string.
+// Collects pugixml's output in one string. A carriage return can only stand
+// in text and attribute values, set by a caller; pugixml writes it as it is,
+// and libxml2 would read it as a line end, so it is written as a reference.
 class StringWriter : public pugi::xml_writer {
  public:
   void write(const void *data, size_t size) override {
-    m_strText.append(static_cast<const char *>(data), size);
+    const char *pText = static_cast<const char *>(data);
+    for (const char *pReturn; (pReturn = static_cast<const char *>(std::memchr(pText, '\r', size)));) {
+      m_strText.append(pText, pReturn);
+      m_strText += "&#13;";
+      size -= static_cast<size_t>(pReturn + 1 - pText);
+      pText = pReturn + 1;
+    }
+    m_strText.append(pText, size);
   }
   const std::string &Text() const { return m_strText; }
 

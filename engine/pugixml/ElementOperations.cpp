@@ -47,9 +47,10 @@ BOOL SetElementTextAt(COrnPugiXml &xml, const NodeAddress &address, LPCTSTR strT
                       BOOL bAutoSave) {
   const TraceScope trace = EnterOperation(kSetElementText, address, strText);
   return ChangeAddressed(xml, kSetElementText, address, {{strText, ArgumentKind::Content}},
-                         bAutoSave, [](pugi::xml_node element, const ChangeTexts &texts) {
+                         bAutoSave, [&xml](pugi::xml_node element, const ChangeTexts &texts) {
                            std::string text;
-                           if (!ElementTextFor(texts[0].Text(), text)) return false;
+                           if (!ElementTextFor(texts[0].Text(), xml.Entities(), text))
+                             return false;
                            while (element.first_child()) element.remove_child(element.first_child());
                            if (!text.empty())
                              element.append_child(pugi::node_pcdata).set_value(text.c_str());

@@ -126,3 +126,16 @@ std::string EncodingOf(xmlDocPtr pDocument) {
   return pDocument->encoding != nullptr ? reinterpret_cast<const char *>(pDocument->encoding)
                                         : std::string();
 }
+
+DeclaredEntities InternalEntitiesOf(xmlDocPtr pDocument) {
+  DeclaredEntities entities;
+  if (pDocument->intSubset == nullptr) return entities;
+  for (xmlNodePtr pNode = pDocument->intSubset->children; pNode != nullptr; pNode = pNode->next) {
+    if (pNode->type != XML_ENTITY_DECL) continue;
+    const auto pEntity = reinterpret_cast<xmlEntityPtr>(pNode);
+    if (pEntity->etype == XML_INTERNAL_GENERAL_ENTITY && pEntity->content != nullptr)
+      entities.emplace(reinterpret_cast<const char *>(pEntity->name),
+                       reinterpret_cast<const char *>(pEntity->content));
+  }
+  return entities;
+}

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "ElementContent.h"
+
 // True when the UTF-8 bytes may go straight to pugixml: well-formed UTF-8
 // without NUL, declaring no encoding or UTF-8, without a document type
 // declaration, whose entities and defaults only libxml2 knows, and with no
@@ -23,3 +25,7 @@ std::string ExpandedUtf8Text(xmlDocPtr pDocument);
 
 // The declared encoding libxml2 noted for the document ("" for none).
 std::string EncodingOf(xmlDocPtr pDocument);
+
+// The internal general entities the document's DTD declares, which a text
+// set later may refer to.
+DeclaredEntities InternalEntitiesOf(xmlDocPtr pDocument);

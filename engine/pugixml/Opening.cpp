@@ -59,7 +59,9 @@ BOOL COrnPugiXml::HoldLibxml2Document(xmlDocPtr pDocument, LPCTSTR strName) {
   const XmlDocHolder held(pDocument);
   if (!held) return FALSE;
   const std::string text = ExpandedUtf8Text(held.get());
-  return Hold(text.data(), text.size(), EncodingOf(held.get()), strName);
+  if (!Hold(text.data(), text.size(), EncodingOf(held.get()), strName)) return FALSE;
+  m_Entities = InternalEntitiesOf(held.get());
+  return TRUE;
 }
 
 BOOL COrnPugiXml::ReadFile(LPCTSTR strFilename) {

@@ -12,6 +12,7 @@
 
 #include <string>
 
+#include "ElementContent.h"
 #include "OrnXml.h"
 #include "Utf8Text.h"
 #include "XmlHolders.h"
@@ -82,6 +83,8 @@ class COrnPugiXml : public iCOrnXml {
   BOOL IsOpen() const { return m_bOpen; }
   // The open document's tree.
   const pugi::xml_document &Document() const { return m_Document; }
+  // The internal entities the open document's DTD declares.
+  const DeclaredEntities &Entities() const { return m_Entities; }
   // The open document as a libxml2 tree, read from its serialized form, with
   // its declared encoding; NULL when none is open or libxml2 refuses the form
   // (pugixml keeps some documents that are not well-formed). The caller owns it.
@@ -107,6 +110,7 @@ class COrnPugiXml : public iCOrnXml {
   // The encoding the document's declaration named, which a save writes; ""
   // for none.
   std::string m_strEncoding;
+  DeclaredEntities m_Entities;
   pugi::xml_document m_Document;
   OrnSaxParser m_SaxParser;
 };

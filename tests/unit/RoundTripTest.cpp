@@ -9,8 +9,12 @@
 
 #include "ListNames.h"
 #include "TreeFixture.h"
+#include "EngineProbe.h"
 
 namespace {
+
+class RoundTripOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(RoundTripOnEachEngine);
 
 const char16_t kText[] = u"Ελληνικά Кириллица 漢字 𝄞 & < > \" ' ]]> &amp;";
 const char16_t kTextRead[] = u"Ελληνικά Кириллица 漢字 𝄞 & < > \" ' ]]> &";
@@ -95,20 +99,20 @@ const std::vector<RoundTrip> &Cases() {
   return cases;
 }
 
-TEST(RoundTrip, AFreshObjectReadsEveryChangeBackUnchanged) {
+TEST_P(RoundTripOnEachEngine, AFreshObjectReadsEveryChangeBackUnchanged) {
   for (const RoundTrip &c : Cases()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::u16string file = CopyFixture(dir, "addressing_indented.xml");
     {
-      COrnXml xml;
-      ASSERT_TRUE(xml.OpenFile(file.c_str()));
-      EXPECT_TRUE(c.change(xml));
-      EXPECT_EQ(c.readBack(xml), c.expected);
+      EngineProbe xml(GetParam());
+      ASSERT_TRUE(xml->OpenFile(file.c_str()));
+      EXPECT_TRUE(c.change(*xml));
+      EXPECT_EQ(c.readBack(*xml), c.expected);
     }
-    COrnXml fresh;
-    ASSERT_TRUE(fresh.OpenFile(file.c_str()));
-    EXPECT_EQ(c.readBack(fresh), c.expected);
+    EngineProbe fresh(GetParam());
+    ASSERT_TRUE(fresh->OpenFile(file.c_str()));
+    EXPECT_EQ(c.readBack(*fresh), c.expected);
   }
 }
 
