@@ -102,13 +102,15 @@ xmlDocPtr WithinExpansionBound(xmlDocPtr pDocument, int iOptions = 0) {
 
 }  // namespace
 
-std::string DeclaredEncoding(const std::string &text) {
+// The value of the pseudo-attribute strName of the text's XML declaration,
+// or "" when it has none.
+std::string DeclarationValue(const std::string &text, const char *strName) {
   if (text.compare(0, 5, "<?xml") != 0) return std::string();
   const size_t end = text.find("?>");
   if (end == std::string::npos) return std::string();
-  size_t at = std::string_view(text.data(), end).find("encoding", 5);  // within the declaration
+  size_t at = std::string_view(text.data(), end).find(strName, 5);  // within the declaration
   if (at == std::string::npos) return std::string();
-  at += 8;
+  at += std::strlen(strName);
   while (at < end && IsXmlBlank(text[at])) ++at;
   if (at >= end || text[at] != '=') return std::string();
   ++at;
@@ -117,6 +119,13 @@ std::string DeclaredEncoding(const std::string &text) {
   const size_t close = text.find(text[at], at + 1);
   if (close == std::string::npos || close > end) return std::string();
   return text.substr(at + 1, close - at - 1);
+}
+
+std::string DeclaredEncoding(const std::string &text) { return DeclarationValue(text, "encoding"); }
+
+int DeclaredStandalone(const std::string &text) {
+  const std::string value = DeclarationValue(text, "standalone");
+  return value == "yes" ? 1 : value == "no" ? 0 : -1;
 }
 
 bool IsKnownEncoding(const char *pName) {

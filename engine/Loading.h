@@ -24,6 +24,10 @@ xmlDocPtr ReadDocumentBuffer(const TCHAR *pBuffer, int iSize, int iOptions);
 // The encoding named by the text's XML declaration, or "" when it names none.
 std::string DeclaredEncoding(const std::string &text);
 
+// The standalone declaration of the text as libxml2 keeps it: 1 for "yes",
+// 0 for "no", -1 when the XML declaration names none.
+int DeclaredStandalone(const std::string &text);
+
 // True when libxml2 has a converter for the encoding pName, so that it can
 // read and write it.
 bool IsKnownEncoding(const char *pName);

@@ -19,6 +19,7 @@ void COrnPugiXml::Close() {
   m_Document.reset();
   m_strDocumentName.Empty();
   m_strEncoding.clear();
+  m_iStandalone = -1;
   m_Entities.clear();
   m_bOpen = FALSE;
 }
@@ -66,6 +67,7 @@ XmlDocHolder COrnPugiXml::AsLibxml2Document() const {
                                            XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
   if (!pDocument) return pDocument;
   if (pDocument->encoding != nullptr) xmlFree(const_cast<xmlChar *>(pDocument->encoding));
+  pDocument->standalone = m_iStandalone;
   pDocument->encoding =
       m_strEncoding.empty()
           ? nullptr

@@ -41,7 +41,7 @@ bool HasOneRootElement(const pugi::xml_document &document) {
 }  // namespace
 
 BOOL COrnPugiXml::Hold(const char *pText, size_t cbText, const std::string &strEncoding,
-                       LPCTSTR strName) {
+                       int iStandalone, LPCTSTR strName) {
   m_Document.reset();
   const pugi::xml_parse_result result =
       m_Document.load_buffer(pText, cbText, kParseOptions, pugi::encoding_utf8);
@@ -52,6 +52,7 @@ BOOL COrnPugiXml::Hold(const char *pText, size_t cbText, const std::string &strE
   }
   m_strDocumentName = strName;
   m_strEncoding = strEncoding;
+  m_iStandalone = iStandalone;
   return TRUE;
 }
 
@@ -59,7 +60,8 @@ BOOL COrnPugiXml::HoldLibxml2Document(xmlDocPtr pDocument, LPCTSTR strName) {
   const XmlDocHolder held(pDocument);
   if (!held) return FALSE;
   const std::string text = ExpandedUtf8Text(held.get());
-  if (!Hold(text.data(), text.size(), EncodingOf(held.get()), strName)) return FALSE;
+  if (!Hold(text.data(), text.size(), EncodingOf(held.get()), held->standalone, strName))
+    return FALSE;
   m_Entities = InternalEntitiesOf(held.get());
   return TRUE;
 }
@@ -67,8 +69,11 @@ BOOL COrnPugiXml::HoldLibxml2Document(xmlDocPtr pDocument, LPCTSTR strName) {
 BOOL COrnPugiXml::ReadFile(LPCTSTR strFilename) {
   const Utf8Text fileName(strFilename);
   std::string bytes;
-  if (ReadBytes(fileName.Chars(), bytes) && PugixmlReadsAlone(bytes))
-    return Hold(bytes.data(), bytes.size(), DeclaredEncoding(bytes.substr(0, 200)), strFilename);
+  if (ReadBytes(fileName.Chars(), bytes) && PugixmlReadsAlone(bytes)) {
+    const std::string prolog = bytes.substr(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0, 200);
+    return Hold(bytes.data(), bytes.size(), DeclaredEncoding(prolog), DeclaredStandalone(prolog),
+                strFilename);
+  }
   return HoldLibxml2Document(ReadDocumentFile(fileName.Chars()), strFilename);
 }
 
@@ -81,7 +86,8 @@ BOOL COrnPugiXml::ReadText(const Utf8Text &text, TCHAR *pBuffer, int iSize) {
   // is kept for saving and must be one libxml2 can write.
   const std::string declared = DeclaredEncoding(text.Text());
   if (!declared.empty() && !IsKnownEncoding(declared.c_str())) return FALSE;
-  return Hold(text.Chars(), static_cast<size_t>(text.Length()), declared, u"");
+  return Hold(text.Chars(), static_cast<size_t>(text.Length()), declared,
+              DeclaredStandalone(text.Text()), u"");
 }
 
 BOOL COrnPugiXml::OpenFile(LPCTSTR strFilename) {

@@ -92,9 +92,10 @@ class COrnPugiXml : public iCOrnXml {
 
  private:
   // Makes the text (UTF-8, no declaration needed) the open document, read
-  // from strName, saved later in strEncoding ("" for none). TRUE when pugixml
-  // read it.
-  BOOL Hold(const char *pText, size_t cbText, const std::string &strEncoding, LPCTSTR strName);
+  // from strName, saved later in strEncoding ("" for none) with the
+  // standalone declaration iStandalone. TRUE when pugixml read it.
+  BOOL Hold(const char *pText, size_t cbText, const std::string &strEncoding, int iStandalone,
+            LPCTSTR strName);
   // Makes the libxml2 tree the open document through its UTF-8 form; FALSE
   // for NULL.
   BOOL HoldLibxml2Document(xmlDocPtr pDocument, LPCTSTR strName);
@@ -110,6 +111,8 @@ class COrnPugiXml : public iCOrnXml {
   // The encoding the document's declaration named, which a save writes; ""
   // for none.
   std::string m_strEncoding;
+  // The standalone declaration a save writes, as libxml2 keeps it (-1: none).
+  int m_iStandalone = -1;
   DeclaredEntities m_Entities;
   pugi::xml_document m_Document;
   OrnSaxParser m_SaxParser;

@@ -116,4 +116,21 @@ TEST_P(RoundTripOnEachEngine, AFreshObjectReadsEveryChangeBackUnchanged) {
   }
 }
 
+// What stands around the root element comes back as it was read: the
+// standalone declaration, comments, processing instructions, the blanks
+// between elements.
+TEST_P(RoundTripOnEachEngine, TheDeclarationAndTheProlog) {
+  const std::string kDocument =
+      "<?xml version=\"1.0\" standalone=\"yes\"?>\n<!-- c -->\n<r>\n <a x=\"1\"/>\n</r>\n<?pi x?>\n";
+  for (const std::string &text : {kDocument, "\xEF\xBB\xBF" + kDocument}) {
+    const TempDir dir;
+    WriteFile(dir.File("in.xml"), text);
+    EngineProbe xml(GetParam());
+    ASSERT_TRUE(xml->OpenFile(dir.WideFile("in.xml").c_str()));
+    EXPECT_EQ(xml.Saved(), kDocument);
+    ASSERT_TRUE(xml.Parse(Wide(kDocument)));
+    EXPECT_EQ(xml.Saved(), kDocument);
+  }
+}
+
 }  // namespace
