@@ -1,7 +1,10 @@
 #include "DocumentFile.h"
 
 #include "DescriptorOutput.h"
+#include "OrnLog.h"
+#include "OrnTextConversion.h"
 #include "ReadBack.h"
+#include "Utf8Text.h"
 #include "XmlHolders.h"
 
 namespace {
@@ -44,3 +47,15 @@ DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &str
 }
 
 DocumentFileResult &LastDocumentFileResult() { return g_LastResult; }
+
+BOOL WriteOrReport(xmlDocPtr pDocument, LPCTSTR strFileName, LPCTSTR strFailure) {
+  const DocumentFileResult result = strFileName != nullptr
+                                        ? WriteDocumentFile(pDocument, Utf8Text(strFileName).Text())
+                                        : DocumentFileResult{};
+  if (result.bWritten) return TRUE;
+  COrnLog::GetInstance()->AddError(strFailure);
+  if (!result.strReason.empty())
+    COrnLog::GetInstance()->AddError(
+        u"%s", Utf8ToWide(result.strReason.data(), result.strReason.size()).c_str());
+  return FALSE;
+}

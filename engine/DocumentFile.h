@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AtomicFileWrite.h"
+#include "OrnTypes.h"
 
 // The outcome of writing a document file.
 using DocumentFileResult = FileWriteResult;
@@ -25,3 +26,8 @@ DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &str
 // write through an operation answering only TRUE or FALSE; such a caller
 // clears it before the operation, which may fail before writing anything.
 DocumentFileResult &LastDocumentFileResult();
+
+// Writes the document to the file strFileName (NULL: none) as WriteDocumentFile
+// does; on failure writes strFailure as an error entry and, when the system
+// refused, its reason as an entry of its own. TRUE when written.
+BOOL WriteOrReport(xmlDocPtr pDocument, LPCTSTR strFileName, LPCTSTR strFailure);
