@@ -46,12 +46,15 @@ std::string &MeasuredCase() {
 
 void SetMeasuredCase(const std::string &strName) { MeasuredCase() = strName; }
 
-// The counted iteration starts from a consolidated heap: the free chunks that
-// earlier cases left would otherwise make the allocator's own work, and so a
-// ratio, depend on the order in which the cases run.
+// The counted iteration starts from a consolidated heap: the small free
+// chunks that earlier cases left would otherwise be merged inside it, making
+// the allocator's own work, and so a ratio, depend on the order in which the
+// cases run. glibc's mallopt merges them before it sets anything; setting the
+// trim threshold again keeps the memory the first iteration warmed, which
+// malloc_trim would hand back to the system.
 void Measured::BeforeIteration() {
   if (++m_cStarted != 2) return;
-  if (RUNNING_ON_VALGRIND) malloc_trim(0);
+  if (RUNNING_ON_VALGRIND) mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
   CALLGRIND_ZERO_STATS;
   CALLGRIND_START_INSTRUMENTATION;
   m_bCounting = true;

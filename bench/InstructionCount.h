@@ -56,6 +56,9 @@ class Measured {
 // Names the case whose loops follow; RegisterCaseAt calls it before each run.
 void SetMeasuredCase(const std::string &strName);
 
+// The allocator's trim threshold the benchmark fixes: freed memory is kept.
+constexpr int kTrimThreshold = 1 << 30;
+
 // The iterations each case runs in the counting run: one to warm up, one counted.
 constexpr long kCountingIterations = 2;
 

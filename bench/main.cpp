@@ -86,9 +86,8 @@ PeakMemory MeasurePeaks(const BenchInputs &inputs, bool bTiny) {
 // cases ran before it. Fixed thresholds give every case, library and
 // reference alike, the same allocator: freed memory is kept for reuse.
 void KeepFreedMemory() {
-  constexpr int kLarge = 1 << 30;
-  mallopt(M_MMAP_THRESHOLD, kLarge / 2);
-  mallopt(M_TRIM_THRESHOLD, kLarge);
+  mallopt(M_MMAP_THRESHOLD, kTrimThreshold / 2);
+  mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
 }
 
 }  // namespace
