@@ -447,14 +447,10 @@ int RunFormat(const CommandArguments &args) {
                                                          "(--output names where the result goes)"};
   ToolDocument document;
   document.Open(args.strFile, FormatReadOptions(args.format, args.bHuge));
-  const std::string bytes = Formatted(document.Modern(), args.format);
   const std::string target = args.format.bInPlace ? args.strFile
                              : args.output.strOutput.empty() ? "-"
                                                              : args.output.strOutput;
-  if (IsStreamTarget(target))
-    WriteToStream(target, bytes);
-  else
-    ReplaceFile(target, bytes);
+  WriteOutput(target, [&](int fd) { return WriteFormatted(document.Modern(), args.format, fd); });
   return EXIT_DONE;
 }
 
