@@ -267,6 +267,7 @@ int RunGet(const CommandArguments &args) {
           [&](DWORD i) { return xml.GetElementText(address.path, strText, i); }))
     throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
   PrintValue(args, strText.ToUtf8());
+  document.LeaveToExit();
   return EXIT_DONE;
 }
 
@@ -414,6 +415,7 @@ int RunSelect(const CommandArguments &args) {
     }
     for (const SelectedValue &value : values)
       std::cout << prefix << (args.bXml ? AsLines(value.xml) : Escaped(value.text) + "\n");
+    if (&file == &args.files.back()) document.LeaveToExit();
   }
   if (unreadable) throw CommandFailure{EXIT_CANNOT_RUN, "not every file could be read"};
   if (!bSelected) throw CommandFailure{EXIT_NEGATIVE, "nothing selected by " + args.strPath};
@@ -451,6 +453,7 @@ int RunFormat(const CommandArguments &args) {
                              : args.output.strOutput.empty() ? "-"
                                                              : args.output.strOutput;
   WriteOutput(target, [&](int fd) { return WriteFormatted(document.Modern(), args.format, fd); });
+  document.LeaveToExit();
   return EXIT_DONE;
 }
 
@@ -462,6 +465,7 @@ int RunEdit(const CommandArguments &args) {
   document.Open(args.strFile, args.bHuge);
   ApplyEdits(document.Modern(), args.edits, Bindings(document, args.namespaces), args.bAllowEmpty);
   document.Write(args.output);
+  document.LeaveToExit();
   return EXIT_DONE;
 }
 
