@@ -185,7 +185,9 @@ void ValidateStreaming(const std::string &file, const CommandArguments &args) {
     } catch (const ornxml::ParseError &error) {
       throw CommandFailure{EXIT_CANNOT_RUN, GrammarOf(args) + ": cannot load it (" + error.message() + ")"};
     }
-    while (reader.read()) {
+    // Skipping the top-level nodes lets libxml2 walk (and check) everything
+    // inside them without a call back per node.
+    for (bool bMore = reader.read(); bMore; bMore = reader.skip()) {
     }
   } catch (const ornxml::ValidationError &error) {
     ThrowInvalid(error.violations(), input.Name(), input.Path(), args);
