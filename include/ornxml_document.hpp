@@ -100,18 +100,18 @@ class ORNXML_API Document {
 
   /// The text of the addressed element and all its descendants.
   template <typename S = std::string>
-  std::optional<S> text(const Address &address) const;
+  Optional<S> text(const Address &address) const;
   /// The value of the addressed element's attribute of exactly that
   /// qualified name ("xml:lang"), matched as Element::attribute matches it.
   template <typename S = std::string>
-  std::optional<S> attribute(const Address &address, TextView name) const;
+  Optional<S> attribute(const Address &address, TextView name) const;
   /// The addressed element's attributes in document order, each under its
   /// qualified name ("xml:lang").
   template <typename S = std::string>
-  std::optional<std::vector<BasicAttribute<S>>> attributes(const Address &address) const;
+  Optional<std::vector<BasicAttribute<S>>> attributes(const Address &address) const;
   /// The addressed element's child elements, each with its attributes.
   template <typename S = std::string>
-  std::optional<std::vector<BasicChild<S>>> children(const Address &address) const;
+  Optional<std::vector<BasicChild<S>>> children(const Address &address) const;
 
   /// Replaces the addressed element's content by text. True when the element
   /// was found and changed.

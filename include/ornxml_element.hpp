@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ornxml_node.hpp"
+#include "ornxml_optional.hpp"
 #include "ornxml_text.hpp"
 
 struct _xmlXPathObject;
@@ -63,7 +64,7 @@ class ORNXML_API Element : public Node {
   /// The value of the attribute of that qualified name ("xml:lang"), matched
   /// exactly; std::nullopt when the element has none of that name.
   template <typename S = std::string>
-  std::optional<S> attribute(TextView qualified_name) const;
+  Optional<S> attribute(TextView qualified_name) const;
 
   /// The child elements in document order, as a vector (child_elements()
   /// walks them without one).

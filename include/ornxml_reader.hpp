@@ -124,7 +124,7 @@ class ORNXML_API Reader {
   /// The value of the current element's attribute of that qualified name
   /// ("xml:lang"), matched exactly; std::nullopt when it has none.
   template <typename S = std::string>
-  std::optional<S> attribute(TextView qualified_name) const;
+  Optional<S> attribute(TextView qualified_name) const;
 
   /// The current element and everything it holds as a Document of its own
   /// (namespace declarations it uses from its ancestors are copied onto its
@@ -151,8 +151,8 @@ extern template std::string Reader::value<std::string>() const;
 extern template std::u16string Reader::value<std::u16string>() const;
 extern template std::vector<Attribute> Reader::attributes<std::string>() const;
 extern template std::vector<Attribute16> Reader::attributes<std::u16string>() const;
-extern template std::optional<std::string> Reader::attribute<std::string>(TextView) const;
-extern template std::optional<std::u16string> Reader::attribute<std::u16string>(TextView) const;
+extern template Optional<std::string> Reader::attribute<std::string>(TextView) const;
+extern template Optional<std::u16string> Reader::attribute<std::u16string>(TextView) const;
 /// @endcond
 
 }  // namespace ornxml

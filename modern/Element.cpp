@@ -122,7 +122,7 @@ std::vector<BasicAttribute<S>> Element::attributes() const {
 }
 
 template <typename S>
-std::optional<S> Element::attribute(TextView qualified_name) const {
+Optional<S> Element::attribute(TextView qualified_name) const {
   const xmlAttrPtr pAttr = FindAttribute(node(), qualified_name.utf8());
   if (pAttr == nullptr) return std::nullopt;
   return AttributeValue<S>(pAttr);
@@ -180,7 +180,7 @@ bool Element::remove_attribute(TextView qualified_name) const {
 
 template std::vector<Attribute> Element::attributes<std::string>() const;
 template std::vector<Attribute16> Element::attributes<std::u16string>() const;
-template std::optional<std::string> Element::attribute<std::string>(TextView) const;
-template std::optional<std::u16string> Element::attribute<std::u16string>(TextView) const;
+template Optional<std::string> Element::attribute<std::string>(TextView) const;
+template Optional<std::u16string> Element::attribute<std::u16string>(TextView) const;
 
 }  // namespace ornxml

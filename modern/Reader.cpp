@@ -325,7 +325,7 @@ std::vector<BasicAttribute<S>> Reader::attributes() const {
 }
 
 template <typename S>
-std::optional<S> Reader::attribute(TextView qualified_name) const {
+Optional<S> Reader::attribute(TextView qualified_name) const {
   const xmlTextReaderPtr pReader = state().OnNode();
   if (kind() != Kind::Element) return std::nullopt;
   const std::string name = qualified_name.utf8();
@@ -360,7 +360,7 @@ template std::string Reader::value<std::string>() const;
 template std::u16string Reader::value<std::u16string>() const;
 template std::vector<Attribute> Reader::attributes<std::string>() const;
 template std::vector<Attribute16> Reader::attributes<std::u16string>() const;
-template std::optional<std::string> Reader::attribute<std::string>(TextView) const;
-template std::optional<std::u16string> Reader::attribute<std::u16string>(TextView) const;
+template Optional<std::string> Reader::attribute<std::string>(TextView) const;
+template Optional<std::u16string> Reader::attribute<std::u16string>(TextView) const;
 
 }  // namespace ornxml
