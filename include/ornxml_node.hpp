@@ -101,22 +101,22 @@ class ORNXML_API Node {
   /// The local name of an element (without prefix), the target of a
   /// processing instruction, the name of an entity reference or document
   /// type; empty for text, CDATA and comments.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text_or_view<S>>
   S name() const;
   /// An element's name as written, with its prefix ("xs:element"); name()
   /// for the other kinds.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S qualified_name() const;
   /// An element's namespace URI ("" when it has none, and for the other kinds).
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text_or_view<S>>
   S namespace_uri() const;
   /// The characters of a text node, CDATA section or comment, the data of a
   /// processing instruction, as stored (no references); empty for an element
   /// (see text()) and the other kinds.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text_or_view<S>>
   S value() const;
   /// The text of the node and all its descendants (XPath's string-value).
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S text() const;
   /// The node as XML text, as libxml2 writes it: an element with its start
   /// tag, its descendants and its end tag, unindented and without an XML
@@ -125,7 +125,7 @@ class ORNXML_API Node {
   /// an ancestor is used but not declared again. In a document that declares
   /// no encoding, libxml2 writes the non-ASCII characters of attribute values
   /// as character references ("&#xE9;").
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S xml() const;
 
   /// The parent element; std::nullopt for the root element, the prolog's

@@ -53,7 +53,7 @@ std::u16string_view View(const COrnString &text) {
 
 }  // namespace
 
-template <typename S>
+template <typename S, typename>
 S Document::root_name() const {
   COrnString name;
   if (!object().GetRoot(name)) throw UsageError("the document has no root element");
@@ -76,7 +76,7 @@ std::optional<Element> Document::element(const Address &address) const {
   return Element(m_object->State(), pElement);
 }
 
-template <typename S>
+template <typename S, typename>
 Optional<S> Document::text(const Address &address) const {
   COrnString value;
   detail::DocumentObject &xml = object();
@@ -87,21 +87,21 @@ Optional<S> Document::text(const Address &address) const {
   return to_text<S>(View(value));
 }
 
-template <typename S>
+template <typename S, typename>
 Optional<S> Document::attribute(const Address &address, TextView name) const {
   const std::optional<Element> addressed = element(address);
   if (!addressed) return std::nullopt;
   return addressed->attribute<S>(name);
 }
 
-template <typename S>
+template <typename S, typename>
 Optional<std::vector<BasicAttribute<S>>> Document::attributes(const Address &address) const {
   const std::optional<Element> addressed = element(address);
   if (!addressed) return std::nullopt;
   return addressed->attributes<S>();
 }
 
-template <typename S>
+template <typename S, typename>
 Optional<std::vector<BasicChild<S>>> Document::children(const Address &address) const {
   const std::optional<Element> addressed = element(address);
   if (!addressed) return std::nullopt;

@@ -111,7 +111,7 @@ bool StoreAttribute(xmlNodePtr pElement, TextView qualifiedName, TextView value,
 
 }  // namespace
 
-template <typename S>
+template <typename S, typename>
 std::vector<BasicAttribute<S>> Element::attributes() const {
   std::vector<BasicAttribute<S>> attributes;
   for (xmlAttrPtr pAttr = node()->properties; pAttr != nullptr; pAttr = pAttr->next)
@@ -121,7 +121,7 @@ std::vector<BasicAttribute<S>> Element::attributes() const {
   return attributes;
 }
 
-template <typename S>
+template <typename S, typename>
 Optional<S> Element::attribute(TextView qualified_name) const {
   const xmlAttrPtr pAttr = FindAttribute(node(), qualified_name.utf8());
   if (pAttr == nullptr) return std::nullopt;

@@ -269,7 +269,7 @@ Reader::Kind Reader::kind() const {
 
 int Reader::depth() const { return xmlTextReaderDepth(state().OnNode()); }
 
-template <typename S>
+template <typename S, typename>
 S Reader::name() const {
   const xmlTextReaderPtr pReader = state().OnNode();
   switch (kind()) {
@@ -284,19 +284,19 @@ S Reader::name() const {
   }
 }
 
-template <typename S>
+template <typename S, typename>
 S Reader::local_name() const {
   return kind() == Kind::Element || kind() == Kind::EndElement
              ? from_utf8<S>(Utf8View(xmlTextReaderConstLocalName(state().OnNode())))
              : name<S>();
 }
 
-template <typename S>
+template <typename S, typename>
 S Reader::namespace_uri() const {
   return from_utf8<S>(Utf8View(xmlTextReaderConstNamespaceUri(state().OnNode())));
 }
 
-template <typename S>
+template <typename S, typename>
 S Reader::value() const {
   return from_utf8<S>(Utf8View(xmlTextReaderConstValue(state().OnNode())));
 }
@@ -309,7 +309,7 @@ int Reader::line() const {
   return iLine > 0 ? static_cast<int>(iLine) : 0;
 }
 
-template <typename S>
+template <typename S, typename>
 std::vector<BasicAttribute<S>> Reader::attributes() const {
   const xmlTextReaderPtr pReader = state().OnNode();
   std::vector<BasicAttribute<S>> attributes;
@@ -324,7 +324,7 @@ std::vector<BasicAttribute<S>> Reader::attributes() const {
   return attributes;
 }
 
-template <typename S>
+template <typename S, typename>
 Optional<S> Reader::attribute(TextView qualified_name) const {
   const xmlTextReaderPtr pReader = state().OnNode();
   if (kind() != Kind::Element) return std::nullopt;
