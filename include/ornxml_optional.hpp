@@ -38,20 +38,44 @@ class Optional : public std::optional<T> {
   /// std::bad_optional_access when there is none.
   T value() const && { return base().value(); }
 
-  /// True when both hold nothing or equal values.
-  template <typename U>
-  friend bool operator==(const Optional &left, const Optional<U> &right) {
-    return left.base() == static_cast<const std::optional<U> &>(right);
-  }
-  /// True when only one holds a value or the values differ.
-  template <typename U>
-  friend bool operator!=(const Optional &left, const Optional<U> &right) {
-    return left.base() != static_cast<const std::optional<U> &>(right);
-  }
-
  private:
   std::optional<T> &base() { return *this; }
   const std::optional<T> &base() const { return *this; }
 };
+
+// Comparisons of results with results and with std::optional, as optionals:
+// they take precedence over std::optional's own, one of which would compare a
+// result with a std::optional as a value.
+
+/// True when both hold nothing or equal values.
+template <typename A, typename B>
+bool operator==(const Optional<A> &left, const Optional<B> &right) {
+  return static_cast<const std::optional<A> &>(left) == static_cast<const std::optional<B> &>(right);
+}
+/// True when both hold nothing or equal values.
+template <typename A, typename B>
+bool operator==(const Optional<A> &left, const std::optional<B> &right) {
+  return static_cast<const std::optional<A> &>(left) == right;
+}
+/// True when both hold nothing or equal values.
+template <typename A, typename B>
+bool operator==(const std::optional<A> &left, const Optional<B> &right) {
+  return left == static_cast<const std::optional<B> &>(right);
+}
+/// True when one holds a value the other lacks or the values differ.
+template <typename A, typename B>
+bool operator!=(const Optional<A> &left, const Optional<B> &right) {
+  return !(left == right);
+}
+/// True when one holds a value the other lacks or the values differ.
+template <typename A, typename B>
+bool operator!=(const Optional<A> &left, const std::optional<B> &right) {
+  return !(left == right);
+}
+/// True when one holds a value the other lacks or the values differ.
+template <typename A, typename B>
+bool operator!=(const std::optional<A> &left, const Optional<B> &right) {
+  return !(left == right);
+}
 
 }  // namespace ornxml

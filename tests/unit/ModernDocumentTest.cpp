@@ -147,6 +147,11 @@ TEST(ModernDocument, LookupResultsServeAsOptionals) {
   EXPECT_EQ(converted, "1");
   EXPECT_EQ(document.attribute("r", "a"), document.root().attribute("a"));
   EXPECT_NE(document.attribute("r", "a"), document.attribute("r", "b"));
+  // Compared with std::optional either way round: as optionals, not as a value.
+  const std::optional<std::string> none, one("1");
+  EXPECT_TRUE(document.attribute("r", "b") == none && none == document.attribute("r", "b"));
+  EXPECT_TRUE(document.attribute("r", "a") == one && one == document.attribute("r", "a"));
+  EXPECT_TRUE(document.attribute("r", "a") != none && none != document.attribute("r", "a"));
   EXPECT_EQ(document.text("r/c").value_or("none"), "");
   EXPECT_EQ(document.text("r/x").value_or("none"), "none");
 }
