@@ -75,8 +75,8 @@ void SetNewValue(xmlAttrPtr pAttr, std::string_view value) {
 // that qualified name keeps its place and namespace; a new one takes the
 // namespace the request names. False, with nothing changed, when the name,
 // value or URI is refused.
-bool StoreAttribute(xmlNodePtr pElement, TextView qualifiedName, TextView value,
-                    const TextView *namespaceUri) {
+bool StoreAttribute(detail::RecentNames &names, xmlNodePtr pElement, TextView qualifiedName,
+                    TextView value, const TextView *namespaceUri) {
   std::string nameBuffer, valueBuffer, uriBuffer;
   std::string_view name, text, uri;
   if (!detail::StorableName(qualifiedName, nameBuffer, name) ||
@@ -103,7 +103,7 @@ bool StoreAttribute(xmlNodePtr pElement, TextView qualifiedName, TextView value,
     return true;
   }
   pAttr = xmlNewNsPropEatName(pElement, pNamespace,
-                              detail::DocumentName(pElement->doc, request.name.local), nullptr);
+                              names.Of(pElement->doc, request.name.local), nullptr);
   if (pAttr == nullptr) throw std::bad_alloc();
   SetNewValue(pAttr, text);
   return true;
@@ -165,12 +165,14 @@ bool Element::set_text(TextView text) const {
 }
 
 bool Element::set_attribute(TextView qualified_name, TextView value) const {
-  return StoreAttribute(node(), qualified_name, value, nullptr);
+  const xmlNodePtr self = node();
+  return StoreAttribute(m_state->object->Names(), self, qualified_name, value, nullptr);
 }
 
 bool Element::set_attribute(TextView qualified_name, TextView value,
                             TextView namespace_uri) const {
-  return StoreAttribute(node(), qualified_name, value, &namespace_uri);
+  const xmlNodePtr self = node();
+  return StoreAttribute(m_state->object->Names(), self, qualified_name, value, &namespace_uri);
 }
 
 bool Element::remove_attribute(TextView qualified_name) const {

@@ -94,9 +94,8 @@ xmlNodePtr Made(xmlNodePtr pNode) {
 
 
 // An element without namespace named local.
-xmlNodePtr NewElementNode(xmlDocPtr pDocument, std::string_view local) {
-  return Made(xmlNewDocNodeEatName(pDocument, nullptr, detail::DocumentName(pDocument, local),
-                                   nullptr));
+xmlNodePtr NewElementNode(detail::RecentNames &names, xmlDocPtr pDocument, std::string_view local) {
+  return Made(xmlNewDocNodeEatName(pDocument, nullptr, names.Of(pDocument, local), nullptr));
 }
 
 std::string_view CheckedContent(TextView text, std::string &buffer, std::string_view forbidden,
@@ -172,7 +171,7 @@ Element Element::new_element(Place where, TextView qualified_name,
       ElementRequest(qualified_name, namespace_uri, nameBuffer, uriBuffer);
   const xmlNodePtr self = node();
   Refuse(where, self, XML_ELEMENT_NODE);
-  XmlNodeHolder fresh(NewElementNode(self->doc, request.name.local));
+  XmlNodeHolder fresh(NewElementNode(m_state->object->Names(), self->doc, request.name.local));
   fresh->ns = detail::ElementNamespace(fresh.get(), ParentAt(where, self), request, true);
   return Element(place(where, fresh.release(), true));
 }
