@@ -19,11 +19,20 @@ namespace {
 
 using detail::utf8_of;
 
+// True when the NUL-terminated pText is exactly text, without measuring it
+// first (text may hold a NUL of its own).
+bool IsExactly(const xmlChar *pText, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (pText[i] == 0 || pText[i] != static_cast<xmlChar>(text[i])) return false;
+  return pText[text.size()] == 0;
+}
+
 // True when the attribute's name as written ("prefix:name" when its
 // namespace has a prefix) is qualifiedName.
 bool HasQualifiedName(xmlAttrPtr pAttr, std::string_view qualifiedName) {
+  if (pAttr->ns == nullptr || pAttr->ns->prefix == nullptr)
+    return IsExactly(pAttr->name, qualifiedName);
   const std::string_view local = utf8_of(pAttr->name);
-  if (pAttr->ns == nullptr || pAttr->ns->prefix == nullptr) return local == qualifiedName;
   const std::string_view prefix = utf8_of(pAttr->ns->prefix);
   return qualifiedName.size() == prefix.size() + 1 + local.size() &&
          qualifiedName.compare(0, prefix.size(), prefix) == 0 &&
@@ -56,6 +65,14 @@ S AttributeValue(xmlAttrPtr pAttr) {
   return from_utf8<S>(utf8_of(value.get()));
 }
 
+// False when libxml2's xmlIsID surely answers no: for an attribute in no
+// namespace (not xml:id) of an XML document without DTD. Asking costs more.
+bool MayBeID(xmlAttrPtr pAttr) {
+  const xmlDocPtr pDocument = pAttr->doc;
+  return pAttr->ns != nullptr || pDocument->intSubset != nullptr ||
+         pDocument->extSubset != nullptr || pDocument->type != XML_DOCUMENT_NODE;
+}
+
 // Gives the attribute pAttr, without content, the text value; registers it
 // as an ID when it is one, as libxml2 does for the attributes it makes.
 void SetNewValue(xmlAttrPtr pAttr, std::string_view value) {
@@ -67,7 +84,7 @@ void SetNewValue(xmlAttrPtr pAttr, std::string_view value) {
   }
   pAttr->children = pAttr->last = pText;
   pText->parent = reinterpret_cast<xmlNodePtr>(pAttr);
-  if (xmlIsID(pAttr->doc, pAttr->parent, pAttr) == 1)
+  if (MayBeID(pAttr) && xmlIsID(pAttr->doc, pAttr->parent, pAttr) == 1)
     xmlAddID(nullptr, pAttr->doc, detail::XmlChars(std::string(value)), pAttr);
 }
 
