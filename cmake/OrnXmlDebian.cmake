@@ -14,7 +14,7 @@ set(CPACK_COMPONENTS_ALL runtime development tool)
 set(CPACK_COMPONENT_RUNTIME_DESCRIPTION
   "Wide-character XML document access over libxml2 (shared libraries)\n"
   "The document engine libOrnXml, the back-end selector libOrnCoreXml with its\n"
-  "libxml2 back-end module, and the trace log, string and pointer array libraries.")
+  "libxml2 back-end module (and the pugixml one for type 0, where built), and the trace log, string and pointer array libraries.")
 set(CPACK_COMPONENT_DEVELOPMENT_DESCRIPTION
   "Wide-character XML document access over libxml2 (development files)\n"
   "Headers, link names, the CMake package (find_package(OrnXml)) and the\n"

@@ -30,8 +30,8 @@ set(ORNXML_PUBLIC_HEADERS
   ${ORNXML_GENERATED_INCLUDE_DIR}/OrnXmlVersion.h)
 
 # The shared libraries callers link: SONAME libX.so.MAJOR, file libX.so.MAJOR.MINOR.PATCH.
-# The back-end module libOrnLibXml.so is not among them: the selector loads it
-# at run time by that unversioned name, as plug-in modules are shipped.
+# The back-end modules libOrnLibXml.so and libOrnMsXml.so are not among them: the selector loads it
+# at run time by those unversioned names, as plug-in modules are shipped.
 set(ORNXML_SHARED_LIBRARIES OrnXml OrnCoreXml OrnString64 OrnArray64 OrnLog64)
 set_target_properties(${ORNXML_SHARED_LIBRARIES} PROPERTIES
   VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
@@ -41,6 +41,9 @@ set_target_properties(${ORNXML_SHARED_LIBRARIES} PROPERTIES
 install(TARGETS ${ORNXML_SHARED_LIBRARIES} EXPORT OrnXmlTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime NAMELINK_COMPONENT development)
 install(TARGETS OrnLibXml LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+if(TARGET OrnMsXml)
+  install(TARGETS OrnMsXml LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+endif()
 install(FILES ${ORNXML_PUBLIC_HEADERS} DESTINATION ${ORNXML_INCLUDE_INSTALL_DIR} COMPONENT development)
 
 set(ORNXML_CMAKE_INSTALL_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/OrnXml)

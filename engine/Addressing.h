@@ -9,6 +9,7 @@
 #include <string>
 
 #include "OrnString.h"
+#include "SlashPath.h"
 
 // The element an operation addresses.
 struct NodeAddress {
@@ -30,7 +31,3 @@ std::string IndexedXPathExpression(const COrnString &strPath, DWORD dwIndexEleme
 // open: a slash path as FindNode(strNodeName, NodePtr) does, with its trace;
 // an XPath location path as GetNode does. The element belongs to the document.
 bool LocateElement(xmlDocPtr pDocument, const NodeAddress &address, xmlNodePtr &pElement);
-
-// True when the element or attribute name pName (UTF-8) equals strName
-// ignoring case, exactly as converting it and using CompareNoCase would say.
-bool NameMatches(const xmlChar *pName, const COrnString &strName);

@@ -15,41 +15,6 @@ namespace {
 
 using ornxml::BoundName;
 
-constexpr OperationTexts kReadAttribut{
-    u"BOOL COrnXml::ReadAttribut(COrnString strNodePath = %s, COrnString strAttributName = %s, "
-    u"COrnString& strValue, DWORD dwIndexElement = %d)",
-    u"BOOL COrnXml::ReadAttribut(COrnString strNodePath = %s, COrnString strAttributName = %s, "
-    u"COrnString& strValue)",
-    u"BOOL COrnXml::ReadAttribut(...)",
-    u"COrnXml::ReadAttribut m_bOpen = FALSE No XML Document open"};
-constexpr OperationTexts kSetAttributeValue{
-    u"BOOL COrnXml::SetAttributeValue(LPCTSTR strNodePath = %s, LPCTSTR strAttibuteName = %s, "
-    u"LPCTSTR strValue = %s,DWORD dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::SetAttributeValue(LPCTSTR strNodePath = %s, LPCTSTR strAttibuteName = %s, "
-    u"LPCTSTR strValue = %s,BOOL bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::SetAttributeValue(...)",
-    u"COrnXml::SetAttributeValue m_bOpen = FALSE No XML Document open"};
-constexpr OperationTexts kAddAttribute{
-    u"BOOL COrnXml::AddAttribute(LPCTSTR strNodePath = %s, LPCTSTR strAttibuteName = %s, "
-    u"LPCTSTR strValue = %s,DWORD dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::AddAttribute(LPCTSTR strNodePath = %s, LPCTSTR strAttibuteName = %s, "
-    u"LPCTSTR strValue = %s,BOOL bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::AddAttribute(...)",
-    u"COrnXml::AddAttribute m_bOpen = FALSE No XML Document open"};
-constexpr OperationTexts kRenameAttribute{
-    u"BOOL COrnXml::RenameAttribute(LPCTSTR strNodePath = %s,LPCTSTR strOldAttributeName = "
-    u"%s,LPCTSTR strNewAttributeName = %s,DWORD dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::RenameAttribute(LPCTSTR strNodePath = %s,LPCTSTR strOldAttributeName = "
-    u"%s,LPCTSTR strNewAttributeName = %s,BOOL bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::RenameAttribute(...)",
-    u"COrnXml::RenameAttribute m_bOpen = FALSE No XML Document open"};
-constexpr OperationTexts kDeleteAttribute{
-    u"BOOL COrnXml::DeleteAttribute(LPCTSTR strNodePath = %s, LPCTSTR strAttributeName = "
-    u"%s,DWORD dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::DeleteAttribute(LPCTSTR strNodePath = %s, LPCTSTR strAttributeName = %s,BOOL "
-    u"bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::DeleteAttribute(...)",
-    u"COrnXml::DeleteAttribute m_bOpen = FALSE No XML Document open"};
 
 // The attribute that strName designates on pElement for reading: the one so
 // named, else the first whose local name equals strName ignoring case.

@@ -5,15 +5,11 @@
 
 #include <string>
 
+#include "AtomicFileWrite.h"
+#include "OrnTypes.h"
+
 // The outcome of writing a document file.
-struct DocumentFileResult {
-  bool bWritten = false;  // the file holds the whole document
-  // When not written because the system refused: "name: reason", naming the
-  // file or folder refused; empty otherwise.
-  std::string strReason;
-  // The system's error number of that refusal; 0 otherwise.
-  int iError = 0;
-};
+using DocumentFileResult = FileWriteResult;
 
 // Writes pDocument, in the encoding its declaration names, to the file
 // strFileName (UTF-8). A regular file (or a missing one) is replaced by a
@@ -30,3 +26,8 @@ DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &str
 // write through an operation answering only TRUE or FALSE; such a caller
 // clears it before the operation, which may fail before writing anything.
 DocumentFileResult &LastDocumentFileResult();
+
+// Writes the document to the file strFileName (NULL: none) as WriteDocumentFile
+// does; on failure writes strFailure as an error entry and, when the system
+// refused, its reason as an entry of its own. TRUE when written.
+BOOL WriteOrReport(xmlDocPtr pDocument, LPCTSTR strFileName, LPCTSTR strFailure);

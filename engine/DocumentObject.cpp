@@ -1,7 +1,10 @@
 // The document object: construction, copying, Close, Release and the factory.
 #include "Libxml2Setup.h"
+#include "OrnTextConversion.h"
 #include "OrnXml.h"
+#include "DocumentTexts.h"
 #include "Trace.h"
+#include "Utf8Text.h"
 
 iCOrnXml::~iCOrnXml() = default;
 
@@ -40,9 +43,9 @@ COrnXml::~COrnXml() { COrnXml::Close(); }
 // The document is freed without xmlCleanupParser: that call is meant for the
 // end of a process and would disturb other users of libxml2 in it.
 void COrnXml::Close() {
-  TraceScope trace(u"COrnXml::Close(void)", u"COrnXml::Close(void)");
+  TraceScope trace(kCloseTrace, kCloseTrace);
   if (m_bSaxParsing || !m_bOpen) return;
-  COrnLog::GetInstance()->AddInfo(u"COrnXml::Close m_strDocumentName = %s ",
+  COrnLog::GetInstance()->AddInfo(kCloseInfo,
                                   static_cast<LPCTSTR>(m_strDocumentName));
   xmlFreeDoc(m_Document);
   m_Document = nullptr;
@@ -51,11 +54,19 @@ void COrnXml::Close() {
 }
 
 void COrnXml::Release() {
-  COrnLog::GetInstance()->AddInfo(u"void COrnXml::Release(void)");
+  COrnLog::GetInstance()->AddInfo(kReleaseInfo);
   delete this;
 }
 
 iCOrnXml *GetOrnXmlInterface() {
-  COrnLog::GetInstance()->AddInfo(u"iCOrnXml *GetOrnXmlInterface(void)");
+  COrnLog::GetInstance()->AddInfo(kFactoryInfo);
   return new COrnXml();
+}
+
+char *COrnXml::ToAnsi(TCHAR *strText, char *pBuffer) {
+  return WideToUtf8Terminated(strText, pBuffer);
+}
+
+void COrnXml::xmlCharToString(const xmlChar *pText, COrnString &strText) {
+  XmlTextToString(pText, strText);
 }

@@ -10,38 +10,6 @@
 
 namespace {
 
-constexpr OperationTexts kGetElementText{
-    u"BOOL COrnXml::GetElementText(LPCTSTR strNodePath = %s,COrnString& strText, DWORD "
-    u"dwIndexElement = %d)",
-    u"BOOL COrnXml::GetElementText(LPCTSTR strNodePath = %s,COrnString& strText)",
-    u"BOOL COrnXml::GetElementText(...)",
-    u"COrnXml::GetElementText m_bOpen = FALSE No XML Document open"};
-constexpr OperationTexts kSetElementText{
-    u"BOOL COrnXml::SetElementText(LPCTSTR strNodePath = %s,LPCTSTR strText = %s,DWORD "
-    u"dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::SetElementText(LPCTSTR strNodePath = %s,LPCTSTR strText = %s,BOOL "
-    u"bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::SetElementText(...)",
-    u"COrnXml::SetElementText m_bOpen = FALSE No XML Document open"};
-constexpr OperationTexts kAddElement{
-    u"BOOL COrnXml::AddElement(LPCTSTR strNodePath = %s,LPCTSTR strElementName = %s,DWORD "
-    u"dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::AddElement(LPCTSTR strNodePath = %s,LPCTSTR strElementName = %s,BOOL "
-    u"bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::AddElement(...)", u"COrnXml::AddElement m_bOpen = FALSE No XML Document open"};
-constexpr OperationTexts kRenameElement{
-    u"BOOL COrnXml::RenameElement(LPCTSTR strNodePath = %s,LPCTSTR strNewElementName = %s,DWORD "
-    u"dwIndexElement = %d,BOOL bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::RenameElement(LPCTSTR strNodePath=%s,LPCTSTR strNewElementName=%s,BOOL "
-    u"bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::RenameElement(...)",
-    u"COrnXml::RenameElement m_bOpen = FALSE No XML Document open"};
-constexpr OperationTexts kDeleteElement{
-    u"BOOL COrnXml::DeleteElement(LPCTSTR strNodePath = %s,DWORD dwIndexElement = %d,BOOL "
-    u"bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::DeleteElement(LPCTSTR strNodePath = %s,BOOL bAutoSave/* = FALSE*/)",
-    u"BOOL COrnXml::DeleteElement(...)",
-    u"COrnXml::DeleteElement m_bOpen = FALSE No XML Document open"};
 
 BOOL GetElementTextAt(COrnXml &xml, const NodeAddress &address, COrnString &strText) {
   const TraceScope trace = EnterOperation(kGetElementText, address);

@@ -12,6 +12,10 @@ class EngineAccess {
     COrnLog::GetInstance()->AddError(strNotOpenError);
     return nullptr;
   }
+  // TRUE while xml holds a document.
+  static BOOL IsOpen(const COrnXml &xml) { return xml.m_bOpen; }
+  // The document xml holds (NULL when none); it stays xml's.
+  static xmlDocPtr Document(const COrnXml &xml) { return xml.m_Document; }
   // The streaming adapter xml runs its streaming calls with.
   static OrnSaxParser &SaxParser(COrnXml &xml) { return xml.m_SaxParser; }
 };

@@ -1,4 +1,5 @@
-// Reading a document into the object: OpenFile, ParseMemory and CreateXMLFile.
+// Reading documents with libxml2 for the engines, and the creation of a new
+// file that every engine shares.
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -11,36 +12,12 @@
 #include "Loading.h"
 #include "OrnFileSystem.h"
 #include "OrnXml.h"
+#include "DocumentTexts.h"
 #include "Trace.h"
 #include "Utf8Text.h"
 #include "XmlHolders.h"
 
 namespace {
-
-// The trace texts of one loading operation: its entry format, its exit line
-// and its error line when nothing was read.
-struct LoadingTexts {
-  LPCTSTR strEntry;
-  LPCTSTR strExit;
-  LPCTSTR strFailure;
-};
-
-constexpr LoadingTexts kOpenFile{u"COrnXml::OpenFile(LPCTSTR strFilename = %s)",
-                                 u"COrnXml::OpenFile(LPCTSTR strFilename)",
-                                 u"COrnXml::OpenFile(LPCTSTR strFilename = %s) FAILED"};
-constexpr LoadingTexts kOpenFileWithOptions{
-    u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = %s, LPCTSTR strEncoding = %s, int iOptions = "
-    u"%d)",
-    u"BOOL COrnXml::OpenFile(...)",
-    u"COrnXml::OpenFile FAILED m_Document = NULL Invalid XML Document ?"};
-constexpr LoadingTexts kParseMemory{
-    u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = %s, int iSize = %d)",
-    u"BOOL COrnXml::ParseMemory(...)",
-    u"COrnXml::ParseMemory FAILED m_Document = NULL Invalid XML Document ?"};
-constexpr LoadingTexts kCreateXMLFile{
-    u"BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename = %s, DWORD dwFileAttributes = %d, LPCTSTR "
-    u"strRoot = %s)",
-    u"BOOL COrnXml::CreateXMLFile(...)", u"COrnXml::CreateXMLFile CreateXMLFile FAILED"};
 
 bool IsXmlBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -125,13 +102,15 @@ xmlDocPtr WithinExpansionBound(xmlDocPtr pDocument, int iOptions = 0) {
 
 }  // namespace
 
-std::string DeclaredEncoding(const std::string &text) {
+// The value of the pseudo-attribute strName of the text's XML declaration,
+// or "" when it has none.
+std::string DeclarationValue(const std::string &text, const char *strName) {
   if (text.compare(0, 5, "<?xml") != 0) return std::string();
   const size_t end = text.find("?>");
   if (end == std::string::npos) return std::string();
-  size_t at = std::string_view(text.data(), end).find("encoding", 5);  // within the declaration
+  size_t at = std::string_view(text.data(), end).find(strName, 5);  // within the declaration
   if (at == std::string::npos) return std::string();
-  at += 8;
+  at += std::strlen(strName);
   while (at < end && IsXmlBlank(text[at])) ++at;
   if (at >= end || text[at] != '=') return std::string();
   ++at;
@@ -140,6 +119,13 @@ std::string DeclaredEncoding(const std::string &text) {
   const size_t close = text.find(text[at], at + 1);
   if (close == std::string::npos || close > end) return std::string();
   return text.substr(at + 1, close - at - 1);
+}
+
+std::string DeclaredEncoding(const std::string &text) { return DeclarationValue(text, "encoding"); }
+
+int DeclaredStandalone(const std::string &text) {
+  const std::string value = DeclarationValue(text, "standalone");
+  return value == "yes" ? 1 : value == "no" ? 0 : -1;
 }
 
 bool IsKnownEncoding(const char *pName) {
@@ -163,76 +149,8 @@ xmlDocPtr ReadDocumentBuffer(const TCHAR *pBuffer, int iSize, int iOptions) {
                            : nullptr;
 }
 
-void COrnXml::HoldDocument(xmlDocPtr pDocument, LPCTSTR strName) {
-  if (m_Document != nullptr) xmlFreeDoc(m_Document);
-  m_Document = pDocument;
-  m_bOpen = pDocument != nullptr;
-  m_strDocumentName = pDocument != nullptr ? strName : nullptr;
-}
-
-BOOL COrnXml::ReadInPlace(const std::function<xmlDocPtr()> &read, LPCTSTR strName) {
-  Close();
-  HoldDocument(read(), strName);
-  return m_bOpen;
-}
-
-BOOL COrnXml::OpenFile(LPCTSTR strFilename) {
-  TraceScope trace(kOpenFile.strExit, kOpenFile.strEntry, strFilename);
-  if (strFilename != nullptr) {
-    if (m_bOpen) Close();
-    HoldDocument(ReadDocumentFile(Utf8Text(strFilename).Chars()), strFilename);
-  }
-  if (strFilename == nullptr || !m_bOpen) {
-    COrnLog::GetInstance()->AddError(kOpenFile.strFailure, strFilename);
-    return FALSE;
-  }
-  COrnLog::GetInstance()->AddInfo(u"COrnXml::OpenFile OK m_strDocumentName = %s ", strFilename);
-  return TRUE;
-}
-
-BOOL COrnXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
-  TraceScope trace(kOpenFileWithOptions.strExit, kOpenFileWithOptions.strEntry, strFilename,
-                   strEncoding, iOptions);
-  const bool bOpened = strFilename != nullptr &&
-                       ReadInPlace(
-                           [&] {
-                             const Utf8Text encoding(strEncoding);
-                             return ReadDocumentFile(Utf8Text(strFilename).Chars(),
-                                                     strEncoding != nullptr ? encoding.Chars()
-                                                                            : nullptr,
-                                                     iOptions);
-                           },
-                           strFilename);
-  if (!bOpened) {
-    COrnLog::GetInstance()->AddError(kOpenFileWithOptions.strFailure);
-    return FALSE;
-  }
-  COrnLog::GetInstance()->AddInfo(u"COrnXml::OpenFile OK m_strDocumentName = %s",
-                                  static_cast<LPCTSTR>(m_strDocumentName));
-  return TRUE;
-}
-
-BOOL COrnXml::ParseMemory(TCHAR *pBuffer, int iSize) {
-  COrnString strShown;  // the characters that are read, for the entry line only
-  if (pBuffer != nullptr && COrnLog::GetInstance()->IsListening())
-    strShown.Assign(pBuffer, CountedLength(pBuffer, iSize));
-  TraceScope trace(kParseMemory.strExit, kParseMemory.strEntry,
-                   pBuffer != nullptr ? static_cast<LPCTSTR>(strShown) : nullptr, iSize);
-  const bool bParsed =
-      pBuffer != nullptr &&
-      ReadInPlace(
-          [&] { return ReadDocumentBuffer(pBuffer, iSize, ProcessDefaultParseOptions()); },
-          u"");
-  if (!bParsed) {
-    COrnLog::GetInstance()->AddError(kParseMemory.strFailure);
-    return FALSE;
-  }
-  return TRUE;
-}
-
-// The file is written only once the template parsed; an existing file is
-// replaced by the save itself, never deleted beforehand.
-BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename, DWORD dwFileAttributes, LPCTSTR strRoot) {
+BOOL CreateThroughInterface(iCOrnXml &xml, LPCTSTR strFilename, DWORD dwFileAttributes,
+                            LPCTSTR strRoot) {
   TraceScope trace(kCreateXMLFile.strExit, kCreateXMLFile.strEntry, strFilename, dwFileAttributes,
                    strRoot);
   BOOL bResult = FALSE;
@@ -241,10 +159,10 @@ BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename, DWORD dwFileAttributes, LPCTSTR
     strDocument.Format(u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<%s>\n</%s>", strRoot,
                        strRoot);
     std::u16string buffer(static_cast<LPCTSTR>(strDocument), strDocument.GetLength() + 1);
-    if (ParseMemory(buffer.data(), static_cast<int>(strDocument.GetLength()))) {
-      bResult = SaveAs(strFilename);
+    if (xml.ParseMemory(buffer.data(), static_cast<int>(strDocument.GetLength()))) {
+      bResult = xml.SaveAs(strFilename);
       if (bResult) SetFileAttributesW(strFilename, dwFileAttributes);
-      Close();
+      xml.Close();
     }
   }
   if (!bResult) COrnLog::GetInstance()->AddError(kCreateXMLFile.strFailure);

@@ -11,6 +11,8 @@
 
 #include "OrnTypes.h"
 
+class iCOrnXml;
+
 // The tree of at most iSize characters of the wide text, read as ParseMemory
 // reads it (UTF-8 whatever the declaration names, the declared encoding kept
 // for saving) but with libxml2's parser options iOptions in place of the
@@ -21,6 +23,10 @@ xmlDocPtr ReadDocumentBuffer(const TCHAR *pBuffer, int iSize, int iOptions);
 
 // The encoding named by the text's XML declaration, or "" when it names none.
 std::string DeclaredEncoding(const std::string &text);
+
+// The standalone declaration of the text as libxml2 keeps it: 1 for "yes",
+// 0 for "no", -1 when the XML declaration names none.
+int DeclaredStandalone(const std::string &text);
 
 // True when libxml2 has a converter for the encoding pName, so that it can
 // read and write it.
@@ -36,3 +42,10 @@ xmlDocPtr ReadDocumentFile(const char *pFileName);
 // options; XML_PARSE_HUGE lifts the expansion bound. NULL as above, and for
 // an encoding libxml2 does not know.
 xmlDocPtr ReadDocumentFile(const char *pFileName, const char *pEncoding, int iOptions);
+
+// CreateXMLFile of any engine, through xml's own table: parses the template
+// of an empty root element strRoot, saves it as strFilename, gives the file
+// the attributes dwFileAttributes and closes the document again; traced as
+// CreateXMLFile. TRUE when the file was written.
+BOOL CreateThroughInterface(iCOrnXml &xml, LPCTSTR strFilename, DWORD dwFileAttributes,
+                            LPCTSTR strRoot);

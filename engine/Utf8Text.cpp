@@ -10,7 +10,6 @@
 #endif
 
 #include "OrnTextConversion.h"
-#include "OrnXml.h"
 #include "Utf8Text.h"
 
 Utf8Text::Utf8Text(LPCTSTR strText)
@@ -86,12 +85,4 @@ void XmlTextToString(const xmlChar *pText, COrnString &strText) {
     return;
   }
   strText = COrnString(Utf8ToWide(pBytes, cbLength));
-}
-
-char *COrnXml::ToAnsi(TCHAR *strText, char *pBuffer) {
-  return WideToUtf8Terminated(strText, pBuffer);
-}
-
-void COrnXml::xmlCharToString(const xmlChar *pText, COrnString &strText) {
-  XmlTextToString(pText, strText);
 }

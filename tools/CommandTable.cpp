@@ -37,7 +37,7 @@ void AddCreateOptions(CLI::App &command, CommandArguments &args) {
 }
 
 void AddValidateOptions(CLI::App &command, CommandArguments &args) {
-  command.add_option("--dtd", args.strDtd, "The DTD file (the document is read whole)");
+  command.add_option("--dtd", args.strDtd, "The DTD file (checked while streaming)");
   command.add_option("--xsd", args.strXsd, "The XML Schema file (checked while streaming)");
   command.add_option("--rng", args.strRng, "The RELAX NG schema file (checked while streaming)");
   command.add_flag("--valid", args.bValid, "The DTD the document names or holds (checked while streaming)");
@@ -57,6 +57,15 @@ EditOperation &Latest(CommandArguments &args, const char *option) {
   if (args.edits.empty())
     throw CommandFailure{EXIT_CANNOT_RUN, std::string(option) + " belongs to an operation given before it"};
   return args.edits.back();
+}
+
+// Gives the latest operation its value: the text of -v, or the XPath of -x
+// (bComputed).
+void GiveValue(CommandArguments &args, const char *option, const std::string &value, bool bComputed) {
+  EditOperation &operation = Latest(args, option);
+  operation.value = value;
+  operation.bHasValue = true;
+  operation.bComputed = bComputed;
 }
 
 void AddEditOptions(CLI::App &command, CommandArguments &args) {
@@ -105,10 +114,7 @@ void AddEditOptions(CLI::App &command, CommandArguments &args) {
           [&args](const std::string &text) {
             if (!xmlCheckUTF8(reinterpret_cast<const xmlChar *>(text.c_str())))
               throw CommandFailure{EXIT_CANNOT_RUN, "-v: not UTF-8"};
-            EditOperation &operation = Latest(args, "-v");
-            operation.value = text;
-            operation.bHasValue = true;
-            operation.bComputed = false;
+            GiveValue(args, "-v", text, false);
           },
           "The text of the operation before it (stored as it is), or the new name of -r")
       ->type_name("TEXT")
@@ -117,10 +123,7 @@ void AddEditOptions(CLI::App &command, CommandArguments &args) {
       .add_option_function<std::string>(
           "-x,--expr",
           [&args](const std::string &xpath) {
-            EditOperation &operation = Latest(args, "-x");
-            operation.value = xpath;
-            operation.bHasValue = true;
-            operation.bComputed = true;
+            GiveValue(args, "-x", xpath, true);
           },
           "An XPath whose string value, with each node as context, is the text of -u")
       ->type_name("XPATH")

@@ -114,11 +114,26 @@ std::string ExitStatusFooter() {
   return footer;
 }
 
+// CLI11 from 2.6 reflows descriptions and footers into paragraphs; the exit
+// table is laid out by hand, so the switches that keep it are turned on
+// where the formatter has them.
+template <typename F>
+auto KeepHandLayout(F &formatter, int)
+    -> decltype(formatter.enable_footer_formatting(false), void()) {
+  formatter.enable_footer_formatting(false);
+  formatter.enable_description_formatting(false);
+}
+template <typename F>
+void KeepHandLayout(F &, long) {}
+
 int Main(int argc, char **argv) {
   CLI::App app{"Read, change, list, validate and stream XML documents.\n"
                "Without --index a PATH is a slash path from the root (case ignored; a path\n"
                "without \"/\" is the root); with --index N it is an XPath location path.",
                "ornxml"};
+  const auto formatter = std::make_shared<CLI::Formatter>();
+  KeepHandLayout(*formatter, 0);
+  app.formatter(formatter);
   app.footer(ExitStatusFooter());
   app.set_version_flag("--version", "ornxml " ORNXML_VERSION_STRING);
   app.require_subcommand(1, 1);
@@ -129,7 +144,8 @@ int Main(int argc, char **argv) {
   app.add_flag("--huge", args.bHuge,
                "Read documents with libxml2's huge-document option: no limit on depth, text "
                "size or entity expansion");
-  app.add_flag("-q,--quiet", bQuiet, "Print no error messages; the exit status tells");
+  const CLI::Option *quiet =
+      app.add_flag("-q,--quiet", bQuiet, "Print no error messages; the exit status tells");
   app.fallthrough();
 
   std::map<CLI::App *, const Command *> byApp;
@@ -145,6 +161,8 @@ int Main(int argc, char **argv) {
     } catch (const CLI::Success &success) {
       return app.exit(success);  // --help, --version
     } catch (const CLI::ParseError &error) {
+      // Newer CLI11 sets the flag's variable only once parsing succeeded.
+      bQuiet = bQuiet || quiet->count() > 0;
       throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
     }
     InstallToolLog(bTrace);

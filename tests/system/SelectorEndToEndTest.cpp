@@ -53,9 +53,39 @@ TEST(SelectorEndToEnd, EachCallGivesANewObject) {
   if (pSecond != nullptr) pSecond->Release();
 }
 
-TEST(SelectorEndToEnd, NoModuleShipsForTypeZero) {
+#ifdef ORNXML_HAVE_PUGIXML_ENGINE
+// Type 0 is answered by the pugixml module beside the selector: its objects
+// trace the factory's line, and what one saves the other engine reads.
+TEST(SelectorEndToEnd, TypeZeroHandsOutPugixmlDocuments) {
+  TempDir dir;
+  LogCapture log;
+  iCOrnXml *pXml = GetOrnXmlInterface(XML_TYPE_MSXML);
+  ASSERT_NE(pXml, nullptr);
+  EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{Info(u"iCOrnXml *GetOrnXmlInterface(void)")}));
+  TCHAR text[] = u"<Config><Item>42</Item></Config>";
+  EXPECT_TRUE(pXml->ParseMemory(text, static_cast<int>(std::char_traits<TCHAR>::length(text))));
+  EXPECT_TRUE(pXml->SaveAs(dir.WideFile("saved.xml").c_str()));
+  pXml->Release();
+
+  iCOrnXml *pReader = GetOrnXmlInterface(XML_TYPE_LIBXML);
+  ASSERT_NE(pReader, nullptr);
+  COrnString strText;
+  EXPECT_TRUE(pReader->OpenFile(dir.WideFile("saved.xml").c_str()));
+  EXPECT_TRUE(pReader->GetElementText(u"Config/Item", strText));
+  EXPECT_EQ(strText, COrnString(u"42"));
+  pReader->Release();
+
+  const std::filesystem::path besideSelector =
+      std::filesystem::path(ORNXML_OrnCoreXml).parent_path() / "libOrnMsXml.so";
+  void *hModule = dlopen(besideSelector.c_str(), RTLD_NOW | RTLD_NOLOAD);
+  EXPECT_NE(hModule, nullptr);
+  if (hModule != nullptr) dlclose(hModule);
+}
+#else
+TEST(SelectorEndToEnd, NoModuleShipsForTypeZeroWithoutPugixml) {
   EXPECT_EQ(GetOrnXmlInterface(XML_TYPE_MSXML), nullptr);
 }
+#endif
 
 std::string FileNameOfSymbol(const char *pSymbol) {
   Dl_info info{};

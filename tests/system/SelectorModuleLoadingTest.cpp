@@ -35,10 +35,21 @@ TEST(SelectorModuleLoading, NoNameLoadsNothing) {
   EXPECT_EQ(LoadLibraryW(u"OrnNoSuchModule.dll"), nullptr);
 }
 
+// The file name of the libxml2 this program runs with: its soname differs
+// between releases (libxml2.so.2, libxml2.so.16).
+std::u16string LoadedLibxml2FileName() {
+  Dl_info info{};
+  const void *pEntry = dlsym(RTLD_DEFAULT, "xmlReadMemory");
+  if (pEntry == nullptr || dladdr(pEntry, &info) == 0 || info.dli_fname == nullptr) return u"";
+  return Wide(std::filesystem::path(info.dli_fname).filename().string());
+}
+
 TEST(SelectorModuleLoading, NameWithoutFolderFallsBackToLoaderSearch) {
-  HMODULE hModule = LoadLibraryW(u"libxml2.so.2");
+  const std::u16string strName = LoadedLibxml2FileName();
+  ASSERT_EQ(strName.rfind(u"libxml2.so.", 0), 0u);
+  HMODULE hModule = LoadLibraryW(strName.c_str());
   ASSERT_NE(hModule, nullptr);
-  EXPECT_EQ(LoadLibraryW(u"libxml2.so.2"), hModule);
+  EXPECT_EQ(LoadLibraryW(strName.c_str()), hModule);
   EXPECT_NE(GetProcAddress(hModule, "xmlReadMemory"), nullptr);
 }
 

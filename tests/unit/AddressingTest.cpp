@@ -8,8 +8,12 @@
 
 #include "LogCapture.h"
 #include "TreeFixture.h"
+#include "EngineProbe.h"
 
 namespace {
+
+class AddressingNamesOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(AddressingNamesOnEachEngine);
 
 const char *const kDocuments[] = {"addressing_indented.xml", "addressing_compact.xml"};
 
@@ -333,35 +337,35 @@ const ScriptNames kScriptNames[] = {
 
 // Every indexed operation reaches its element whatever letter the names of the
 // path begin with; a literal holding "/" before such a letter is left as it is.
-TEST(AddressingNames, IndexedOperationsReachElementsWithNonAsciiNames) {
+TEST_P(AddressingNamesOnEachEngine, IndexedOperationsReachElementsWithNonAsciiNames) {
   for (const ScriptNames &names : kScriptNames) {
     const std::u16string root = names.root;
     const std::u16string child = names.child;
     SCOPED_TRACE(Narrow(names.root) + "/" + Narrow(names.child));
-    DocumentProbe xml;
+    EngineProbe xml(GetParam());
     ASSERT_TRUE(xml.Parse(u"<" + root + u"><" + child + u" k=\"/" + root + u"\">one</" + child +
                           u"><" + child + u" k=\"2\">two</" + child + u"></" + root + u">"));
     const std::u16string path = root + u"/" + child;
     COrnString strText;
-    EXPECT_TRUE(xml.GetElementText(path.c_str(), strText, 2u));
+    EXPECT_TRUE(xml->GetElementText(path.c_str(), strText, 2u));
     EXPECT_EQ(strText, COrnString(u"two"));
-    EXPECT_TRUE(xml.GetElementText((u"/" + path + u"[XPATH_INDEX]").c_str(), strText, 1u));
+    EXPECT_TRUE(xml->GetElementText((u"/" + path + u"[XPATH_INDEX]").c_str(), strText, 1u));
     EXPECT_EQ(strText, COrnString(u"one"));
-    EXPECT_TRUE(xml.GetElementText((path + u"[@k='/" + root + u"']").c_str(), strText, 1u));
+    EXPECT_TRUE(xml->GetElementText((path + u"[@k='/" + root + u"']").c_str(), strText, 1u));
     EXPECT_EQ(strText, COrnString(u"one"));
-    EXPECT_TRUE(xml.SetElementText(path.c_str(), u"zwei", 2u));
-    EXPECT_TRUE(xml.GetElementText(path.c_str(), strText, 2u));
+    EXPECT_TRUE(xml->SetElementText(path.c_str(), u"zwei", 2u));
+    EXPECT_TRUE(xml->GetElementText(path.c_str(), strText, 2u));
     EXPECT_EQ(strText, COrnString(u"zwei"));
     COrnString strValue;
-    EXPECT_TRUE(xml.ReadAttribut(path.c_str(), u"k", strValue, 2u));
+    EXPECT_TRUE(xml->ReadAttribut(path.c_str(), u"k", strValue, 2u));
     EXPECT_EQ(strValue, COrnString(u"2"));
     ElementList list;
-    EXPECT_TRUE(xml.ReadElementList(root.c_str(), list, 1u));
+    EXPECT_TRUE(xml->ReadElementList(root.c_str(), list, 1u));
     EXPECT_EQ(list.Size(), 2u);
-    xml.ReleaseList(list);
-    EXPECT_TRUE(xml.AddElement(root.c_str(), child.c_str(), 1u));
-    EXPECT_TRUE(xml.DeleteElement(path.c_str(), 3u));
-    EXPECT_FALSE(xml.GetElementText(path.c_str(), strText, 3u));
+    xml->ReleaseList(list);
+    EXPECT_TRUE(xml->AddElement(root.c_str(), child.c_str(), 1u));
+    EXPECT_TRUE(xml->DeleteElement(path.c_str(), 3u));
+    EXPECT_FALSE(xml->GetElementText(path.c_str(), strText, 3u));
   }
 }
 

@@ -10,8 +10,14 @@
 #include "LogCapture.h"
 #include "QuietLibxmlErrors.h"
 #include "TreeFixture.h"
+#include "EngineProbe.h"
 
 namespace {
+
+class AttributeNamesOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(AttributeNamesOnEachEngine);
+class ClassicAttributeNamesOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(ClassicAttributeNamesOnEachEngine);
 
 using Attributes = std::vector<std::pair<std::u16string, std::u16string>>;
 
@@ -236,12 +242,12 @@ TEST(AttributeNames, EveryOperationDesignatesTheSameAttribute) {
   }
 }
 
-TEST(AttributeNames, NamesThatDesignateNoAttributeReadNothing) {
-  DocumentProbe xml;
+TEST_P(AttributeNamesOnEachEngine, NamesThatDesignateNoAttributeReadNothing) {
+  EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.Parse(kPrefixedDocument));
   for (const char16_t *name : {u"q:x", u"xmlns:p", u"p:lang", u"xml:x", u"same"}) {
     COrnString strValue(u"kept");
-    EXPECT_FALSE(xml.ReadAttribut(u"a", name, strValue)) << Narrow(name);
+    EXPECT_FALSE(xml->ReadAttribut(u"a", name, strValue)) << Narrow(name);
     EXPECT_EQ(strValue, COrnString(u"kept"));
   }
 }
@@ -274,16 +280,16 @@ TEST(AttributeNames, AnUndeclaredPrefixIsRefusedAndADeclaredOneBinds) {
 // libxml2 reads a document with an undeclared prefix despite its namespace
 // error and keeps such an attribute under its whole name: it is read and
 // deleted by that name, but not set, which would write the prefix anew.
-TEST(AttributeNames, AnAttributeReadWithAnUndeclaredPrefixGoesByItsWholeName) {
+TEST_P(AttributeNamesOnEachEngine, AnAttributeReadWithAnUndeclaredPrefixGoesByItsWholeName) {
   const QuietLibxmlErrors quiet;
-  DocumentProbe xml;
+  EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.Parse(u"<a q:x=\"1\"/>"));
   COrnString strValue;
-  EXPECT_TRUE(xml.ReadAttribut(u"a", u"q:x", strValue));
+  EXPECT_TRUE(xml->ReadAttribut(u"a", u"q:x", strValue));
   EXPECT_EQ(strValue, COrnString(u"1"));
-  EXPECT_FALSE(xml.SetAttributeValue(u"a", u"q:x", u"2"));
-  EXPECT_TRUE(xml.DeleteAttribute(u"a", u"q:x"));
-  EXPECT_EQ(AttributesAt(xml, u"a"), Attributes{});
+  EXPECT_FALSE(xml->SetAttributeValue(u"a", u"q:x", u"2"));
+  EXPECT_TRUE(xml->DeleteAttribute(u"a", u"q:x"));
+  EXPECT_EQ(AttributesAt(*xml, u"a"), Attributes{});
 }
 
 // Existing callers name attributes by their local names: reads find a
@@ -292,8 +298,8 @@ TEST(AttributeNames, AnAttributeReadWithAnUndeclaredPrefixGoesByItsWholeName) {
 constexpr const char16_t *kClassicDocument =
     u"<a xmlns:p=\"urn:p\" p:x=\"1\" y=\"2\" xml:lang=\"en\"/>";
 
-TEST(ClassicAttributeNames, ReadsFindAttributesByTheirLocalNames) {
-  DocumentProbe xml;
+TEST_P(ClassicAttributeNamesOnEachEngine, ReadsFindAttributesByTheirLocalNames) {
+  EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.Parse(kClassicDocument));
   const std::pair<const char16_t *, const char16_t *> cases[] = {
       {u"x", u"1"},         {u"X", u"1"},  {u"p:x", u"1"},       {u"lang", u"en"},
@@ -301,29 +307,29 @@ TEST(ClassicAttributeNames, ReadsFindAttributesByTheirLocalNames) {
       {u"p:y", nullptr}};
   for (const auto &[name, expected] : cases) {
     COrnString strValue(u"kept");
-    EXPECT_EQ(xml.ReadAttribut(u"a", name, strValue), expected != nullptr ? TRUE : FALSE)
+    EXPECT_EQ(xml->ReadAttribut(u"a", name, strValue), expected != nullptr ? TRUE : FALSE)
         << Narrow(name);
     EXPECT_EQ(strValue, COrnString(expected != nullptr ? expected : u"kept")) << Narrow(name);
     strValue = u"kept";
-    EXPECT_EQ(xml.ReadAttribut(u"/a", name, strValue, 1u), expected != nullptr ? TRUE : FALSE)
+    EXPECT_EQ(xml->ReadAttribut(u"/a", name, strValue, 1u), expected != nullptr ? TRUE : FALSE)
         << Narrow(name);
     EXPECT_EQ(strValue, COrnString(expected != nullptr ? expected : u"kept")) << Narrow(name);
   }
 }
 
-TEST(ClassicAttributeNames, ListsReportLocalNames) {
-  DocumentProbe xml;
+TEST_P(ClassicAttributeNamesOnEachEngine, ListsReportLocalNames) {
+  EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.Parse(u"<r>" + std::u16string(kClassicDocument) + u"</r>"));
   const Attributes expected{{u"x", u"1"}, {u"y", u"2"}, {u"lang", u"en"}};
-  EXPECT_EQ(AttributesAt(xml, u"r/a"), expected);
+  EXPECT_EQ(AttributesAt(*xml, u"r/a"), expected);
   ElementList list;
-  ASSERT_TRUE(xml.ReadElementList(u"r", list));
+  ASSERT_TRUE(xml->ReadElementList(u"r", list));
   ASSERT_EQ(list.Size(), 1u);
   Attributes listed;
   for (unsigned int i = 0; i < list[0].Attributes.Size(); ++i)
     listed.emplace_back(static_cast<LPCTSTR>(list[0].Attributes[i].strName),
                         static_cast<LPCTSTR>(list[0].Attributes[i].strValue));
-  xml.ReleaseList(list);
+  xml->ReleaseList(list);
   EXPECT_EQ(listed, expected);
 }
 

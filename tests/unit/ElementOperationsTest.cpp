@@ -11,8 +11,22 @@
 #include "ListNames.h"
 #include "LogCapture.h"
 #include "TreeFixture.h"
+#include "EngineProbe.h"
 
 namespace {
+
+class AddElement : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(AddElement);
+class DeleteElementOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(DeleteElementOnEachEngine);
+class ElementNamesOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(ElementNamesOnEachEngine);
+class GetElementText : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(GetElementText);
+class RenameElement : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(RenameElement);
+class SetElementTextOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(SetElementTextOnEachEngine);
 
 std::u16string TextAt(iCOrnXml &xml, LPCTSTR strPath) {
   COrnString strText(u"(not read)");
@@ -42,18 +56,18 @@ const TextCase kTextCases[] = {
     {u"", u""},
 };
 
-TEST(SetElementText, KeepsEveryTextInMemoryAndInTheSavedFile) {
+TEST_P(SetElementTextOnEachEngine, KeepsEveryTextInMemoryAndInTheSavedFile) {
   TempDir dir;
   const std::u16string file = CopyFixture(dir, "entities.xml");
   for (const TextCase &c : kTextCases) {
     SCOPED_TRACE(Narrow(c.set));
-    COrnXml xml;
-    ASSERT_TRUE(xml.OpenFile(file.c_str()));
-    EXPECT_TRUE(xml.SetElementText(u"doc/name", c.set, TRUE));
-    EXPECT_EQ(TextAt(xml, u"doc/name"), c.readBack);
-    COrnXml fresh;
-    ASSERT_TRUE(fresh.OpenFile(file.c_str()));
-    EXPECT_EQ(TextAt(fresh, u"doc/name"), c.readBack);
+    EngineProbe xml(GetParam());
+    ASSERT_TRUE(xml->OpenFile(file.c_str()));
+    EXPECT_TRUE(xml->SetElementText(u"doc/name", c.set, TRUE));
+    EXPECT_EQ(TextAt(*xml, u"doc/name"), c.readBack);
+    EngineProbe fresh(GetParam());
+    ASSERT_TRUE(fresh->OpenFile(file.c_str()));
+    EXPECT_EQ(TextAt(*fresh, u"doc/name"), c.readBack);
   }
 }
 
@@ -103,27 +117,27 @@ TEST(SetElementTextDeathTest, RefusesATextTooLongToConvert) {
   EXPECT_EXIT(SetHugeTextInChild(), ::testing::ExitedWithCode(0), "");
 }
 
-TEST(SetElementText, ReplacesChildElementsAndEmptyTextEmptiesTheElement) {
-  COrnXml xml;
-  ASSERT_TRUE(xml.OpenFile(Wide(FixturePath("addressing_indented.xml")).c_str()));
-  EXPECT_TRUE(xml.SetElementText(u"Config/Group", u"flat"));
-  EXPECT_EQ(TextAt(xml, u"Config/Group"), u"flat");
-  EXPECT_TRUE(ChildNames(xml, u"Config/Group").empty());
-  EXPECT_TRUE(xml.SetElementText(u"/Config/Item", u"", 2u));
+TEST_P(SetElementTextOnEachEngine, ReplacesChildElementsAndEmptyTextEmptiesTheElement) {
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml->OpenFile(Wide(FixturePath("addressing_indented.xml")).c_str()));
+  EXPECT_TRUE(xml->SetElementText(u"Config/Group", u"flat"));
+  EXPECT_EQ(TextAt(*xml, u"Config/Group"), u"flat");
+  EXPECT_TRUE(ChildNames(*xml, u"Config/Group").empty());
+  EXPECT_TRUE(xml->SetElementText(u"/Config/Item", u"", 2u));
   COrnString strText(u"x");
-  EXPECT_TRUE(xml.GetElementText(u"Config/Item", strText, 2u));
+  EXPECT_TRUE(xml->GetElementText(u"Config/Item", strText, 2u));
   EXPECT_EQ(strText, COrnString(u""));
-  EXPECT_EQ(TextAt(xml, u"Config/Item"), u"one");
+  EXPECT_EQ(TextAt(*xml, u"Config/Item"), u"one");
 }
 
-TEST(GetElementText, JoinsTheTextOfAllDescendants) {
-  COrnXml xml;
-  ASSERT_TRUE(xml.OpenFile(Wide(FixturePath("addressing_compact.xml")).c_str()));
-  EXPECT_EQ(TextAt(xml, u"anything"), u"onetwothreefour");
-  EXPECT_EQ(TextAt(xml, u"Config/Group"), u"threefour");
+TEST_P(GetElementText, JoinsTheTextOfAllDescendants) {
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml->OpenFile(Wide(FixturePath("addressing_compact.xml")).c_str()));
+  EXPECT_EQ(TextAt(*xml, u"anything"), u"onetwothreefour");
+  EXPECT_EQ(TextAt(*xml, u"Config/Group"), u"threefour");
   LogCapture log;
   COrnString strText;
-  EXPECT_TRUE(xml.GetElementText(u"Config/Group/Item", strText, 2u));
+  EXPECT_TRUE(xml->GetElementText(u"Config/Group/Item", strText, 2u));
   EXPECT_EQ(strText, COrnString(u"four"));
   EXPECT_EQ(log.Entries(),
             (std::vector<LogEntry>{
@@ -132,29 +146,29 @@ TEST(GetElementText, JoinsTheTextOfAllDescendants) {
                 Exit(u"BOOL COrnXml::GetElementText(...)")}));
 }
 
-TEST(AddElement, AppendsEmptyElementsLastAndTheIndexedFormsReachTheNewer) {
-  COrnXml xml;
-  ASSERT_TRUE(xml.OpenFile(Wide(FixturePath("addressing_indented.xml")).c_str()));
-  EXPECT_TRUE(xml.AddElement(u"Config", u"New"));
-  EXPECT_TRUE(xml.AddElement(u"/Config", u"New", 1u));
-  EXPECT_EQ(ChildNames(xml, u"Config"),
+TEST_P(AddElement, AppendsEmptyElementsLastAndTheIndexedFormsReachTheNewer) {
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml->OpenFile(Wide(FixturePath("addressing_indented.xml")).c_str()));
+  EXPECT_TRUE(xml->AddElement(u"Config", u"New"));
+  EXPECT_TRUE(xml->AddElement(u"/Config", u"New", 1u));
+  EXPECT_EQ(ChildNames(*xml, u"Config"),
             (std::vector<std::u16string>{u"Item", u"Item", u"Group", u"New", u"New"}));
-  EXPECT_TRUE(xml.SetElementText(u"Config/New[XPATH_INDEX]", u"second", 2u));
-  EXPECT_EQ(TextAt(xml, u"Config/New"), u"");
+  EXPECT_TRUE(xml->SetElementText(u"Config/New[XPATH_INDEX]", u"second", 2u));
+  EXPECT_EQ(TextAt(*xml, u"Config/New"), u"");
   COrnString strText;
-  EXPECT_TRUE(xml.GetElementText(u"Config/New", strText, 2u));
+  EXPECT_TRUE(xml->GetElementText(u"Config/New", strText, 2u));
   EXPECT_EQ(strText, COrnString(u"second"));
 }
 
-TEST(DeleteElement, IndexedFormRemovesTheSecondOfTwoSiblings) {
-  COrnXml xml;
-  ASSERT_TRUE(xml.OpenFile(Wide(FixturePath("addressing_indented.xml")).c_str()));
-  EXPECT_TRUE(xml.DeleteElement(u"Config/Item", 2u));
-  EXPECT_EQ(ChildNames(xml, u"Config"), (std::vector<std::u16string>{u"Item", u"Group"}));
-  EXPECT_EQ(TextAt(xml, u"Config/Item"), u"one");
-  EXPECT_FALSE(xml.DeleteElement(u"Config/Item", 0u));
-  EXPECT_TRUE(xml.DeleteElement(u"config/group"));
-  EXPECT_EQ(ChildNames(xml, u"Config"), (std::vector<std::u16string>{u"Item"}));
+TEST_P(DeleteElementOnEachEngine, IndexedFormRemovesTheSecondOfTwoSiblings) {
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml->OpenFile(Wide(FixturePath("addressing_indented.xml")).c_str()));
+  EXPECT_TRUE(xml->DeleteElement(u"Config/Item", 2u));
+  EXPECT_EQ(ChildNames(*xml, u"Config"), (std::vector<std::u16string>{u"Item", u"Group"}));
+  EXPECT_EQ(TextAt(*xml, u"Config/Item"), u"one");
+  EXPECT_FALSE(xml->DeleteElement(u"Config/Item", 0u));
+  EXPECT_TRUE(xml->DeleteElement(u"config/group"));
+  EXPECT_EQ(ChildNames(*xml, u"Config"), (std::vector<std::u16string>{u"Item"}));
 }
 
 TEST(DeleteElement, RootRemovesTheWholeTree) {
@@ -176,53 +190,53 @@ TEST(DeleteElement, RootRemovesTheWholeTree) {
                 Exit(u"BOOL COrnXml::AddElement(...)")}));
 }
 
-TEST(RenameElement, ChangesOnlyTheNameAndAPrefixedElementKeepsItsPrefix) {
-  DocumentProbe xml;
+TEST_P(RenameElement, ChangesOnlyTheNameAndAPrefixedElementKeepsItsPrefix) {
+  EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.Parse(u"<r xmlns:p=\"urn:p\"><p:a k=\"v\"><b/></p:a><c/></r>"));
-  EXPECT_TRUE(xml.RenameElement(u"r/a", u"z"));
-  EXPECT_FALSE(xml.RenameElement(u"r/c", u"q:d"));  // q is not declared
-  EXPECT_NE(xml.Dump().find("<p:z k=\"v\"><b/></p:z><c/>"), std::string::npos) << xml.Dump();
-  const std::string before = xml.Dump();
-  EXPECT_FALSE(xml.RenameElement(u"r/z", u"q:y"));  // would be p:q:y
-  EXPECT_EQ(xml.Dump(), before);
-  EXPECT_TRUE(xml.RenameElement(u"any text without a slash", u"root"));  // the root element
-  EXPECT_NE(xml.Dump().find("<root xmlns:p=\"urn:p\"><p:z"), std::string::npos) << xml.Dump();
+  EXPECT_TRUE(xml->RenameElement(u"r/a", u"z"));
+  EXPECT_FALSE(xml->RenameElement(u"r/c", u"q:d"));  // q is not declared
+  EXPECT_NE(xml.Saved().find("<p:z k=\"v\"><b/></p:z><c/>"), std::string::npos) << xml.Saved();
+  const std::string before = xml.Saved();
+  EXPECT_FALSE(xml->RenameElement(u"r/z", u"q:y"));  // would be p:q:y
+  EXPECT_EQ(xml.Saved(), before);
+  EXPECT_TRUE(xml->RenameElement(u"any text without a slash", u"root"));  // the root element
+  EXPECT_NE(xml.Saved().find("<root xmlns:p=\"urn:p\"><p:z"), std::string::npos) << xml.Saved();
 }
 
 // A declared prefix binds the element to its namespace, so that it reads the
 // same (by its local name) before saving and after reading the file again.
-TEST(ElementNames, ADeclaredPrefixBindsTheNamespace) {
-  DocumentProbe xml;
+TEST_P(ElementNamesOnEachEngine, ADeclaredPrefixBindsTheNamespace) {
+  EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.Parse(u"<r xmlns:p=\"urn:p\"><a/></r>"));
-  EXPECT_TRUE(xml.AddElement(u"r", u"p:added"));
-  EXPECT_TRUE(xml.RenameElement(u"r/a", u"p:renamed"));
+  EXPECT_TRUE(xml->AddElement(u"r", u"p:added"));
+  EXPECT_TRUE(xml->RenameElement(u"r/a", u"p:renamed"));
   ElementList children;
-  ASSERT_TRUE(xml.ReadElementList(u"r", children));
+  ASSERT_TRUE(xml->ReadElementList(u"r", children));
   ASSERT_EQ(children.Size(), 2u);
   EXPECT_EQ(std::u16string(children[0].strName), u"renamed");
   EXPECT_EQ(std::u16string(children[1].strName), u"added");
-  xml.ReleaseList(children);
-  EXPECT_NE(xml.Dump().find("<p:renamed/><p:added/>"), std::string::npos) << xml.Dump();
+  xml->ReleaseList(children);
+  EXPECT_NE(xml.Saved().find("<p:renamed/><p:added/>"), std::string::npos) << xml.Saved();
 }
 
 // Names must be XML names, optionally with one prefix: anything else would
 // make the saved file unreadable.
-TEST(ElementNames, MalformedNamesAreRefusedAndChangeNothing) {
+TEST_P(ElementNamesOnEachEngine, MalformedNamesAreRefusedAndChangeNothing) {
   const char16_t *const kRefused[] = {u"",    u"1a",  u"a b",  u"a:b:c", u":a",
                                       u"a:",  u"<x>", u"a&b",  u"-a",    u"a\x01",
                                       u".a",  u"a/b", u"a\"b", u"\xD800"};
-  DocumentProbe xml;
+  EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
-  const std::string before = xml.Dump();
+  const std::string before = xml.Saved();
   for (const char16_t *name : kRefused) {
-    EXPECT_FALSE(xml.AddElement(u"Config", name)) << Narrow(name);
-    EXPECT_FALSE(xml.AddElement(u"Config", name, 1u)) << Narrow(name);
-    EXPECT_FALSE(xml.RenameElement(u"Config/Item", name)) << Narrow(name);
-    EXPECT_FALSE(xml.RenameElement(u"Config/Item", name, 1u)) << Narrow(name);
-    EXPECT_EQ(xml.Dump(), before) << Narrow(name);
+    EXPECT_FALSE(xml->AddElement(u"Config", name)) << Narrow(name);
+    EXPECT_FALSE(xml->AddElement(u"Config", name, 1u)) << Narrow(name);
+    EXPECT_FALSE(xml->RenameElement(u"Config/Item", name)) << Narrow(name);
+    EXPECT_FALSE(xml->RenameElement(u"Config/Item", name, 1u)) << Narrow(name);
+    EXPECT_EQ(xml.Saved(), before) << Narrow(name);
   }
   const char16_t *const kAccepted[] = {u"_x", u"a-b.c9", u"Ελληνικά", u"項目", u"𐌰x"};
-  for (const char16_t *name : kAccepted) EXPECT_TRUE(xml.AddElement(u"Config", name)) << Narrow(name);
+  for (const char16_t *name : kAccepted) EXPECT_TRUE(xml->AddElement(u"Config", name)) << Narrow(name);
 }
 
 // A prefix must be declared where the element stands, on it or above it;

@@ -10,8 +10,16 @@
 
 #include "LogCapture.h"
 #include "TreeFixture.h"
+#include "EngineProbe.h"
 
 namespace {
+
+class ReadAttributeList : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(ReadAttributeList);
+class ReadElementListOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(ReadElementListOnEachEngine);
+class ReleaseList : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(ReleaseList);
 
 std::vector<std::u16string> Names(const ElementList &list) {
   std::vector<std::u16string> names;
@@ -22,7 +30,7 @@ std::vector<std::u16string> Names(const ElementList &list) {
 
 // Every child element is listed, the first child node included, whatever
 // stands between the elements.
-TEST(ReadElementList, ListsEveryChildElement) {
+TEST_P(ReadElementListOnEachEngine, ListsEveryChildElement) {
   const std::vector<std::pair<const char16_t *, std::vector<std::u16string>>> cases = {
       {u"<a><b/><c/></a>", {u"b", u"c"}},
       {u"<a>\n  <b/>\n  <c/>\n</a>", {u"b", u"c"}},
@@ -33,37 +41,37 @@ TEST(ReadElementList, ListsEveryChildElement) {
       {u"<a>only text</a>", {}},
   };
   for (const auto &[document, expected] : cases) {
-    DocumentProbe xml;
+    EngineProbe xml(GetParam());
     ASSERT_TRUE(xml.Parse(document));
     ElementList list;
-    EXPECT_TRUE(xml.ReadElementList(u"a", list)) << Narrow(document);
+    EXPECT_TRUE(xml->ReadElementList(u"a", list)) << Narrow(document);
     EXPECT_EQ(Names(list), expected) << Narrow(document);
-    xml.ReleaseList(list);
+    xml->ReleaseList(list);
   }
 }
 
-TEST(ReadElementList, IndentedAndCompactDocumentsGiveTheSameList) {
+TEST_P(ReadElementListOnEachEngine, IndentedAndCompactDocumentsGiveTheSameList) {
   for (const char *fixture : {"addressing_indented.xml", "addressing_compact.xml"}) {
-    DocumentProbe xml;
+    EngineProbe xml(GetParam());
     ASSERT_TRUE(xml.OpenFixture(fixture));
     ElementList list;
-    EXPECT_TRUE(xml.ReadElementList(u"Config", list));
+    EXPECT_TRUE(xml->ReadElementList(u"Config", list));
     EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"Item", u"Item", u"Group"})) << fixture;
     ASSERT_EQ(list.Size(), 3u);
     ASSERT_EQ(list[2].Attributes.Size(), 1u);
     EXPECT_EQ(list[2].Attributes[0].strName, COrnString(u"id"));
     EXPECT_EQ(list[2].Attributes[0].strValue, COrnString(u"g"));
-    EXPECT_TRUE(xml.ReadElementList(u"Config/Group[XPATH_INDEX]", list, 1u));
+    EXPECT_TRUE(xml->ReadElementList(u"Config/Group[XPATH_INDEX]", list, 1u));
     EXPECT_EQ(Names(list), (std::vector<std::u16string>{u"Item", u"Item"})) << fixture;
-    xml.ReleaseList(list);
+    xml->ReleaseList(list);
   }
 }
 
-TEST(ReadElementList, RecordsHoldTheAttributesInDocumentOrder) {
-  DocumentProbe xml;
+TEST_P(ReadElementListOnEachEngine, RecordsHoldTheAttributesInDocumentOrder) {
+  EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.Parse(u"<a><b x=\"1\" y=\"2\"/><ζ ключ=\"値 &amp; 𝄞\"/></a>"));
   ElementList list;
-  ASSERT_TRUE(xml.ReadElementList(u"a", list));
+  ASSERT_TRUE(xml->ReadElementList(u"a", list));
   ASSERT_EQ(list.Size(), 2u);
   const AttributeList &b = list[0].Attributes;
   ASSERT_EQ(b.Size(), 2u);
@@ -75,20 +83,20 @@ TEST(ReadElementList, RecordsHoldTheAttributesInDocumentOrder) {
   ASSERT_EQ(list[1].Attributes.Size(), 1u);
   EXPECT_EQ(list[1].Attributes[0].strName, COrnString(u"ключ"));
   EXPECT_EQ(list[1].Attributes[0].strValue, COrnString(u"値 & 𝄞"));
-  xml.ReleaseList(list);
+  xml->ReleaseList(list);
 }
 
 // Siblings repeat attribute names, the same local name in several
 // namespaces, and more distinct names than a list remembers: every record
 // still carries its own attribute's local name and value.
-TEST(ReadElementList, RepeatedAttributeNamesAreEachRecordsOwn) {
-  DocumentProbe xml;
+TEST_P(ReadElementListOnEachEngine, RepeatedAttributeNamesAreEachRecordsOwn) {
+  EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.Parse(
       u"<a xmlns:p=\"urn:p\" xmlns:q=\"urn:q\"><b x=\"1\" p:x=\"2\" q:x=\"3\"/>"
       u"<c q:x=\"4\" x=\"5\" p:x=\"6\"/><d n1=\"\" n2=\"\" n3=\"\" n4=\"\" n5=\"\" n6=\"\" "
       u"n7=\"\" n8=\"\" n9=\"\" n10=\"\"/><e n10=\"\" p:x=\"7\" n1=\"\" x=\"8\"/></a>"));
   ElementList list;
-  ASSERT_TRUE(xml.ReadElementList(u"a", list));
+  ASSERT_TRUE(xml->ReadElementList(u"a", list));
   const std::vector<std::vector<std::u16string>> expected = {
       {u"x", u"x", u"x"},
       {u"x", u"x", u"x"},
@@ -103,21 +111,21 @@ TEST(ReadElementList, RepeatedAttributeNamesAreEachRecordsOwn) {
   }
   EXPECT_EQ(list[1].Attributes[2].strValue, COrnString(u"6"));
   EXPECT_EQ(list[3].Attributes[3].strValue, COrnString(u"8"));
-  xml.ReleaseList(list);
+  xml->ReleaseList(list);
 }
 
 // The sanitizer build finds the records of the first read leaking if the
 // second read does not free them.
-TEST(ReadElementList, ReadingAgainFreesTheOldRecordsAndAMissEmptiesTheList) {
-  DocumentProbe xml;
+TEST_P(ReadElementListOnEachEngine, ReadingAgainFreesTheOldRecordsAndAMissEmptiesTheList) {
+  EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.Parse(u"<a><b k=\"v\"/><c/></a>"));
   ElementList list;
-  ASSERT_TRUE(xml.ReadElementList(u"a", list));
+  ASSERT_TRUE(xml->ReadElementList(u"a", list));
   LogCapture log;
-  EXPECT_FALSE(xml.ReadElementList(u"a/missing", list));
+  EXPECT_FALSE(xml->ReadElementList(u"a/missing", list));
   EXPECT_EQ(list.Size(), 0u);
   EXPECT_EQ(log.Entries().at(1), Enter(u"void COrnXml::ReleaseList(ElementList &List)"));
-  EXPECT_FALSE(xml.ReadElementList(u"/a/b", list, 0u));
+  EXPECT_FALSE(xml->ReadElementList(u"/a/b", list, 0u));
   EXPECT_EQ(list.Size(), 0u);
 }
 
@@ -137,8 +145,8 @@ TEST(ReadElementList, ReleaseListRunsThroughTheVirtualTable) {
   xml.ReleaseList(list);
 }
 
-TEST(ReleaseList, FreesCallerRecordsSkipsNullsAndNeedsNoDocument) {
-  COrnXml xml;
+TEST_P(ReleaseList, FreesCallerRecordsSkipsNullsAndNeedsNoDocument) {
+  EngineProbe xml(GetParam());
   ElementList list;
   auto *pRecord = new _element;
   pRecord->Attributes.Add(new _attr);
@@ -146,34 +154,34 @@ TEST(ReleaseList, FreesCallerRecordsSkipsNullsAndNeedsNoDocument) {
   list.Add(pRecord);
   list.Add(nullptr);
   LogCapture log;
-  xml.ReleaseList(list);
+  xml->ReleaseList(list);
   EXPECT_EQ(list.Size(), 0u);
-  xml.ReleaseList(list);
+  xml->ReleaseList(list);
   const LogEntry kEnter = Enter(u"void COrnXml::ReleaseList(ElementList &List)");
   const LogEntry kExit = Exit(u"void COrnXml::ReleaseList(...)");
   EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{kEnter, kExit, kEnter, kExit}));
 }
 
-TEST(ReadAttributeList, ListsTheAttributesAndDropsOldPointersWithoutFreeingThem) {
-  DocumentProbe xml;
+TEST_P(ReadAttributeList, ListsTheAttributesAndDropsOldPointersWithoutFreeingThem) {
+  EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));
   _attr callerRecord;  // freed by no one but its owner
   AttributeList list;
   list.Add(&callerRecord);
   LogCapture log;
-  EXPECT_TRUE(xml.ReadAttributeList(u"Config/Group", list));
+  EXPECT_TRUE(xml->ReadAttributeList(u"Config/Group", list));
   ASSERT_EQ(list.Size(), 1u);
   EXPECT_EQ(list[0].strName, COrnString(u"id"));
   EXPECT_EQ(list[0].strValue, COrnString(u"g"));
   delete list.GetAt(0);
-  EXPECT_TRUE(xml.ReadAttributeList(u"Config/Item", list, 2u));
+  EXPECT_TRUE(xml->ReadAttributeList(u"Config/Item", list, 2u));
   EXPECT_EQ(list.Size(), 0u);
   EXPECT_EQ(log.Entries().back(), Exit(u"BOOL COrnXml::ReadAttributeList(...)"));
   EXPECT_EQ(log.Entries().at(log.Entries().size() - 2),
             Enter(u"BOOL COrnXml::ReadAttributeList(COrnString strNodePath = Config/Item, "
                   u"AttributeList& List, DWORD dwIndexElement = 2)"));
   list.Add(&callerRecord);
-  EXPECT_FALSE(xml.ReadAttributeList(u"Config/Nothing", list));
+  EXPECT_FALSE(xml->ReadAttributeList(u"Config/Nothing", list));
   EXPECT_EQ(list.Size(), 0u);
 }
 

@@ -9,8 +9,12 @@
 
 #include "ListNames.h"
 #include "TreeFixture.h"
+#include "EngineProbe.h"
 
 namespace {
+
+class RoundTripOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(RoundTripOnEachEngine);
 
 const char16_t kText[] = u"Ελληνικά Кириллица 漢字 𝄞 & < > \" ' ]]> &amp;";
 const char16_t kTextRead[] = u"Ελληνικά Кириллица 漢字 𝄞 & < > \" ' ]]> &";
@@ -95,20 +99,37 @@ const std::vector<RoundTrip> &Cases() {
   return cases;
 }
 
-TEST(RoundTrip, AFreshObjectReadsEveryChangeBackUnchanged) {
+TEST_P(RoundTripOnEachEngine, AFreshObjectReadsEveryChangeBackUnchanged) {
   for (const RoundTrip &c : Cases()) {
     SCOPED_TRACE(c.name);
     TempDir dir;
     const std::u16string file = CopyFixture(dir, "addressing_indented.xml");
     {
-      COrnXml xml;
-      ASSERT_TRUE(xml.OpenFile(file.c_str()));
-      EXPECT_TRUE(c.change(xml));
-      EXPECT_EQ(c.readBack(xml), c.expected);
+      EngineProbe xml(GetParam());
+      ASSERT_TRUE(xml->OpenFile(file.c_str()));
+      EXPECT_TRUE(c.change(*xml));
+      EXPECT_EQ(c.readBack(*xml), c.expected);
     }
-    COrnXml fresh;
-    ASSERT_TRUE(fresh.OpenFile(file.c_str()));
-    EXPECT_EQ(c.readBack(fresh), c.expected);
+    EngineProbe fresh(GetParam());
+    ASSERT_TRUE(fresh->OpenFile(file.c_str()));
+    EXPECT_EQ(c.readBack(*fresh), c.expected);
+  }
+}
+
+// What stands around the root element comes back as it was read: the
+// standalone declaration, comments, processing instructions, the blanks
+// between elements.
+TEST_P(RoundTripOnEachEngine, TheDeclarationAndTheProlog) {
+  const std::string kDocument =
+      "<?xml version=\"1.0\" standalone=\"yes\"?>\n<!-- c -->\n<r>\n <a x=\"1\"/>\n</r>\n<?pi x?>\n";
+  for (const std::string &text : {kDocument, "\xEF\xBB\xBF" + kDocument}) {
+    const TempDir dir;
+    WriteFile(dir.File("in.xml"), text);
+    EngineProbe xml(GetParam());
+    ASSERT_TRUE(xml->OpenFile(dir.WideFile("in.xml").c_str()));
+    EXPECT_EQ(xml.Saved(), kDocument);
+    ASSERT_TRUE(xml.Parse(Wide(kDocument)));
+    EXPECT_EQ(xml.Saved(), kDocument);
   }
 }
 

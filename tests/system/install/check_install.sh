@@ -28,12 +28,18 @@ install_copy() {
     [ "$(readlink "$prefix/lib/$soname")" = "lib$library.so.$version" ] || fail "$soname is not a link"
   done
   test -f "$prefix/lib/libOrnLibXml.so" || fail "the back-end module libOrnLibXml.so is not installed"
+  if [ -f "$build_dir/selector/libOrnMsXml.so" ]; then
+    test -f "$prefix/lib/libOrnMsXml.so" || fail "the type-0 back-end module libOrnMsXml.so is not installed"
+  fi
 }
 
+# The selector must answer type 0 exactly where the type-0 module was built
+# beside it (pugixml found) and so installed.
 run_callers() {
-  local folder=$1
+  local folder=$1 modules=$2 type0=without-type-0
   [ "$("$folder/caller" "$work")" = "installed caller $version: ok" ] || fail "the caller failed"
-  "$folder/selector_caller" "$work/selector.xml"
+  [ -f "$modules/libOrnMsXml.so" ] && type0=with-type-0
+  "$folder/selector_caller" "$work/selector.xml" "$type0"
 }
 
 case "$mode" in
@@ -49,7 +55,7 @@ case "$mode" in
     # shellcheck disable=SC2046
     "$cxx" -std=c++17 "$source_dir/selector_caller.cpp" -o "$work/pkg-config/selector_caller" \
       $(pkg-config --cflags --libs ornxml) -lOrnCoreXml
-    LD_LIBRARY_PATH=$prefix/lib run_callers "$work/pkg-config"
+    LD_LIBRARY_PATH=$prefix/lib run_callers "$work/pkg-config" "$prefix/lib"
     ;;
   find-package)
     install_copy
@@ -61,14 +67,14 @@ case "$mode" in
     cmake -S "$source_dir" -B "$work/find-package" -DCMAKE_PREFIX_PATH="$prefix" \
       -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
     cmake --build "$work/find-package" >/dev/null
-    run_callers "$work/find-package"
+    run_callers "$work/find-package" "$prefix/lib"
     ;;
   subdirectory)
     project_dir=$(cd "$source_dir/../../.." && pwd)
     cmake -S "$source_dir" -B "$work/subdirectory" -DORNXML_SOURCE_DIR="$project_dir" \
       -DCMAKE_CXX_COMPILER="$cxx" -DCMAKE_BUILD_TYPE= >/dev/null
     cmake --build "$work/subdirectory" -j2 >/dev/null
-    run_callers "$work/subdirectory"
+    run_callers "$work/subdirectory" "$(dirname "$(find "$work/subdirectory" -name libOrnCoreXml.so | head -n 1)")"
     ;;
   *) fail "unknown mode $mode" ;;
 esac

@@ -24,11 +24,11 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// The previous mode, with owner write. When the file now has another owner
+// The previous mode, with owner write when asked. When the file now has another owner
 // or group, the set-id bit of that class goes; another group gets no more
 // than everyone had, as its members may not have been in the previous group.
-mode_t KeptMode(const struct stat &previous, const struct stat &now) {
-  mode_t mode = (previous.st_mode & 07777) | S_IWUSR;
+mode_t KeptMode(const struct stat &previous, const struct stat &now, bool bOwnerWrites) {
+  mode_t mode = (previous.st_mode & 07777) | (bOwnerWrites ? S_IWUSR : 0);
   if (now.st_uid != previous.st_uid) mode &= ~static_cast<mode_t>(S_ISUID);
   if (now.st_gid != previous.st_gid) {
     const mode_t everyone = mode & S_IRWXO;
@@ -73,13 +73,13 @@ void CopyExtendedAttributes(const std::string &path, int fd, bool bSameOwners) {
 
 }  // namespace
 
-bool TakeOverFileProperties(int fd, const std::string &path, const struct stat &previous) {
+bool TakeOverFileProperties(int fd, const std::string &path, const struct stat &previous, bool bOwnerWrites) {
   // Only root may give a file away; a member of the group may still keep it.
   if (fchown(fd, previous.st_uid, previous.st_gid) != 0) fchown(fd, static_cast<uid_t>(-1), previous.st_gid);
   struct stat now;
   if (fstat(fd, &now) != 0) return false;
   CopyExtendedAttributes(path, fd, now.st_uid == previous.st_uid && now.st_gid == previous.st_gid);
-  return fchmod(fd, KeptMode(previous, now)) == 0;
+  return fchmod(fd, KeptMode(previous, now, bOwnerWrites)) == 0;
 }
 
 bool GiveNewFileMode(int fd) { return fchmod(fd, NewFileMode()) == 0; }

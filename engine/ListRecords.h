@@ -1,0 +1,93 @@
+// The records of the element and attribute lists, built from any engine's
+// tree and freed by one piece of code. A tree policy gives the builders the
+// element's children and attributes:
+//   Node, FirstChild, Next, IsNull, IsElement, Name (local name, UTF-8)
+//   Attribute, FirstAttribute, NextAttribute, IsNull, IsListed (false for
+//   what is no attribute to callers), AttributeName (local name), Value
+#pragma once
+
+#include <libxml/xmlstring.h>
+
+#include <memory>
+#include <new>
+
+#include "OrnXmlLists.h"
+#include "Utf8Text.h"
+
+// Frees an element record together with its attribute records.
+inline void DeleteElementRecord(_element *pRecord) {
+  for (unsigned int j = 0; j < pRecord->Attributes.Size(); ++j) delete pRecord->Attributes.GetAt(j);
+  pRecord->Attributes.RemoveAll();
+  delete pRecord;
+}
+
+// Frees every record of List (and their attribute records) and empties it.
+inline void DeleteElementRecords(ElementList &List) {
+  for (unsigned int i = 0; i < List.Size(); ++i)
+    if (_element *pRecord = List.GetAt(i)) DeleteElementRecord(pRecord);
+  List.RemoveAll();
+}
+
+struct ElementRecordDeleter {
+  void operator()(_element *pRecord) const { DeleteElementRecord(pRecord); }
+};
+
+// The wide names of the attributes met so far in one list, by the address
+// of the tree's name: siblings mostly repeat their attributes' names, which a
+// parsed libxml2 tree holds once in its dictionary. The tree does not change
+// while a list is read, so an address stands for one text.
+class AttributeNames {
+ public:
+  void NameOf(const xmlChar *pName, COrnString &strName) {
+    for (const Known &known : m_Known)
+      if (known.pName == pName && pName != nullptr) {
+        strName = known.strName;
+        return;
+      }
+    XmlTextToString(pName, strName);
+    Known &slot = m_Known[m_uNext++ % kSlots];
+    slot = {pName, strName};
+  }
+
+ private:
+  static constexpr unsigned int kSlots = 8;
+  struct Known {
+    const xmlChar *pName = nullptr;
+    COrnString strName;
+  };
+  Known m_Known[kSlots];
+  unsigned int m_uNext = 0;
+};
+
+// Appends a record for each attribute of the element, in document order,
+// named by its local name, as callers of the lists compare names. A record
+// that cannot be allocated is left out.
+template <typename Tree>
+void AddAttributeRecords(typename Tree::Node element, AttributeList &List, AttributeNames &names) {
+  for (typename Tree::Attribute attribute = Tree::FirstAttribute(element);
+       !Tree::IsNull(attribute); attribute = Tree::NextAttribute(attribute)) {
+    if (!Tree::IsListed(attribute)) continue;
+    std::unique_ptr<_attr> record(new (std::nothrow) _attr);
+    if (!record) continue;
+    names.NameOf(Tree::AttributeName(attribute), record->strName);
+    Tree::Value(attribute, record->strValue);
+    List.Add(record.get());
+    record.release();
+  }
+}
+
+// Appends a record for each child element of the element, with its attributes.
+template <typename Tree>
+void AddElementRecords(typename Tree::Node element, ElementList &List) {
+  AttributeNames names;
+  for (typename Tree::Node child = Tree::FirstChild(element); !Tree::IsNull(child);
+       child = Tree::Next(child)) {
+    if (!Tree::IsElement(child)) continue;
+    std::unique_ptr<_element, ElementRecordDeleter> record(new (std::nothrow) _element);
+    if (!record) continue;
+    XmlTextToString(Tree::Name(child), record->strName);
+    AddAttributeRecords<Tree>(child, record->Attributes, names);
+    List.Add(record.get());
+    record.release();
+  }
+}

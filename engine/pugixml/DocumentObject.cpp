@@ -1,0 +1,83 @@
+// The pugixml document object: construction, Close, Release, its libxml2
+// form, and the module's entry that the selector calls for type 0.
+#include "DocumentTexts.h"
+#include "Libxml2Setup.h"
+#include "OrnCoreXml.h"
+#include "PugiXml.h"
+#include "Trace.h"
+
+#include <cstring>
+
+COrnPugiXml::COrnPugiXml() : m_bOpen(FALSE), m_bSaxParsing(FALSE) { PrepareLibxml2(); }
+
+COrnPugiXml::~COrnPugiXml() { COrnPugiXml::Close(); }
+
+void COrnPugiXml::Close() {
+  TraceScope trace(kCloseTrace, kCloseTrace);
+  if (m_bSaxParsing || !m_bOpen) return;
+  COrnLog::GetInstance()->AddInfo(kCloseInfo, static_cast<LPCTSTR>(m_strDocumentName));
+  m_Document.reset();
+  m_strDocumentName.Empty();
+  m_strEncoding.clear();
+  m_iStandalone = -1;
+  m_Entities.clear();
+  m_bOpen = FALSE;
+}
+
+void COrnPugiXml::Release() {
+  COrnLog::GetInstance()->AddInfo(kReleaseInfo);
+  delete this;
+}
+
+namespace {
+
+// Collects pugixml's output in one string. A carriage return can only stand
+// in text and attribute values, set by a caller; pugixml writes it as it is,
+// and libxml2 would read it as a line end, so it is written as a reference.
+class StringWriter : public pugi::xml_writer {
+ public:
+  void write(const void *data, size_t size) override {
+    const char *pText = static_cast<const char *>(data);
+    for (const char *pReturn; (pReturn = static_cast<const char *>(std::memchr(pText, '\r', size)));) {
+      m_strText.append(pText, pReturn);
+      m_strText += "&#13;";
+      size -= static_cast<size_t>(pReturn + 1 - pText);
+      pText = pReturn + 1;
+    }
+    m_strText.append(pText, size);
+  }
+  const std::string &Text() const { return m_strText; }
+
+ private:
+  std::string m_strText;
+};
+
+}  // namespace
+
+// libxml2 reads pugixml's UTF-8 without a declaration; the document's own
+// encoding is set afterwards, so that a save writes it. The size limits do
+// not apply: pugixml has none, and what it holds must save.
+XmlDocHolder COrnPugiXml::AsLibxml2Document() const {
+  if (!m_bOpen) return XmlDocHolder();
+  StringWriter writer;
+  m_Document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+  XmlDocHolder pDocument(xmlReadMemory(writer.Text().data(), static_cast<int>(writer.Text().size()),
+                                       nullptr, "UTF-8",
+                                       XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_COMPACT |
+                                           XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+  if (!pDocument) return pDocument;
+  if (pDocument->encoding != nullptr) xmlFree(const_cast<xmlChar *>(pDocument->encoding));
+  pDocument->standalone = m_iStandalone;
+  pDocument->encoding =
+      m_strEncoding.empty()
+          ? nullptr
+          : xmlStrdup(reinterpret_cast<const xmlChar *>(m_strEncoding.c_str()));
+  return pDocument;
+}
+
+// The module's interface entry: a new pugixml document object, whatever type
+// the selector passes on. The caller owns it and ends it with Release().
+extern "C" ORN_API IOrnXml *GetMsXmlInterface(XML_TYPE_LIBRARY) {
+  COrnLog::GetInstance()->AddInfo(kFactoryInfo);
+  return new COrnPugiXml();
+}

@@ -1,0 +1,141 @@
+#include "LibxmlHandover.h"
+
+#include <libxml/entities.h>
+
+#include <cstring>
+
+#include "Loading.h"
+#include "XmlNames.h"
+#include "OrnTextConversion.h"
+#include "XmlHolders.h"
+
+namespace {
+
+bool IsUtf8Name(const std::string &strEncoding) {
+  return strcasecmp(strEncoding.c_str(), "UTF-8") == 0 ||
+         strcasecmp(strEncoding.c_str(), "UTF8") == 0;
+}
+
+bool IsWellFormedUtf8(std::string_view bytes) {
+  Utf8Check check;
+  return check.Add(bytes.data(), bytes.size()) && check.Complete();
+}
+
+// Replaces the entity reference by copies of what its entity holds, which
+// the walk then visits in turn; returns the node the walk goes on with.
+xmlNodePtr ReplaceReference(xmlNodePtr pReference) {
+  const xmlEntityPtr pEntity = xmlGetDocEntity(pReference->doc, pReference->name);
+  xmlNodePtr pFirst = nullptr;
+  if (pEntity != nullptr && pEntity->children != nullptr) {
+    pFirst = xmlDocCopyNodeList(pReference->doc, pEntity->children);
+    for (xmlNodePtr pCopy = pFirst; pCopy != nullptr;) {
+      xmlNodePtr pNext = pCopy->next;
+      xmlAddPrevSibling(pReference, pCopy);
+      pCopy = pNext;
+    }
+  }
+  xmlNodePtr pNext = pFirst != nullptr ? pFirst : pReference->next;
+  xmlUnlinkNode(pReference);
+  xmlFreeNode(pReference);
+  return pNext;
+}
+
+// Gives each attribute value held in more than one node its joined text.
+void JoinAttributeValues(xmlNodePtr pElement) {
+  for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next) {
+    const xmlNodePtr pChild = pAttr->children;
+    if (pChild == nullptr || (pChild->next == nullptr && pChild->type == XML_TEXT_NODE)) continue;
+    const XmlCharHolder value(xmlNodeListGetString(pElement->doc, pChild, 1));
+    xmlSetNsProp(pElement, pAttr->ns, pAttr->name,
+                 value ? value.get() : reinterpret_cast<const xmlChar *>(""));
+  }
+}
+
+void ExpandReferences(xmlNodePtr pParent) {
+  for (xmlNodePtr pNode = pParent->children; pNode != nullptr;) {
+    if (pNode->type == XML_ENTITY_REF_NODE) {
+      pNode = ReplaceReference(pNode);
+      continue;
+    }
+    if (pNode->type == XML_ELEMENT_NODE) {
+      JoinAttributeValues(pNode);
+      ExpandReferences(pNode);
+    }
+    pNode = pNode->next;
+  }
+}
+
+// True when the reference at text[at] ("&...") is one pugixml resolves as
+// libxml2 does: a predefined entity or a character reference to a character
+// XML allows. Anything else needs libxml2: an entity of a DTD, or an error
+// that makes the document not well-formed.
+bool IsPlainReference(std::string_view text, size_t at) {
+  const size_t end = text.find(';', at);
+  if (end == std::string_view::npos || end - at > 12) return false;
+  const std::string_view name = text.substr(at + 1, end - at - 1);
+  if (name == "lt" || name == "gt" || name == "amp" || name == "apos" || name == "quot") return true;
+  if (name.size() < 2 || name[0] != '#') return false;
+  const bool bHex = name[1] == 'x';
+  const std::string_view digits = name.substr(bHex ? 2 : 1);
+  if (digits.empty()) return false;
+  char32_t value = 0;
+  for (const char c : digits) {
+    const int digit = c >= '0' && c <= '9'                 ? c - '0'
+                      : bHex && c >= 'a' && c <= 'f'       ? c - 'a' + 10
+                      : bHex && c >= 'A' && c <= 'F'       ? c - 'A' + 10
+                                                           : -1;
+    if (digit < 0) return false;
+    value = value * (bHex ? 16 : 10) + static_cast<char32_t>(digit);
+  }
+  return IsXmlChar(value);
+}
+
+bool HasOnlyPlainReferences(std::string_view text) {
+  for (size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
+    if (!IsPlainReference(text, at)) return false;
+  return true;
+}
+
+}  // namespace
+
+bool PugixmlReadsAlone(std::string_view bytes) {
+  if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.remove_prefix(3);
+  if (bytes.empty() || bytes.front() != '<') return false;
+  const std::string declared = DeclaredEncoding(std::string(bytes.substr(0, 200)));
+  if (!declared.empty() && !IsUtf8Name(declared)) return false;
+  if (bytes.find("<!DOCTYPE") != std::string_view::npos) return false;
+  return bytes.find('\0') == std::string_view::npos && HasOnlyPlainReferences(bytes) &&
+         IsWellFormedUtf8(bytes);
+}
+
+std::string ExpandedUtf8Text(xmlDocPtr pDocument) {
+  for (xmlNodePtr pNode = pDocument->children; pNode != nullptr; pNode = pNode->next) {
+    if (pNode->type != XML_ELEMENT_NODE) continue;
+    JoinAttributeValues(pNode);
+    ExpandReferences(pNode);
+  }
+  xmlChar *pText = nullptr;
+  int cbText = 0;
+  xmlDocDumpMemoryEnc(pDocument, &pText, &cbText, "UTF-8");
+  const XmlCharHolder text(pText);
+  return text ? std::string(reinterpret_cast<const char *>(pText), static_cast<size_t>(cbText))
+              : std::string();
+}
+
+std::string EncodingOf(xmlDocPtr pDocument) {
+  return pDocument->encoding != nullptr ? reinterpret_cast<const char *>(pDocument->encoding)
+                                        : std::string();
+}
+
+DeclaredEntities InternalEntitiesOf(xmlDocPtr pDocument) {
+  DeclaredEntities entities;
+  if (pDocument->intSubset == nullptr) return entities;
+  for (xmlNodePtr pNode = pDocument->intSubset->children; pNode != nullptr; pNode = pNode->next) {
+    if (pNode->type != XML_ENTITY_DECL) continue;
+    const auto pEntity = reinterpret_cast<xmlEntityPtr>(pNode);
+    if (pEntity->etype == XML_INTERNAL_GENERAL_ENTITY && pEntity->content != nullptr)
+      entities.emplace(reinterpret_cast<const char *>(pEntity->name),
+                       reinterpret_cast<const char *>(pEntity->content));
+  }
+  return entities;
+}

@@ -1,0 +1,67 @@
+// A document object of the engine a test runs on, chosen by the selector's
+// type, with ways to load small documents and to see the whole document as
+// the engine saves it: the same test then checks both engines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "FixturePath.h"
+#include "OrnCoreXml.h"
+#include "TempDir.h"
+#include "WideText.h"
+#include "XmlObject.h"
+
+class EngineProbe {
+ public:
+  // A new object of the back-end for eType, through the selector.
+  explicit EngineProbe(XML_TYPE_LIBRARY eType) : m_Object(GetOrnXmlInterface(eType)) {}
+
+  bool Exists() const { return m_Object != nullptr; }
+  iCOrnXml *operator->() const { return m_Object.get(); }
+  iCOrnXml &operator*() const { return *m_Object; }
+
+  // Opens the named file of the fixtures folder.
+  BOOL OpenFixture(const std::string &name) {
+    return m_Object->OpenFile(Wide(FixturePath(name)).c_str());
+  }
+  // Parses the wide text as the document.
+  BOOL Parse(const std::u16string &text) {
+    std::u16string buffer = text;
+    return m_Object->ParseMemory(buffer.data(), static_cast<int>(buffer.size()));
+  }
+  // The document as the engine writes it to a file; "" when it writes none.
+  std::string Saved() {
+    const std::string name = "saved" + std::to_string(m_cSaves++) + ".xml";
+    if (!m_Object->SaveAs(m_Dir.WideFile(name).c_str())) return std::string();
+    return ReadFile(m_Dir.File(name));
+  }
+
+ private:
+  XmlObject m_Object;
+  TempDir m_Dir;
+  int m_cSaves = 0;
+};
+
+// The engines every shared behaviour test runs on: type 2 (libxml2) always,
+// type 0 (pugixml) where its module is built.
+inline std::vector<XML_TYPE_LIBRARY> EnginesUnderTest() {
+#ifdef ORNXML_HAVE_PUGIXML_ENGINE
+  return {XML_TYPE_LIBXML, XML_TYPE_MSXML};
+#else
+  return {XML_TYPE_LIBXML};
+#endif
+}
+
+inline std::string EngineName(const ::testing::TestParamInfo<XML_TYPE_LIBRARY> &info) {
+  return info.param == XML_TYPE_MSXML ? "Pugixml" : "Libxml2";
+}
+
+// A test of behaviour that both engines share; GetParam() is the engine.
+class EngineTest : public ::testing::TestWithParam<XML_TYPE_LIBRARY> {};
+
+// Runs every test of the suite on each engine under test.
+#define ORNXML_ON_EVERY_ENGINE(Suite) \
+  INSTANTIATE_TEST_SUITE_P(Engines, Suite, ::testing::ValuesIn(EnginesUnderTest()), EngineName)

@@ -1,0 +1,116 @@
+// Where the pugixml engine (type 0) and the libxml2 engine (type 2) answer
+// differently, each case with what both engines do: the table of
+// differences in the README, pinned.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "EngineProbe.h"
+#include "QuietLibxmlErrors.h"
+#include "TreeFixture.h"
+
+#ifdef ORNXML_HAVE_PUGIXML_ENGINE
+
+namespace {
+
+std::u16string TextAt(iCOrnXml &xml, LPCTSTR strPath) {
+  COrnString strText(u"(not read)");
+  xml.GetElementText(strPath, strText);
+  return std::u16string(static_cast<LPCTSTR>(strText));
+}
+
+bool Contains(const std::string &text, const std::string &part) {
+  return text.find(part) != std::string::npos;
+}
+
+// Both read what a declared entity stands for; type 2 keeps the reference in
+// the file it writes, type 0 writes the replacement text.
+TEST(EngineDifferences, DeclaredEntitiesAreWrittenExpandedByTypeZero) {
+  const std::u16string document =
+      u"<!DOCTYPE r [<!ENTITY co \"ACME\">]><r a=\"&co;!\">x &co; y</r>";
+  EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
+  ASSERT_TRUE(libxml2.Parse(document));
+  ASSERT_TRUE(pugixml.Parse(document));
+  for (EngineProbe *probe : {&libxml2, &pugixml}) {
+    EXPECT_EQ(TextAt(**probe, u"r"), u"x ACME y");
+    COrnString strValue;
+    EXPECT_TRUE((*probe)->ReadAttribut(u"r", u"a", strValue));
+    EXPECT_EQ(strValue, COrnString(u"ACME!"));
+    EXPECT_TRUE((*probe)->SetElementText(u"r", u"&co; &amp; &bar;"));
+    EXPECT_EQ(TextAt(**probe, u"r"), u"ACME & &bar;");
+  }
+  const std::string kept = libxml2.Saved(), expanded = pugixml.Saved();
+  EXPECT_TRUE(Contains(kept, "<r a=\"&co;!\">&co; &amp; &amp;bar;</r>")) << kept;
+  EXPECT_TRUE(Contains(expanded, "<!ENTITY co \"ACME\">")) << expanded;
+  EXPECT_TRUE(Contains(expanded, "<r a=\"ACME!\">ACME &amp; &amp;bar;</r>")) << expanded;
+}
+
+// An attribute default of the DTD that the element does not write: type 2
+// renames it (making it present), type 0 does not know it.
+TEST(EngineDifferences, OnlyTypeTwoRenamesAnAttributeTheDtdDefaults) {
+  const std::u16string document =
+      u"<!DOCTYPE r [<!ATTLIST r kind CDATA \"plain\">]><r/>";
+  EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
+  ASSERT_TRUE(libxml2.Parse(document));
+  ASSERT_TRUE(pugixml.Parse(document));
+  EXPECT_TRUE(libxml2->RenameAttribute(u"r", u"kind", u"sort"));
+  EXPECT_TRUE(Contains(libxml2.Saved(), "<r sort=\"plain\"/>"));
+  EXPECT_FALSE(pugixml->RenameAttribute(u"r", u"kind", u"sort"));
+  EXPECT_TRUE(Contains(pugixml.Saved(), "<r/>"));
+}
+
+// pugixml does not check that attribute names are unique: type 0 opens such
+// a document, type 2 refuses it, and type 0 refuses to save it.
+TEST(EngineDifferences, OnlyTypeZeroOpensDuplicateAttributesAndNeverSavesThem) {
+  QuietLibxmlErrors quiet;
+  const std::u16string document = u"<r a=\"1\" a=\"2\"/>";
+  EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
+  EXPECT_FALSE(libxml2.Parse(document));
+  ASSERT_TRUE(pugixml.Parse(document));
+  COrnString strValue;
+  EXPECT_TRUE(pugixml->ReadAttribut(u"r", u"a", strValue));
+  EXPECT_EQ(strValue, COrnString(u"1"));
+  EXPECT_EQ(pugixml.Saved(), "");
+}
+
+// The indexed forms: libxml2's XPath knows no prefix of the document and
+// matches names without a namespace only; pugixml's compares the names as
+// written.
+TEST(EngineDifferences, IndexedFormsMatchNamesAsWrittenOnTypeZero) {
+  const std::u16string document =
+      u"<r xmlns=\"urn:d\" xmlns:p=\"urn:p\"><e>plain</e><p:e>prefixed</p:e></r>";
+  EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
+  ASSERT_TRUE(libxml2.Parse(document));
+  ASSERT_TRUE(pugixml.Parse(document));
+  COrnString strText;
+  EXPECT_FALSE(libxml2->GetElementText(u"/r/e", strText, 1u));
+  EXPECT_FALSE(libxml2->GetElementText(u"/r/p:e", strText, 1u));
+  EXPECT_TRUE(pugixml->GetElementText(u"/r/e", strText, 1u));
+  EXPECT_EQ(strText, COrnString(u"plain"));
+  EXPECT_TRUE(pugixml->GetElementText(u"/r/p:e", strText, 1u));
+  EXPECT_EQ(strText, COrnString(u"prefixed"));
+  // The slash paths agree: local names, case ignored.
+  EXPECT_EQ(TextAt(*libxml2, u"R/E"), u"plain");
+  EXPECT_EQ(TextAt(*pugixml, u"R/E"), u"plain");
+}
+
+// libxml2 reports why a document is not well-formed through its error
+// handler; pugixml reads a UTF-8 document without a DTD on its own and
+// reports nothing there. Both refuse the document with the same trace.
+void CountReport(void *pCount, const char *, ...) { ++*static_cast<int *>(pCount); }
+
+TEST(EngineDifferences, OnlyTypeTwoReportsParseErrorsThroughLibxml2) {
+  const std::u16string document = u"<r><unclosed></r>";
+  for (const XML_TYPE_LIBRARY eType : {XML_TYPE_LIBXML, XML_TYPE_MSXML}) {
+    const QuietLibxmlErrors quiet;  // restores the handler afterwards
+    int cReports = 0;
+    xmlSetGenericErrorFunc(&cReports, CountReport);
+    EngineProbe probe(eType);
+    EXPECT_FALSE(probe.Parse(document));
+    EXPECT_EQ(cReports == 0, eType == XML_TYPE_MSXML) << cReports;
+  }
+}
+
+}  // namespace
+
+#endif
