@@ -32,6 +32,12 @@ const char *LocalName(const char *pName) {
   return pColon != nullptr ? pColon + 1 : pName;
 }
 
+const char *NameAsBound(pugi::xml_node element, const char *pName) {
+  const char *pColon = PrefixColon(pName);
+  if (pColon == nullptr) return pName;
+  return NamespaceOf(element, std::string(pName, pColon)) ? pColon + 1 : pName;
+}
+
 std::string PrefixOf(const char *pName) {
   const char *pColon = PrefixColon(pName);
   return pColon != nullptr ? std::string(pName, pColon) : std::string();
