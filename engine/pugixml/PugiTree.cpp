@@ -43,8 +43,12 @@ std::string PrefixOf(const char *pName) {
   return pColon != nullptr ? std::string(pName, pColon) : std::string();
 }
 
+// "xmlns", or "xmlns:" and a prefix that does not begin with a colon:
+// libxml2 keeps any other name (a QName it cannot split) as an attribute.
 bool IsNamespaceDeclaration(const char *pName) {
-  return std::strncmp(pName, "xmlns", 5) == 0 && (pName[5] == '\0' || pName[5] == ':');
+  if (std::strncmp(pName, "xmlns", 5) != 0) return false;
+  if (pName[5] == '\0') return true;
+  return pName[5] == ':' && pName[6] != '\0' && pName[6] != ':';
 }
 
 std::optional<std::string> NamespaceOf(pugi::xml_node element, const std::string &strPrefix) {

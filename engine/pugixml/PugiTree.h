@@ -26,7 +26,7 @@ const char *NameAsBound(pugi::xml_node element, const char *pName);
 // The prefix of a qualified name ("" without one).
 std::string PrefixOf(const char *pName);
 
-// True for a namespace declaration ("xmlns", "xmlns:p").
+// True for a namespace declaration ("xmlns", "xmlns:p"), as libxml2 reads one.
 bool IsNamespaceDeclaration(const char *pName);
 
 // The namespace name the prefix ("" for the default namespace) has on the

@@ -72,6 +72,22 @@ TEST_P(ReadElementListOnEachEngine, NamesWithAnUndeclaredPrefixAreReportedWhole)
   EXPECT_FALSE(xml->GetElementText(u"r/b", strText));
 }
 
+// "xmlns" and "xmlns:" with a prefix declare namespaces (libxml2 takes even
+// "a:b" for a prefix); a name libxml2 cannot split is an attribute.
+TEST_P(ReadAttributeList, NamesThatDeclareNoNamespaceAreAttributes) {
+  const QuietLibxmlErrors quiet;
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml.Parse(u"<r xmlns=\"urn:d\" xmlns:p=\"urn:p\" xmlns::=\"x\" xmlns:a:b=\"y\"/>"));
+  AttributeList attributes;
+  ASSERT_TRUE(xml->ReadAttributeList(u"r", attributes));
+  std::vector<std::u16string> names;
+  for (unsigned int i = 0; i < attributes.Size(); ++i) {
+    names.emplace_back(static_cast<LPCTSTR>(attributes[i].strName));
+    delete attributes.GetAt(i);
+  }
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"xmlns::"}));
+}
+
 TEST_P(ReadElementListOnEachEngine, IndentedAndCompactDocumentsGiveTheSameList) {
   for (const char *fixture : {"addressing_indented.xml", "addressing_compact.xml"}) {
     EngineProbe xml(GetParam());
