@@ -359,8 +359,8 @@ void AddReaderRows(TableBuilder &table, const PeakMemory &peaks, const std::stri
 }
 
 // The modern layer's tree against libxml2's own calls on the same tree.
-// Building is context until it meets its goal of 1.15.
 void AddTreeRows(TableBuilder &table, const std::string &strBuilt, const std::string &strLarge) {
+  const Target buildTarget{1.15, false};
   const Target walkTarget{1.2, false};
   auto row = [&](const std::string &strLabel, const char *work, const Target *pTarget) {
     table.CompareCases("ornxml: " + strLabel, CaseName(work, side::kModern, InputSize::kFull),
@@ -368,8 +368,8 @@ void AddTreeRows(TableBuilder &table, const std::string &strBuilt, const std::st
   };
   row("building " + strBuilt +
           " elements with two attributes each (`append_element`, `set_attribute`), "
-          "vs libxml2 `xmlNewChild`/`xmlNewProp` (goal <= 1.15)",
-      work::kBuild, nullptr);
+          "vs libxml2 `xmlNewChild`/`xmlNewProp`",
+      work::kBuild, &buildTarget);
   row("walking every node of the " + strLarge +
           " document through handles (`descendants`, `kind`, name or value), "
           "vs a libxml2 pointer walk",

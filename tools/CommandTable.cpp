@@ -37,7 +37,7 @@ void AddCreateOptions(CLI::App &command, CommandArguments &args) {
 }
 
 void AddValidateOptions(CLI::App &command, CommandArguments &args) {
-  command.add_option("--dtd", args.strDtd, "The DTD file (the document is read whole)");
+  command.add_option("--dtd", args.strDtd, "The DTD file (checked while streaming)");
   command.add_option("--xsd", args.strXsd, "The XML Schema file (checked while streaming)");
   command.add_option("--rng", args.strRng, "The RELAX NG schema file (checked while streaming)");
   command.add_flag("--valid", args.bValid, "The DTD the document names or holds (checked while streaming)");

@@ -17,6 +17,7 @@
 #include "Json.h"
 #include "OrnFileSystem.h"
 #include "PlainText.h"
+#include "DtdValidation.h"
 #include "ElementAddress.h"
 #include "FileReplacement.h"
 #include "ornxml_reader.hpp"
@@ -144,14 +145,27 @@ std::string GrammarOf(const CommandArguments &args) {
   throw CommandFailure{EXIT_NEGATIVE, lines + name + ": not valid against " + GrammarOf(args)};
 }
 
-// Validates the file against an external DTD, on its tree.
+// Validates the file against an external DTD, while parsing it where no
+// entity declaration needs the whole tree.
 void ValidateByDtd(const std::string &file, const CommandArguments &args) {
-  ToolDocument document;
-  document.Open(file, args.bHuge);
+  const InputFile input(file);
+  const std::optional<std::vector<ornxml::Diagnostic>> violations =
+      StreamedDtdViolations(input.Path(), input.Name(), args.strDtd, args.bHuge);
+  if (violations && violations->empty()) return;
+  if (violations) ThrowInvalid(*violations, input.Name(), input.Path(), args);
+  ornxml::ReadOptions options;
+  options.huge = true;
+  ornxml::Document document;
   try {
-    document.Modern().validate_dtd(args.strDtd);
+    document = args.bHuge ? ornxml::Document::open(input.Path(), options) : ornxml::Document::open(input.Path());
+  } catch (const ornxml::ParseError &error) {
+    throw CommandFailure{EXIT_CANNOT_RUN, Renamed(ReadFailure(error.diagnostics().front(), input.Path()),
+                                                  input.Path(), input.Name())};
+  }
+  try {
+    document.validate_dtd(args.strDtd);
   } catch (const ornxml::ValidationError &error) {
-    ThrowInvalid(error.violations(), document.Name(), document.Input().Path(), args);
+    ThrowInvalid(error.violations(), input.Name(), input.Path(), args);
   } catch (const ornxml::Error &error) {
     throw CommandFailure{EXIT_CANNOT_RUN, error.what()};
   }

@@ -433,6 +433,18 @@ std::vector<std::string> Violations(const std::string &report, const std::string
   return violations;
 }
 
+// The violations with what follows "does not follow the DTD" cut off: a DTD
+// check while streaming names the misplaced child where a check of a tree
+// lists all of them.
+std::vector<std::string> WithoutContentDetail(std::vector<std::string> violations) {
+  const std::string phrase = "content does not follow the DTD";
+  for (std::string &violation : violations) {
+    const size_t at = violation.find(phrase);
+    if (at != std::string::npos) violation.erase(at + phrase.size());
+  }
+  return violations;
+}
+
 std::vector<std::string> Sorted(std::vector<std::string> lines) {
   std::sort(lines.begin(), lines.end());
   return lines;
@@ -476,8 +488,15 @@ TEST_F(Tool, ValidationListsTheViolationsOfXmllint) {
       const std::string copy = m_Dir.File("declared.xml");
       WriteFile(copy, WithDoctype(ReadFile(document), grammar));
       const Outcome valid = RunShell(m_Dir, "xmllint --noout --valid " + Quoted(copy));
-      EXPECT_EQ(Sorted(Violations(tool.err, document, true)), Sorted(Violations(valid.err, copy, false)))
+      EXPECT_EQ(Sorted(WithoutContentDetail(Violations(tool.err, document, true))),
+                Sorted(WithoutContentDetail(Violations(valid.err, copy, false))))
           << c.document << "\n" << tool.err << valid.err;
+      continue;
+    }
+    if (c.option == "--dtd") {
+      EXPECT_EQ(WithoutContentDetail(Violations(tool.err, document, true)),
+                WithoutContentDetail(Violations(xmllint.err, document, false)))
+          << c.document << "\n" << tool.err << xmllint.err;
       continue;
     }
     EXPECT_EQ(Violations(tool.err, document, true), Violations(xmllint.err, document, false))
