@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "OrnCoreXml.h"
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
 
@@ -36,7 +37,18 @@ struct ReleaseObject {
 };
 using XmlObject = std::unique_ptr<iCOrnXml, ReleaseObject>;
 
+// A document object of the engine under test: the libxml2 engine's own
+// factory, or the selector's back-end for ORNXML_FUZZ_TYPE where a target is
+// built for another engine.
+#ifdef ORNXML_FUZZ_TYPE
+inline XmlObject NewObject() {
+  XmlObject object(GetOrnXmlInterface(static_cast<XML_TYPE_LIBRARY>(ORNXML_FUZZ_TYPE)));
+  Require(object != nullptr);
+  return object;
+}
+#else
 inline XmlObject NewObject() { return XmlObject(GetOrnXmlInterface()); }
+#endif
 
 // A file in a scratch folder made for the whole run and removed at exit.
 class ScratchFile {
