@@ -1,7 +1,7 @@
 // Names of new nodes as libxml2's own calls give them.
 #pragma once
 
-#include <libxml/xmlstring.h>  // before dict.h, which lacks it up to libxml2 2.11
+#include <libxml/xmlstring.h>  // first: older releases' dict.h uses xmlChar without it
 #include <libxml/dict.h>
 #include <libxml/tree.h>
 

@@ -13,11 +13,6 @@ XmlObject NewObjectOf(XML_TYPE_LIBRARY eType) { return XmlObject(GetOrnXmlInterf
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  QuietLibxml();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static ScratchFile scratch("saved.xml");
   int iLength = 0;

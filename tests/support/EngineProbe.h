@@ -28,7 +28,6 @@ class EngineProbe {
     }
   }
 
-  bool Exists() const { return m_Object != nullptr; }
   // The libxml2 engine's object, whose state a test may look at; NULL on
   // another engine.
   DocumentProbe *Libxml2() const { return m_pLibxml2; }
