@@ -23,6 +23,11 @@
 
 namespace ornxml::tool {
 
+// The push validation of libxml2 (xmlValidatePushElement and the parser mode
+// that keeps IDs by name) is reserved to its own pull reader from 2.13 on:
+// there a document is checked against a given DTD as a tree.
+#if LIBXML_VERSION < 21300
+
 namespace {
 
 // What one validating parse knows beside libxml2's parser context.
@@ -233,5 +238,14 @@ std::optional<std::vector<ornxml::Diagnostic>> StreamedDtdViolations(const std::
     state.violations.push_back({strName, 0, 0, "not valid"});
   return state.violations;
 }
+
+#else
+
+std::optional<std::vector<ornxml::Diagnostic>> StreamedDtdViolations(const std::string &, const std::string &,
+                                                                      const std::string &, bool) {
+  return std::nullopt;
+}
+
+#endif
 
 }  // namespace ornxml::tool
