@@ -16,6 +16,12 @@ constexpr bool kXmllintDtdvalidListsViolations = LIBXML_VERSION < 21300;
 // encoding, as those of texts are, instead of as character references.
 constexpr bool kWritesAttributeCharactersAsThemselves = LIBXML_VERSION >= 21400;
 
+// From 2.14 the tool's validate --dtd checks the whole tree (the element by
+// element checks are deprecated): libxml2's messages are those of a tree's
+// check (an unknown ID's line before the message, a content model as
+// expected and got rather than the misplaced element).
+constexpr bool kToolChecksDtdWhileStreaming = LIBXML_VERSION < 21400;
+
 // From 2.15 XPath's message for an undefined namespace prefix names it.
 constexpr bool kNamesTheUndefinedPrefix = LIBXML_VERSION >= 21500;
 
