@@ -49,6 +49,11 @@ inline xmlSaveCtxtPtr SaveToIOIndented(xmlOutputWriteCallback write, xmlOutputCl
 #endif
 }
 
+// From 2.13 libxml2 deprecates the calls that check a DTD's content models
+// element by element while a document streams (its own pull reader's way):
+// a check against a given DTD then reads the whole tree.
+#define ORNXML_CHECKS_DTD_WHILE_STREAMING (LIBXML_VERSION < 21300)
+
 // The name xmlParseDTD reads a DTD file by, for the caller to free: before
 // 2.13 a URI reference, so a file name holding a blank, a non-ASCII letter or
 // a "%" is escaped to name that file; from 2.13 the file name itself.

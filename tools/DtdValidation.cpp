@@ -23,11 +23,7 @@
 
 namespace ornxml::tool {
 
-// The push validation of libxml2 (xmlValidatePushElement and the parser mode
-// that keeps IDs by name) is reserved to its own pull reader from 2.13 on:
-// there a document is checked against a given DTD as a tree.
-#if LIBXML_VERSION < 21300
-
+#if ORNXML_CHECKS_DTD_WHILE_STREAMING
 namespace {
 
 // What one validating parse knows beside libxml2's parser context.
@@ -241,7 +237,8 @@ std::optional<std::vector<ornxml::Diagnostic>> StreamedDtdViolations(const std::
 
 #else
 
-std::optional<std::vector<ornxml::Diagnostic>> StreamedDtdViolations(const std::string &, const std::string &,
+std::optional<std::vector<ornxml::Diagnostic>> StreamedDtdViolations(const std::string &,
+                                                                      const std::string &,
                                                                       const std::string &, bool) {
   return std::nullopt;
 }

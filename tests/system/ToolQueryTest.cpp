@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Libxml2Behaviour.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 
@@ -110,11 +111,9 @@ TEST_F(Tool, ValidateStreamsEveryFileAgainstEveryKindOfGrammar) {
   }
 }
 
-// --dtd checks while parsing and frees each element once checked (with
-// libxml2 before 2.13): IDs and references still meet across freed elements,
-// the content model is followed child by child, and a DOCTYPE that declares
-// entities is checked as a tree. Each expected text is part of one error
-// line, after the file's name where it starts with ":".
+// --dtd checks while parsing and frees each element once checked: IDs and
+// references still meet across freed elements, the content model is followed
+// child by child, and a DOCTYPE that declares entities is checked as a tree.
 TEST_F(Tool, ValidateAgainstADtdStreams) {
   const std::string dtd = kFixtures + "ids.dtd";
   std::string wide = "<r>";
@@ -123,15 +122,19 @@ TEST_F(Tool, ValidateAgainstADtdStreams) {
   struct Case {
     std::string document;
     int status;
-    std::vector<std::string> errParts;  // in this order
+    std::vector<std::string> errLines;  // after the file name, in this order
   } cases[] = {
       {"<r><e id=\"a\" ref=\"c\">x</e><e id=\"b\" ref=\"a\"/><e id=\"c\"/><g/></r>\n", 0, {}},
       {wide, 0, {}},
       {"<r xmlns:p=\"urn:p\"><p:n/></r>\n", 0, {}},
       {"<!DOCTYPE other SYSTEM \"none.dtd\">\n<r><g/></r>\n", 0, {}},
       {"<r><e id=\"a\">x</e>\n<e id=\"a\"/>\n<e id=\"c\" ref=\"zz\"/></r>\n", 1,
-       {":2: ID a already defined", "references an unknown ID \"zz\"\n"}},
-      {"<r><e id=\"a\"/><g/>\n<e id=\"b\"/></r>\n", 1, {":1: Element r content does not follow the DTD"}},
+       {":2: ID a already defined", kToolChecksDtdWhileStreaming
+                                         ? ": attribute ref line 3 references an unknown ID \"zz\""
+                                         : ":3: IDREF attribute ref references an unknown ID \"zz\""}},
+      {"<r><e id=\"a\"/><g/>\n<e id=\"b\"/></r>\n", 1, {kToolChecksDtdWhileStreaming
+            ? ":1: Element r content does not follow the DTD, Misplaced e"
+            : ":1: Element r content does not follow the DTD, expecting (e* , g? , p:n?), got (e g e)"}},
       {"<r><e/>\n<g>t</g></r>\n", 1,
        {":1: Element e does not carry attribute id", ":2: Element g was declared EMPTY this one has content"}},
       {"<r><Unknown/></r>\n", 1, {":1: No declaration for element Unknown"}},
@@ -146,9 +149,9 @@ TEST_F(Tool, ValidateAgainstADtdStreams) {
     EXPECT_EQ(outcome.status, c.status) << c.document << outcome.err;
     EXPECT_EQ(outcome.out, c.status == 0 ? file + ": valid\n" : "") << c.document;
     size_t at = 0;
-    for (const std::string &part : c.errParts) {
-      at = outcome.err.find(part[0] == ':' ? "ornxml validate: " + file + part : part, at);
-      ASSERT_NE(at, std::string::npos) << part << " in\n" << outcome.err;
+    for (const std::string &line : c.errLines) {
+      at = outcome.err.find("ornxml validate: " + file + line + "\n", at);
+      ASSERT_NE(at, std::string::npos) << line << " in\n" << outcome.err;
     }
     if (HasCommand("xmllint")) {
       const Outcome xmllint = RunShell(m_Dir, "xmllint --noout --dtdvalid " + Quoted(dtd) + " " + Quoted(file));

@@ -12,6 +12,7 @@
 #include "QuietLibxmlErrors.h"
 #include "TreeFixture.h"
 #include "EngineProbe.h"
+#include "Libxml2Behaviour.h"
 
 namespace {
 
@@ -72,8 +73,9 @@ TEST_P(ReadElementListOnEachEngine, NamesWithAnUndeclaredPrefixAreReportedWhole)
   EXPECT_FALSE(xml->GetElementText(u"r/b", strText));
 }
 
-// "xmlns" and "xmlns:" with a prefix declare namespaces (libxml2 takes even
-// "a:b" for a prefix); a name libxml2 cannot split is an attribute.
+// "xmlns" and "xmlns:" with a prefix declare namespaces (older libxml2 takes
+// even "a:b" for a prefix, as the pugixml engine does); a name libxml2 cannot
+// split is an attribute.
 TEST_P(ReadAttributeList, NamesThatDeclareNoNamespaceAreAttributes) {
   const QuietLibxmlErrors quiet;
   EngineProbe xml(GetParam());
@@ -85,7 +87,9 @@ TEST_P(ReadAttributeList, NamesThatDeclareNoNamespaceAreAttributes) {
     names.emplace_back(static_cast<LPCTSTR>(attributes[i].strName));
     delete attributes.GetAt(i);
   }
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"xmlns::"}));
+  std::vector<std::u16string> expected{u"xmlns::"};
+  if (GetParam() == XML_TYPE_LIBXML && !DeclaresPrefixHoldingAColon()) expected.push_back(u"xmlns:a:b");
+  EXPECT_EQ(names, expected);
 }
 
 TEST_P(ReadElementListOnEachEngine, IndentedAndCompactDocumentsGiveTheSameList) {
