@@ -16,6 +16,8 @@ set(ORNXML_PUBLIC_HEADERS
   ${PROJECT_SOURCE_DIR}/include/ornxml_document.hpp
   ${PROJECT_SOURCE_DIR}/include/ornxml_element.hpp
   ${PROJECT_SOURCE_DIR}/include/ornxml_errors.hpp
+  ${PROJECT_SOURCE_DIR}/include/ornxml_node.hpp
+  ${PROJECT_SOURCE_DIR}/include/ornxml_optional.hpp
   ${PROJECT_SOURCE_DIR}/include/ornxml_options.hpp
   ${PROJECT_SOURCE_DIR}/include/ornxml_reader.hpp
   ${PROJECT_SOURCE_DIR}/include/ornxml_streaming.hpp

@@ -28,24 +28,31 @@ inline bool SubstitutesEntities(xmlParserCtxtPtr pContext) {
 #endif
 }
 
-// A save context writing into pBuffer that indents by indent ("" for none)
-// when saveOptions hold XML_SAVE_FORMAT: from 2.14 a setting of the context,
-// before it the per-thread settings libxml2 reads when a save starts, which
-// then must outlive the save. nullptr when libxml2 cannot write encoding.
-inline xmlSaveCtxtPtr SaveToBufferIndented(xmlBufferPtr pBuffer, const char *encoding,
-                                           int saveOptions, const char *indent) {
+// A save context writing through write and close with context that indents
+// by indent ("" for none) when saveOptions hold XML_SAVE_FORMAT: from 2.14 a
+// setting of the context, before it the per-thread settings libxml2 reads
+// when a save starts, which then must outlive the save. nullptr when libxml2
+// cannot write encoding.
+inline xmlSaveCtxtPtr SaveToIOIndented(xmlOutputWriteCallback write, xmlOutputCloseCallback close,
+                                       void *context, const char *encoding, int saveOptions,
+                                       const char *indent) {
   const bool bIndent = indent[0] != '\0';
 #if LIBXML_VERSION >= 21400
-  xmlSaveCtxtPtr pSave = xmlSaveToBuffer(
-      pBuffer, encoding, saveOptions | (bIndent ? XML_SAVE_INDENT : XML_SAVE_NO_INDENT));
+  xmlSaveCtxtPtr pSave = xmlSaveToIO(write, close, context, encoding,
+                                     saveOptions | (bIndent ? XML_SAVE_INDENT : XML_SAVE_NO_INDENT));
   if (pSave != nullptr && bIndent) xmlSaveSetIndentString(pSave, indent);
   return pSave;
 #else
   xmlTreeIndentString = indent;
   xmlIndentTreeOutput = bIndent ? 1 : 0;
-  return xmlSaveToBuffer(pBuffer, encoding, saveOptions);
+  return xmlSaveToIO(write, close, context, encoding, saveOptions);
 #endif
 }
+
+// From 2.13 libxml2 deprecates the calls that check a DTD's content models
+// element by element while a document streams (its own pull reader's way):
+// a check against a given DTD then reads the whole tree.
+#define ORNXML_CHECKS_DTD_WHILE_STREAMING (LIBXML_VERSION < 21300)
 
 // The name xmlParseDTD reads a DTD file by, for the caller to free: before
 // 2.13 a URI reference, so a file name holding a blank, a non-ASCII letter or

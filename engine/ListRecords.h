@@ -3,7 +3,8 @@
 // element's children and attributes:
 //   Node, FirstChild, Next, IsNull, IsElement, Name (local name, UTF-8)
 //   Attribute, FirstAttribute, NextAttribute, IsNull, IsListed (false for
-//   what is no attribute to callers), AttributeName (local name), Value
+//   what is no attribute to callers), AttributeName(element, attribute)
+//   (local name), Value
 #pragma once
 
 #include <libxml/xmlstring.h>
@@ -69,7 +70,7 @@ void AddAttributeRecords(typename Tree::Node element, AttributeList &List, Attri
     if (!Tree::IsListed(attribute)) continue;
     std::unique_ptr<_attr> record(new (std::nothrow) _attr);
     if (!record) continue;
-    names.NameOf(Tree::AttributeName(attribute), record->strName);
+    names.NameOf(Tree::AttributeName(element, attribute), record->strName);
     Tree::Value(attribute, record->strValue);
     List.Add(record.get());
     record.release();

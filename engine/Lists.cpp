@@ -36,7 +36,7 @@ struct LibxmlListTree {
   static xmlAttrPtr NextAttribute(xmlAttrPtr pAttr) { return pAttr->next; }
   static bool IsNull(xmlAttrPtr pAttr) { return pAttr == nullptr; }
   static bool IsListed(xmlAttrPtr) { return true; }
-  static const xmlChar *AttributeName(xmlAttrPtr pAttr) { return pAttr->name; }
+  static const xmlChar *AttributeName(xmlNodePtr, xmlAttrPtr pAttr) { return pAttr->name; }
   static void Value(xmlAttrPtr pAttr, COrnString &strValue) { AttributeValue(pAttr, strValue); }
 };
 

@@ -1,6 +1,6 @@
-// What the document fuzz targets share: a failed property aborts, document
-// objects end with Release, a scratch folder for saved files, the walk over
-// every element with the reading operations.
+// What the document fuzz targets share: a quiet start, a failed property
+// aborts, document objects end with Release, a scratch folder for saved
+// files, the walk over every element with the reading operations.
 #pragma once
 
 #include <libxml/xmlerror.h>
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "OrnCoreXml.h"
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
 
@@ -24,14 +25,30 @@ inline void Require(bool condition) {
 
 inline void IgnoreLibxmlMessage(void *, const char *, ...) {}
 
-inline void QuietLibxml() { xmlSetGenericErrorFunc(nullptr, IgnoreLibxmlMessage); }
+// Every target starts quiet: libxml2 would print what it reports of the
+// mostly malformed inputs, which only slows the run.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  xmlSetGenericErrorFunc(nullptr, IgnoreLibxmlMessage);
+  return 0;
+}
 
 struct ReleaseObject {
   void operator()(iCOrnXml *pXml) const { pXml->Release(); }
 };
 using XmlObject = std::unique_ptr<iCOrnXml, ReleaseObject>;
 
+// A document object of the engine under test: the libxml2 engine's own
+// factory, or the selector's back-end for ORNXML_FUZZ_TYPE where a target is
+// built for another engine.
+#ifdef ORNXML_FUZZ_TYPE
+inline XmlObject NewObject() {
+  XmlObject object(GetOrnXmlInterface(static_cast<XML_TYPE_LIBRARY>(ORNXML_FUZZ_TYPE)));
+  Require(object != nullptr);
+  return object;
+}
+#else
 inline XmlObject NewObject() { return XmlObject(GetOrnXmlInterface()); }
+#endif
 
 // A file in a scratch folder made for the whole run and removed at exit.
 class ScratchFile {
@@ -48,6 +65,8 @@ class ScratchFile {
     std::filesystem::remove_all(m_strDirectory, error);
   }
   LPCTSTR Path() const { return m_strPath.c_str(); }
+  // The same file as a path for the modern layer.
+  std::filesystem::path FilePath() const { return m_strPath; }
 
  private:
   std::string m_strDirectory;

@@ -8,6 +8,7 @@
 #include "ornxml_element.hpp"
 #include "ornxml_errors.hpp"
 #include "ornxml_node.hpp"
+#include "ornxml_optional.hpp"
 #include "ornxml_options.hpp"
 #include "ornxml_reader.hpp"
 #include "ornxml_streaming.hpp"

@@ -24,6 +24,9 @@ namespace ornxml {
 /// its attributes.
 template <typename S = std::string>
 struct BasicChild {
+  static_assert(is_text_type_v<S>,
+                "ornxml gives text as std::string (UTF-8) or std::u16string (UTF-16) only");
+
   /// The element's local name.
   S name;
   /// Its attributes in document order, with their qualified names.
@@ -87,7 +90,7 @@ class ORNXML_API Document {
   const std::filesystem::path &file() const noexcept { return m_file; }
 
   /// The root element's name.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S root_name() const;
   /// The root element.
   Element root() const;
@@ -99,19 +102,19 @@ class ORNXML_API Document {
   std::optional<Element> element(const Address &address) const;
 
   /// The text of the addressed element and all its descendants.
-  template <typename S = std::string>
-  std::optional<S> text(const Address &address) const;
+  template <typename S = std::string, typename = detail::if_text<S>>
+  Optional<S> text(const Address &address) const;
   /// The value of the addressed element's attribute of exactly that
   /// qualified name ("xml:lang"), matched as Element::attribute matches it.
-  template <typename S = std::string>
-  std::optional<S> attribute(const Address &address, TextView name) const;
+  template <typename S = std::string, typename = detail::if_text<S>>
+  Optional<S> attribute(const Address &address, TextView name) const;
   /// The addressed element's attributes in document order, each under its
   /// qualified name ("xml:lang").
-  template <typename S = std::string>
-  std::optional<std::vector<BasicAttribute<S>>> attributes(const Address &address) const;
+  template <typename S = std::string, typename = detail::if_text<S>>
+  Optional<std::vector<BasicAttribute<S>>> attributes(const Address &address) const;
   /// The addressed element's child elements, each with its attributes.
-  template <typename S = std::string>
-  std::optional<std::vector<BasicChild<S>>> children(const Address &address) const;
+  template <typename S = std::string, typename = detail::if_text<S>>
+  Optional<std::vector<BasicChild<S>>> children(const Address &address) const;
 
   /// Replaces the addressed element's content by text. True when the element
   /// was found and changed.

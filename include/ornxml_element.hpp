@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ornxml_node.hpp"
+#include "ornxml_optional.hpp"
 #include "ornxml_text.hpp"
 
 struct _xmlXPathObject;
@@ -21,6 +22,9 @@ namespace ornxml {
 /// ("xml:lang"), its value and its namespace URI ("" for none).
 template <typename S = std::string>
 struct BasicAttribute {
+  static_assert(is_text_type_v<S>,
+                "ornxml gives text as std::string (UTF-8) or std::u16string (UTF-16) only");
+
   /// The qualified name, e.g. "id" or "xml:lang".
   S name;
   /// The value with every reference resolved.
@@ -58,12 +62,12 @@ class XPathResult;
 class ORNXML_API Element : public Node {
  public:
   /// The attributes in document order.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   std::vector<BasicAttribute<S>> attributes() const;
   /// The value of the attribute of that qualified name ("xml:lang"), matched
   /// exactly; std::nullopt when the element has none of that name.
-  template <typename S = std::string>
-  std::optional<S> attribute(TextView qualified_name) const;
+  template <typename S = std::string, typename = detail::if_text<S>>
+  Optional<S> attribute(TextView qualified_name) const;
 
   /// The child elements in document order, as a vector (child_elements()
   /// walks them without one).
@@ -200,17 +204,17 @@ class ORNXML_API XPathResult {
   std::vector<Element> elements() const;
   /// The string-value of every node of a node-set, in document order; empty
   /// for other kinds.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   std::vector<S> strings() const;
   /// Every node of a node-set as XML text, in document order: an element as
   /// Element::xml() writes it, an attribute or namespace node as name="value",
   /// a text node escaped, the document node as the whole document; empty for
   /// other kinds.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   std::vector<S> xml() const;
   /// The result converted as XPath's string() converts it (a node-set gives
   /// the string-value of its first node).
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S string() const;
   /// The result converted as XPath's number() converts it.
   double number() const;

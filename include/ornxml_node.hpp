@@ -24,6 +24,8 @@ class XPathResult;
 
 namespace detail {
 class DocumentObject;
+template <typename Derived, typename H>
+class HandleIterator;
 
 /// @cond
 // What the handles of a document watch. The generation changes when the
@@ -99,22 +101,22 @@ class ORNXML_API Node {
   /// The local name of an element (without prefix), the target of a
   /// processing instruction, the name of an entity reference or document
   /// type; empty for text, CDATA and comments.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text_or_view<S>>
   S name() const;
   /// An element's name as written, with its prefix ("xs:element"); name()
   /// for the other kinds.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S qualified_name() const;
   /// An element's namespace URI ("" when it has none, and for the other kinds).
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text_or_view<S>>
   S namespace_uri() const;
   /// The characters of a text node, CDATA section or comment, the data of a
   /// processing instruction, as stored (no references); empty for an element
   /// (see text()) and the other kinds.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text_or_view<S>>
   S value() const;
   /// The text of the node and all its descendants (XPath's string-value).
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S text() const;
   /// The node as XML text, as libxml2 writes it: an element with its start
   /// tag, its descendants and its end tag, unindented and without an XML
@@ -123,7 +125,7 @@ class ORNXML_API Node {
   /// an ancestor is used but not declared again. In a document that declares
   /// no encoding, libxml2 writes the non-ASCII characters of attribute values
   /// as character references ("&#xE9;").
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S xml() const;
 
   /// The parent element; std::nullopt for the root element, the prolog's
@@ -215,6 +217,8 @@ class ORNXML_API Node {
   template <typename H>
   friend class NodeRange;
   friend class DescendantRange;
+  template <typename Derived, typename H>
+  friend class detail::HandleIterator;
   Node(detail::DocumentState *state, _xmlNode *node) noexcept
       : m_state(state), m_node(node), m_generation(state->generation) {}
   Node(detail::DocumentState *state, std::uint32_t generation, _xmlNode *node) noexcept
@@ -281,49 +285,59 @@ inline std::string_view Node::namespace_uri<std::string_view>() const {
 }
 /// @endcond
 
+namespace detail {
+/// @cond
+// What the iterators of the ranges share: the handle they stand on (the end
+// when it refers to no node) and all but the step, which Derived gives as
+// its prefix operator++.
+template <typename Derived, typename H>
+class HandleIterator {
+ public:
+  using iterator_category = std::forward_iterator_tag;
+  using value_type = H;
+  using difference_type = std::ptrdiff_t;
+  using pointer = const H *;
+  using reference = const H &;
+
+  const H &operator*() const { return m_current; }
+  const H *operator->() const { return &m_current; }
+  Derived operator++(int) {
+    Derived before = static_cast<Derived &>(*this);
+    ++static_cast<Derived &>(*this);
+    return before;
+  }
+  bool operator==(const HandleIterator &other) const {
+    return m_current.m_node == other.m_current.m_node;
+  }
+  bool operator!=(const HandleIterator &other) const { return !(*this == other); }
+
+ protected:
+  explicit HandleIterator(const H &current) : m_current(current) {}
+  H m_current;
+};
+/// @endcond
+}  // namespace detail
+
 /// The children of a node as a forward range of H (Node: every child; Element:
 /// the child elements). It refers into the document like the handles it
 /// gives: iterating after the document ended throws UsageError.
 template <typename H>
 class NodeRange {
  public:
-  /// Walks the siblings from one node on.
-  class iterator {
+  /// Walks the siblings from one node on: the current node as *it and
+  /// it->, ++ steps to the next sibling of the range's kind, two ends are
+  /// equal.
+  class iterator : public detail::HandleIterator<iterator, H> {
    public:
-    /// @cond
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = H;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const H *;
-    using reference = const H &;
-    /// @endcond
-
-    /// The current node.
-    const H &operator*() const { return m_current; }
-    /// The current node's members.
-    const H *operator->() const { return &m_current; }
     /// Steps to the next sibling of the range's kind.
     iterator &operator++() {
-      NodeRange::step(m_current);
+      NodeRange::step(this->m_current);
       return *this;
     }
-    /// Steps on, answering the position before the step.
-    iterator operator++(int) {
-      iterator before = *this;
-      ++*this;
-      return before;
-    }
-    /// True at the same position (two ends are equal).
-    bool operator==(const iterator &other) const {
-      return NodeRange::same(m_current, other.m_current);
-    }
-    /// True at different positions.
-    bool operator!=(const iterator &other) const { return !(*this == other); }
 
    private:
     friend class NodeRange;
-    explicit iterator(const H &current) : m_current(current) {}
-    H m_current;  // the end when it refers to no node
+    explicit iterator(const H &current) : detail::HandleIterator<iterator, H>(current) {}
   };
 
   /// The first node.
@@ -348,21 +362,10 @@ class NodeRange {
 /// UsageError.
 class DescendantRange {
  public:
-  /// Walks the descendants depth first.
-  class iterator {
+  /// Walks the descendants depth first: the current node as *it and it->,
+  /// ++ steps on, two ends are equal.
+  class iterator : public detail::HandleIterator<iterator, Node> {
    public:
-    /// @cond
-    using iterator_category = std::forward_iterator_tag;
-    using value_type = Node;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const Node *;
-    using reference = const Node &;
-    /// @endcond
-
-    /// The current node.
-    const Node &operator*() const { return m_current; }
-    /// The current node's members.
-    const Node *operator->() const { return &m_current; }
     /// Steps to the next node in document order below the range's node.
     iterator &operator++() {
       _xmlNode *at = m_current.node();
@@ -374,23 +377,11 @@ class DescendantRange {
       m_current.m_node = at == m_top ? nullptr : at->next;
       return *this;
     }
-    /// Steps on, answering the position before the step.
-    iterator operator++(int) {
-      iterator before = *this;
-      ++*this;
-      return before;
-    }
-    /// True at the same position (two ends are equal).
-    bool operator==(const iterator &other) const {
-      return m_current.m_node == other.m_current.m_node;
-    }
-    /// True at different positions.
-    bool operator!=(const iterator &other) const { return !(*this == other); }
 
    private:
     friend class DescendantRange;
-    iterator(const Node &current, _xmlNode *top) : m_current(current), m_top(top) {}
-    Node m_current;  // the end when it refers to no node
+    iterator(const Node &current, _xmlNode *top)
+        : detail::HandleIterator<iterator, Node>(current), m_top(top) {}
     _xmlNode *m_top;
   };
 

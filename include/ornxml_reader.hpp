@@ -97,17 +97,17 @@ class ORNXML_API Reader {
   int depth() const;
   /// The name as written, with its prefix ("dc:title"); the target of a
   /// processing instruction; "" for text nodes.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S name() const;
   /// The local name, without prefix.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S local_name() const;
   /// The namespace URI of an element ("" when it is in none).
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S namespace_uri() const;
   /// The text of a text, white space, CDATA or comment node, the data of a
   /// processing instruction; "" for elements.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   S value() const;
   /// True for an element written as an empty tag (`<a/>`), which is followed by
   /// no EndElement.
@@ -119,12 +119,12 @@ class ORNXML_API Reader {
   /// The attributes of the current element in document order, each with its
   /// namespace URI; namespace declarations are not among them. Empty on any
   /// other node.
-  template <typename S = std::string>
+  template <typename S = std::string, typename = detail::if_text<S>>
   std::vector<BasicAttribute<S>> attributes() const;
   /// The value of the current element's attribute of that qualified name
   /// ("xml:lang"), matched exactly; std::nullopt when it has none.
-  template <typename S = std::string>
-  std::optional<S> attribute(TextView qualified_name) const;
+  template <typename S = std::string, typename = detail::if_text<S>>
+  Optional<S> attribute(TextView qualified_name) const;
 
   /// The current element and everything it holds as a Document of its own
   /// (namespace declarations it uses from its ancestors are copied onto its
@@ -151,8 +151,8 @@ extern template std::string Reader::value<std::string>() const;
 extern template std::u16string Reader::value<std::u16string>() const;
 extern template std::vector<Attribute> Reader::attributes<std::string>() const;
 extern template std::vector<Attribute16> Reader::attributes<std::u16string>() const;
-extern template std::optional<std::string> Reader::attribute<std::string>(TextView) const;
-extern template std::optional<std::u16string> Reader::attribute<std::u16string>(TextView) const;
+extern template Optional<std::string> Reader::attribute<std::string>(TextView) const;
+extern template Optional<std::u16string> Reader::attribute<std::u16string>(TextView) const;
 /// @endcond
 
 }  // namespace ornxml

@@ -46,6 +46,9 @@ using AttributeView16 = BasicAttributeView<char16_t>;
 /// std::string (UTF-8) or std::u16string (UTF-16).
 template <typename S>
 class BasicHandler {
+  static_assert(is_text_type_v<S>,
+                "ornxml gives text as std::string (UTF-8) or std::u16string (UTF-16) only");
+
  public:
   /// The characters of one event's texts.
   using View = std::basic_string_view<typename S::value_type>;
@@ -130,6 +133,9 @@ ORNXML_API void parse_text(TextView text, const Callbacks &callbacks,
 /// @endcode
 template <typename S>
 class ORNXML_API BasicPushParser {
+  static_assert(is_text_type_v<S>,
+                "ornxml gives text as std::string (UTF-8) or std::u16string (UTF-16) only");
+
  public:
   /// A parser that hands its events to handler (which must outlive it), reads
   /// as options say (as parse_file does) and names the document name in

@@ -21,6 +21,31 @@ template <typename S>
 inline constexpr bool is_text_type_v =
     std::is_same_v<S, std::string> || std::is_same_v<S, std::u16string>;
 
+namespace detail {
+/// @cond
+// Text type checks in the signatures of the layer's templates, so that asking
+// for another type (text<std::wstring>()) fails to compile with a reason
+// rather than to link.
+template <typename S>
+struct TextTypeCheck {
+  static_assert(is_text_type_v<S>,
+                "ornxml gives text as std::string (UTF-8) or std::u16string (UTF-16) only");
+  using type = void;
+};
+template <typename S>
+struct TextOrViewCheck {
+  static_assert(is_text_type_v<S> || std::is_same_v<S, std::string_view>,
+                "ornxml gives this text as std::string (UTF-8), std::u16string (UTF-16) or "
+                "std::string_view (UTF-8, a view of the document's own) only");
+  using type = void;
+};
+template <typename S>
+using if_text = typename TextTypeCheck<S>::type;
+template <typename S>
+using if_text_or_view = typename TextOrViewCheck<S>::type;
+/// @endcond
+}  // namespace detail
+
 /// What the layer stores. Every text and name an entry puts into a tree must
 /// be sound Unicode, well-formed UTF-8 or UTF-16 without a lone surrogate, and
 /// hold only characters XML 1.0 allows: no NUL, no control character other
@@ -82,12 +107,12 @@ class ORNXML_API TextView {
 
 /// Converts UTF-16 text to the result type S: a copy for std::u16string, the
 /// UTF-8 form for std::string.
-template <typename S>
+template <typename S, typename = detail::if_text<S>>
 ORNXML_API S to_text(std::u16string_view text);
 
 /// Converts UTF-8 text to the result type S: a copy for std::string, the
 /// UTF-16 form for std::u16string (invalid bytes become U+FFFD).
-template <typename S>
+template <typename S, typename = detail::if_text<S>>
 ORNXML_API S from_utf8(std::string_view text);
 
 /// @cond

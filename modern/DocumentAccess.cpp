@@ -53,7 +53,7 @@ std::u16string_view View(const COrnString &text) {
 
 }  // namespace
 
-template <typename S>
+template <typename S, typename>
 S Document::root_name() const {
   COrnString name;
   if (!object().GetRoot(name)) throw UsageError("the document has no root element");
@@ -76,8 +76,8 @@ std::optional<Element> Document::element(const Address &address) const {
   return Element(m_object->State(), pElement);
 }
 
-template <typename S>
-std::optional<S> Document::text(const Address &address) const {
+template <typename S, typename>
+Optional<S> Document::text(const Address &address) const {
   COrnString value;
   detail::DocumentObject &xml = object();
   const bool found = ByAddress(
@@ -87,22 +87,22 @@ std::optional<S> Document::text(const Address &address) const {
   return to_text<S>(View(value));
 }
 
-template <typename S>
-std::optional<S> Document::attribute(const Address &address, TextView name) const {
+template <typename S, typename>
+Optional<S> Document::attribute(const Address &address, TextView name) const {
   const std::optional<Element> addressed = element(address);
   if (!addressed) return std::nullopt;
   return addressed->attribute<S>(name);
 }
 
-template <typename S>
-std::optional<std::vector<BasicAttribute<S>>> Document::attributes(const Address &address) const {
+template <typename S, typename>
+Optional<std::vector<BasicAttribute<S>>> Document::attributes(const Address &address) const {
   const std::optional<Element> addressed = element(address);
   if (!addressed) return std::nullopt;
   return addressed->attributes<S>();
 }
 
-template <typename S>
-std::optional<std::vector<BasicChild<S>>> Document::children(const Address &address) const {
+template <typename S, typename>
+Optional<std::vector<BasicChild<S>>> Document::children(const Address &address) const {
   const std::optional<Element> addressed = element(address);
   if (!addressed) return std::nullopt;
   std::vector<BasicChild<S>> children;
@@ -202,18 +202,18 @@ bool Document::remove_attribute(const Address &address, TextView name) {
 
 template std::string Document::root_name<std::string>() const;
 template std::u16string Document::root_name<std::u16string>() const;
-template std::optional<std::string> Document::text<std::string>(const Address &) const;
-template std::optional<std::u16string> Document::text<std::u16string>(const Address &) const;
-template std::optional<std::string> Document::attribute<std::string>(const Address &,
+template Optional<std::string> Document::text<std::string>(const Address &) const;
+template Optional<std::u16string> Document::text<std::u16string>(const Address &) const;
+template Optional<std::string> Document::attribute<std::string>(const Address &,
                                                                      TextView) const;
-template std::optional<std::u16string> Document::attribute<std::u16string>(const Address &,
+template Optional<std::u16string> Document::attribute<std::u16string>(const Address &,
                                                                            TextView) const;
-template std::optional<std::vector<Attribute>> Document::attributes<std::string>(
+template Optional<std::vector<Attribute>> Document::attributes<std::string>(
     const Address &) const;
-template std::optional<std::vector<Attribute16>> Document::attributes<std::u16string>(
+template Optional<std::vector<Attribute16>> Document::attributes<std::u16string>(
     const Address &) const;
-template std::optional<std::vector<Child>> Document::children<std::string>(const Address &) const;
-template std::optional<std::vector<Child16>> Document::children<std::u16string>(
+template Optional<std::vector<Child>> Document::children<std::string>(const Address &) const;
+template Optional<std::vector<Child16>> Document::children<std::u16string>(
     const Address &) const;
 
 }  // namespace ornxml

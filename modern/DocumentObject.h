@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "DocumentNames.h"
 #include "OrnXml.h"
 #include "ornxml_node.hpp"
 
@@ -47,12 +48,15 @@ class DocumentObject : public COrnXml {
   // pNode leaves the removed nodes when it is one of them: it goes back into
   // the tree.
   void TakeBack(xmlNodePtr pNode);
+  // The names of the tree's new nodes, from its dictionary (see RecentNames).
+  RecentNames &Names() { return m_Names; }
 
  private:
   void EndHandles();
 
   DocumentState *m_pState;
   std::vector<xmlNodePtr> m_Removed;
+  RecentNames m_Names;
 };
 
 }  // namespace ornxml::detail

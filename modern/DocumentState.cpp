@@ -59,6 +59,7 @@ void DocumentObject::EndHandles() {
   ++m_pState->generation;
   for (xmlNodePtr pRemoved : m_Removed) xmlFreeNode(pRemoved);
   m_Removed.clear();
+  m_Names.Forget();
 }
 
 void DocumentObject::TakeBack(xmlNodePtr pNode) {

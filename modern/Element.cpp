@@ -19,11 +19,20 @@ namespace {
 
 using detail::utf8_of;
 
+// True when the NUL-terminated pText is exactly text, without measuring it
+// first (text may hold a NUL of its own).
+bool IsExactly(const xmlChar *pText, std::string_view text) {
+  for (size_t i = 0; i < text.size(); ++i)
+    if (pText[i] == 0 || pText[i] != static_cast<xmlChar>(text[i])) return false;
+  return pText[text.size()] == 0;
+}
+
 // True when the attribute's name as written ("prefix:name" when its
 // namespace has a prefix) is qualifiedName.
 bool HasQualifiedName(xmlAttrPtr pAttr, std::string_view qualifiedName) {
+  if (pAttr->ns == nullptr || pAttr->ns->prefix == nullptr)
+    return IsExactly(pAttr->name, qualifiedName);
   const std::string_view local = utf8_of(pAttr->name);
-  if (pAttr->ns == nullptr || pAttr->ns->prefix == nullptr) return local == qualifiedName;
   const std::string_view prefix = utf8_of(pAttr->ns->prefix);
   return qualifiedName.size() == prefix.size() + 1 + local.size() &&
          qualifiedName.compare(0, prefix.size(), prefix) == 0 &&
@@ -56,6 +65,14 @@ S AttributeValue(xmlAttrPtr pAttr) {
   return from_utf8<S>(utf8_of(value.get()));
 }
 
+// False when libxml2's xmlIsID surely answers no: for an attribute in no
+// namespace (not xml:id) of an XML document without DTD. Asking costs more.
+bool MayBeID(xmlAttrPtr pAttr) {
+  const xmlDocPtr pDocument = pAttr->doc;
+  return pAttr->ns != nullptr || pDocument->intSubset != nullptr ||
+         pDocument->extSubset != nullptr || pDocument->type != XML_DOCUMENT_NODE;
+}
+
 // Gives the attribute pAttr, without content, the text value; registers it
 // as an ID when it is one, as libxml2 does for the attributes it makes.
 void SetNewValue(xmlAttrPtr pAttr, std::string_view value) {
@@ -67,7 +84,7 @@ void SetNewValue(xmlAttrPtr pAttr, std::string_view value) {
   }
   pAttr->children = pAttr->last = pText;
   pText->parent = reinterpret_cast<xmlNodePtr>(pAttr);
-  if (xmlIsID(pAttr->doc, pAttr->parent, pAttr) == 1)
+  if (MayBeID(pAttr) && xmlIsID(pAttr->doc, pAttr->parent, pAttr) == 1)
     xmlAddID(nullptr, pAttr->doc, detail::XmlChars(std::string(value)), pAttr);
 }
 
@@ -75,8 +92,8 @@ void SetNewValue(xmlAttrPtr pAttr, std::string_view value) {
 // that qualified name keeps its place and namespace; a new one takes the
 // namespace the request names. False, with nothing changed, when the name,
 // value or URI is refused.
-bool StoreAttribute(xmlNodePtr pElement, TextView qualifiedName, TextView value,
-                    const TextView *namespaceUri) {
+bool StoreAttribute(detail::RecentNames &names, xmlNodePtr pElement, TextView qualifiedName,
+                    TextView value, const TextView *namespaceUri) {
   std::string nameBuffer, valueBuffer, uriBuffer;
   std::string_view name, text, uri;
   if (!detail::StorableName(qualifiedName, nameBuffer, name) ||
@@ -103,7 +120,7 @@ bool StoreAttribute(xmlNodePtr pElement, TextView qualifiedName, TextView value,
     return true;
   }
   pAttr = xmlNewNsPropEatName(pElement, pNamespace,
-                              detail::DocumentName(pElement->doc, request.name.local), nullptr);
+                              names.Of(pElement->doc, request.name.local), nullptr);
   if (pAttr == nullptr) throw std::bad_alloc();
   SetNewValue(pAttr, text);
   return true;
@@ -111,7 +128,7 @@ bool StoreAttribute(xmlNodePtr pElement, TextView qualifiedName, TextView value,
 
 }  // namespace
 
-template <typename S>
+template <typename S, typename>
 std::vector<BasicAttribute<S>> Element::attributes() const {
   std::vector<BasicAttribute<S>> attributes;
   for (xmlAttrPtr pAttr = node()->properties; pAttr != nullptr; pAttr = pAttr->next)
@@ -121,8 +138,8 @@ std::vector<BasicAttribute<S>> Element::attributes() const {
   return attributes;
 }
 
-template <typename S>
-std::optional<S> Element::attribute(TextView qualified_name) const {
+template <typename S, typename>
+Optional<S> Element::attribute(TextView qualified_name) const {
   const xmlAttrPtr pAttr = FindAttribute(node(), qualified_name.utf8());
   if (pAttr == nullptr) return std::nullopt;
   return AttributeValue<S>(pAttr);
@@ -165,12 +182,14 @@ bool Element::set_text(TextView text) const {
 }
 
 bool Element::set_attribute(TextView qualified_name, TextView value) const {
-  return StoreAttribute(node(), qualified_name, value, nullptr);
+  const xmlNodePtr self = node();
+  return StoreAttribute(m_state->object->Names(), self, qualified_name, value, nullptr);
 }
 
 bool Element::set_attribute(TextView qualified_name, TextView value,
                             TextView namespace_uri) const {
-  return StoreAttribute(node(), qualified_name, value, &namespace_uri);
+  const xmlNodePtr self = node();
+  return StoreAttribute(m_state->object->Names(), self, qualified_name, value, &namespace_uri);
 }
 
 bool Element::remove_attribute(TextView qualified_name) const {
@@ -180,7 +199,7 @@ bool Element::remove_attribute(TextView qualified_name) const {
 
 template std::vector<Attribute> Element::attributes<std::string>() const;
 template std::vector<Attribute16> Element::attributes<std::u16string>() const;
-template std::optional<std::string> Element::attribute<std::string>(TextView) const;
-template std::optional<std::u16string> Element::attribute<std::u16string>(TextView) const;
+template Optional<std::string> Element::attribute<std::string>(TextView) const;
+template Optional<std::u16string> Element::attribute<std::u16string>(TextView) const;
 
 }  // namespace ornxml

@@ -31,12 +31,12 @@ xmlNodePtr LastElementFrom(xmlNodePtr pNode) {
 
 }  // namespace
 
-template <typename S>
+template <typename S, typename>
 S Node::name() const {
   return from_utf8<S>(name<std::string_view>());
 }
 
-template <typename S>
+template <typename S, typename>
 S Node::qualified_name() const {
   const xmlNodePtr self = node();
   const std::string_view local = name<std::string_view>();
@@ -44,23 +44,23 @@ S Node::qualified_name() const {
                                                      : std::string(local));
 }
 
-template <typename S>
+template <typename S, typename>
 S Node::namespace_uri() const {
   return from_utf8<S>(namespace_uri<std::string_view>());
 }
 
-template <typename S>
+template <typename S, typename>
 S Node::value() const {
   return from_utf8<S>(value<std::string_view>());
 }
 
-template <typename S>
+template <typename S, typename>
 S Node::text() const {
   const XmlCharHolder content(xmlNodeGetContent(node()));
   return from_utf8<S>(detail::utf8_of(content.get()));
 }
 
-template <typename S>
+template <typename S, typename>
 S Node::xml() const {
   const xmlNodePtr self = node();
   return from_utf8<S>(detail::NodeXml(self->doc, self));

@@ -42,29 +42,29 @@ void Refuse(Place where, xmlNodePtr pSelf, xmlElementType type) {
   if (const char *strWhy = RefusalAt(where, pSelf, type)) throw UsageError(strWhy);
 }
 
-// Links the unlinked pFresh before pNext, which has a parent. Unlike
+// The links of a node toward one side: to its neighbour there, back from
+// that neighbour, and the parent's link to the child at that end.
+struct Side {
+  xmlNodePtr xmlNode::*toward;
+  xmlNodePtr xmlNode::*back;
+  xmlNodePtr xmlNode::*end;
+};
+constexpr Side kBefore{&xmlNode::prev, &xmlNode::next, &xmlNode::children};
+constexpr Side kAfter{&xmlNode::next, &xmlNode::prev, &xmlNode::last};
+
+// Links the unlinked pFresh beside pNeighbour, which has a parent. Unlike
 // libxml2's own calls, it never merges text nodes: a handle to pFresh stays
 // a handle to what was put there.
-void LinkBefore(xmlNodePtr pNext, xmlNodePtr pFresh) {
-  pFresh->parent = pNext->parent;
-  pFresh->next = pNext;
-  pFresh->prev = pNext->prev;
-  if (pNext->prev != nullptr)
-    pNext->prev->next = pFresh;
+void LinkBeside(const Side &side, xmlNodePtr pNeighbour, xmlNodePtr pFresh) {
+  const xmlNodePtr pBeyond = pNeighbour->*side.toward;
+  pFresh->parent = pNeighbour->parent;
+  pFresh->*side.back = pNeighbour;
+  pFresh->*side.toward = pBeyond;
+  if (pBeyond != nullptr)
+    pBeyond->*side.back = pFresh;
   else
-    pNext->parent->children = pFresh;
-  pNext->prev = pFresh;
-}
-
-void LinkAfter(xmlNodePtr pPrevious, xmlNodePtr pFresh) {
-  pFresh->parent = pPrevious->parent;
-  pFresh->prev = pPrevious;
-  pFresh->next = pPrevious->next;
-  if (pPrevious->next != nullptr)
-    pPrevious->next->prev = pFresh;
-  else
-    pPrevious->parent->last = pFresh;
-  pPrevious->next = pFresh;
+    pNeighbour->parent->*side.end = pFresh;
+  pNeighbour->*side.toward = pFresh;
 }
 
 void LinkOnlyChild(xmlNodePtr pParent, xmlNodePtr pFresh) {
@@ -75,15 +75,15 @@ void LinkOnlyChild(xmlNodePtr pParent, xmlNodePtr pFresh) {
 void Link(Place where, xmlNodePtr pSelf, xmlNodePtr pFresh) {
   switch (where) {
     case Place::LastChild:
-      if (pSelf->last != nullptr) return LinkAfter(pSelf->last, pFresh);
+      if (pSelf->last != nullptr) return LinkBeside(kAfter, pSelf->last, pFresh);
       return LinkOnlyChild(pSelf, pFresh);
     case Place::FirstChild:
-      if (pSelf->children != nullptr) return LinkBefore(pSelf->children, pFresh);
+      if (pSelf->children != nullptr) return LinkBeside(kBefore, pSelf->children, pFresh);
       return LinkOnlyChild(pSelf, pFresh);
     case Place::Before:
-      return LinkBefore(pSelf, pFresh);
+      return LinkBeside(kBefore, pSelf, pFresh);
     case Place::After:
-      return LinkAfter(pSelf, pFresh);
+      return LinkBeside(kAfter, pSelf, pFresh);
   }
 }
 
@@ -94,9 +94,8 @@ xmlNodePtr Made(xmlNodePtr pNode) {
 
 
 // An element without namespace named local.
-xmlNodePtr NewElementNode(xmlDocPtr pDocument, std::string_view local) {
-  return Made(xmlNewDocNodeEatName(pDocument, nullptr, detail::DocumentName(pDocument, local),
-                                   nullptr));
+xmlNodePtr NewElementNode(detail::RecentNames &names, xmlDocPtr pDocument, std::string_view local) {
+  return Made(xmlNewDocNodeEatName(pDocument, nullptr, names.Of(pDocument, local), nullptr));
 }
 
 std::string_view CheckedContent(TextView text, std::string &buffer, std::string_view forbidden,
@@ -143,6 +142,17 @@ bool IsCopyable(xmlElementType type) {
          type == XML_COMMENT_NODE || type == XML_PI_NODE || type == XML_ENTITY_REF_NODE;
 }
 
+// The checked name of an element to make or rename, in namespace_uri unless
+// it is NULL; the buffers hold what the request views of converted texts.
+detail::NameRequest ElementRequest(TextView qualified_name, const TextView *namespace_uri,
+                                   std::string &nameBuffer, std::string &uriBuffer) {
+  detail::NameRequest request{detail::Split(detail::RequireName(qualified_name, nameBuffer)),
+                              std::nullopt};
+  if (namespace_uri != nullptr)
+    request.uri = detail::RequireText(*namespace_uri, uriBuffer, "a namespace URI");
+  return request;
+}
+
 }  // namespace
 
 Node Node::place(Place where, xmlNodePtr pFresh, bool isNew) const {
@@ -157,13 +167,11 @@ Node Node::place(Place where, xmlNodePtr pFresh, bool isNew) const {
 Element Element::new_element(Place where, TextView qualified_name,
                              const TextView *namespace_uri) const {
   std::string nameBuffer, uriBuffer;
-  detail::NameRequest request{detail::Split(detail::RequireName(qualified_name, nameBuffer)),
-                              std::nullopt};
-  if (namespace_uri != nullptr)
-    request.uri = detail::RequireText(*namespace_uri, uriBuffer, "a namespace URI");
+  const detail::NameRequest request =
+      ElementRequest(qualified_name, namespace_uri, nameBuffer, uriBuffer);
   const xmlNodePtr self = node();
   Refuse(where, self, XML_ELEMENT_NODE);
-  XmlNodeHolder fresh(NewElementNode(self->doc, request.name.local));
+  XmlNodeHolder fresh(NewElementNode(m_state->object->Names(), self->doc, request.name.local));
   fresh->ns = detail::ElementNamespace(fresh.get(), ParentAt(where, self), request, true);
   return Element(place(where, fresh.release(), true));
 }
@@ -328,10 +336,8 @@ void Element::rename(TextView qualified_name, TextView namespace_uri) const {
 
 void Element::rename_to(TextView qualified_name, const TextView *namespace_uri) const {
   std::string nameBuffer, uriBuffer;
-  detail::NameRequest request{detail::Split(detail::RequireName(qualified_name, nameBuffer)),
-                              std::nullopt};
-  if (namespace_uri != nullptr)
-    request.uri = detail::RequireText(*namespace_uri, uriBuffer, "a namespace URI");
+  const detail::NameRequest request =
+      ElementRequest(qualified_name, namespace_uri, nameBuffer, uriBuffer);
   const xmlNodePtr self = node();
   if (request.uri || !request.name.prefix.empty())
     xmlSetNs(self, detail::ElementNamespace(self, self, request, self->children == nullptr));

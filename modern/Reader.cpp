@@ -79,13 +79,15 @@ bool IsShown(int iNodeType) {
 }
 
 // Loads a grammar with libxml2's messages captured: IoError when the file
-// cannot be read, ParseError when load gives nothing.
-template <typename Holder, typename Load>
-Holder LoadGrammar(const std::filesystem::path &file, Load load) {
+// cannot be read, ParseError when libxml2 parses none. newContext makes the
+// parser context (owned by a Context holder) that parse reads the file with.
+template <typename Holder, typename Context, typename NewContext, typename Parse>
+Holder LoadGrammar(const std::filesystem::path &file, NewContext newContext, Parse parse) {
   const std::string reason = detail::UnreadableReason(file);
   if (!reason.empty()) throw IoError(file, reason);
   detail::ErrorCapture capture;
-  Holder grammar(load(file.c_str()));
+  const Context context(newContext(file.c_str()));
+  Holder grammar(context ? parse(context.get()) : nullptr);
   if (!grammar) {
     std::vector<Diagnostic> errors = capture.Errors();
     if (errors.empty()) errors.push_back(Diagnostic{file.string(), 0, 0, "no grammar in the file"});
@@ -154,6 +156,13 @@ struct Reader::State {
 
   void RequireUnstarted(const char *pWhat) const {
     if (bStarted) throw UsageError(std::string(pWhat) + " must come before the first read()");
+  }
+
+  // Validates from now on with the grammar of file, once libxml2's reader
+  // took it (status 0).
+  void ValidateWith(int status, const std::filesystem::path &file) {
+    if (status != 0) throw UsageError("the Reader cannot validate with " + file.string());
+    bValidating = true;
   }
 
   // The ParseError of a walk that failed: the fatal error that stopped it
@@ -227,25 +236,17 @@ Reader::State &Reader::state() const {
 void Reader::validate_schema(const std::filesystem::path &xsd) {
   State &s = state();
   s.RequireUnstarted("validate_schema()");
-  s.schema = LoadGrammar<XmlSchemaHolder>(xsd, [](const char *pFile) {
-    const XmlSchemaParserCtxtHolder context(xmlSchemaNewParserCtxt(pFile));
-    return context ? xmlSchemaParse(context.get()) : nullptr;
-  });
-  if (xmlTextReaderSetSchema(s.reader.get(), s.schema.get()) != 0)
-    throw UsageError("the Reader cannot validate with " + xsd.string());
-  s.bValidating = true;
+  s.schema = LoadGrammar<XmlSchemaHolder, XmlSchemaParserCtxtHolder>(xsd, xmlSchemaNewParserCtxt,
+                                                                     xmlSchemaParse);
+  s.ValidateWith(xmlTextReaderSetSchema(s.reader.get(), s.schema.get()), xsd);
 }
 
 void Reader::validate_relaxng(const std::filesystem::path &rng) {
   State &s = state();
   s.RequireUnstarted("validate_relaxng()");
-  s.relaxng = LoadGrammar<XmlRelaxNGHolder>(rng, [](const char *pFile) {
-    const XmlRelaxNGParserCtxtHolder context(xmlRelaxNGNewParserCtxt(pFile));
-    return context ? xmlRelaxNGParse(context.get()) : nullptr;
-  });
-  if (xmlTextReaderRelaxNGSetSchema(s.reader.get(), s.relaxng.get()) != 0)
-    throw UsageError("the Reader cannot validate with " + rng.string());
-  s.bValidating = true;
+  s.relaxng = LoadGrammar<XmlRelaxNGHolder, XmlRelaxNGParserCtxtHolder>(
+      rng, xmlRelaxNGNewParserCtxt, xmlRelaxNGParse);
+  s.ValidateWith(xmlTextReaderRelaxNGSetSchema(s.reader.get(), s.relaxng.get()), rng);
 }
 
 void Reader::validate_dtd() {
@@ -268,7 +269,7 @@ Reader::Kind Reader::kind() const {
 
 int Reader::depth() const { return xmlTextReaderDepth(state().OnNode()); }
 
-template <typename S>
+template <typename S, typename>
 S Reader::name() const {
   const xmlTextReaderPtr pReader = state().OnNode();
   switch (kind()) {
@@ -283,19 +284,19 @@ S Reader::name() const {
   }
 }
 
-template <typename S>
+template <typename S, typename>
 S Reader::local_name() const {
   return kind() == Kind::Element || kind() == Kind::EndElement
              ? from_utf8<S>(Utf8View(xmlTextReaderConstLocalName(state().OnNode())))
              : name<S>();
 }
 
-template <typename S>
+template <typename S, typename>
 S Reader::namespace_uri() const {
   return from_utf8<S>(Utf8View(xmlTextReaderConstNamespaceUri(state().OnNode())));
 }
 
-template <typename S>
+template <typename S, typename>
 S Reader::value() const {
   return from_utf8<S>(Utf8View(xmlTextReaderConstValue(state().OnNode())));
 }
@@ -308,7 +309,7 @@ int Reader::line() const {
   return iLine > 0 ? static_cast<int>(iLine) : 0;
 }
 
-template <typename S>
+template <typename S, typename>
 std::vector<BasicAttribute<S>> Reader::attributes() const {
   const xmlTextReaderPtr pReader = state().OnNode();
   std::vector<BasicAttribute<S>> attributes;
@@ -323,8 +324,8 @@ std::vector<BasicAttribute<S>> Reader::attributes() const {
   return attributes;
 }
 
-template <typename S>
-std::optional<S> Reader::attribute(TextView qualified_name) const {
+template <typename S, typename>
+Optional<S> Reader::attribute(TextView qualified_name) const {
   const xmlTextReaderPtr pReader = state().OnNode();
   if (kind() != Kind::Element) return std::nullopt;
   const std::string name = qualified_name.utf8();
@@ -359,7 +360,7 @@ template std::string Reader::value<std::string>() const;
 template std::u16string Reader::value<std::u16string>() const;
 template std::vector<Attribute> Reader::attributes<std::string>() const;
 template std::vector<Attribute16> Reader::attributes<std::u16string>() const;
-template std::optional<std::string> Reader::attribute<std::string>(TextView) const;
-template std::optional<std::u16string> Reader::attribute<std::u16string>(TextView) const;
+template Optional<std::string> Reader::attribute<std::string>(TextView) const;
+template Optional<std::u16string> Reader::attribute<std::u16string>(TextView) const;
 
 }  // namespace ornxml

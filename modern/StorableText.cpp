@@ -30,7 +30,7 @@ bool IsStorableUtf8(std::string_view text) {
   while (i < text.size() && static_cast<unsigned char>(text[i]) >= 0x20 &&
          static_cast<unsigned char>(text[i]) < 0x80)
     ++i;
-  return EveryCodePoint(text.data() + i, text.size() - i, IsXmlChar);
+  return i == text.size() || EveryCodePoint(text.data() + i, text.size() - i, IsXmlChar);
 }
 
 bool IsStorableUtf16(std::u16string_view text) {

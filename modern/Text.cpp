@@ -23,7 +23,7 @@ std::string TextView::utf8() const {
   return Utf8Of(std::get<std::u16string_view>(m_text));
 }
 
-template <typename S>
+template <typename S, typename>
 S to_text(std::u16string_view text) {
   if constexpr (std::is_same_v<S, std::string>)
     return Utf8Of(text);
@@ -31,7 +31,7 @@ S to_text(std::u16string_view text) {
     return S(text);
 }
 
-template <typename S>
+template <typename S, typename>
 S from_utf8(std::string_view text) {
   if constexpr (std::is_same_v<S, std::string>)
     return S(text);

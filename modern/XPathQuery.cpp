@@ -146,7 +146,7 @@ std::vector<Element> XPathResult::elements() const {
   return elements;
 }
 
-template <typename S>
+template <typename S, typename>
 std::vector<S> XPathResult::strings() const {
   return ForEachNode<S>(*m_result, [](xmlNodePtr pNode) {
     const XmlCharHolder value(xmlXPathCastNodeToString(pNode));
@@ -154,7 +154,7 @@ std::vector<S> XPathResult::strings() const {
   });
 }
 
-template <typename S>
+template <typename S, typename>
 std::vector<S> XPathResult::xml() const {
   const xmlDocPtr pTree = m_object->Tree();
   return ForEachNode<S>(*m_result, [pTree](xmlNodePtr pNode) {
@@ -162,7 +162,7 @@ std::vector<S> XPathResult::xml() const {
   });
 }
 
-template <typename S>
+template <typename S, typename>
 S XPathResult::string() const {
   const XmlCharHolder value(xmlXPathCastToString(m_result.get()));
   return from_utf8<S>(Utf8View(value.get()));

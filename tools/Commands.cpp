@@ -185,7 +185,9 @@ void ValidateStreaming(const std::string &file, const CommandArguments &args) {
     } catch (const ornxml::ParseError &error) {
       throw CommandFailure{EXIT_CANNOT_RUN, GrammarOf(args) + ": cannot load it (" + error.message() + ")"};
     }
-    while (reader.read()) {
+    // Skipping the top-level nodes lets libxml2 walk (and check) everything
+    // inside them without a call back per node.
+    for (bool bMore = reader.read(); bMore; bMore = reader.skip()) {
     }
   } catch (const ornxml::ValidationError &error) {
     ThrowInvalid(error.violations(), input.Name(), input.Path(), args);
@@ -267,6 +269,7 @@ int RunGet(const CommandArguments &args) {
           [&](DWORD i) { return xml.GetElementText(address.path, strText, i); }))
     throw CommandFailure{EXIT_NEGATIVE, "no element at " + Where(args)};
   PrintValue(args, strText.ToUtf8());
+  document.LeaveToExit();
   return EXIT_DONE;
 }
 
@@ -414,6 +417,7 @@ int RunSelect(const CommandArguments &args) {
     }
     for (const SelectedValue &value : values)
       std::cout << prefix << (args.bXml ? AsLines(value.xml) : Escaped(value.text) + "\n");
+    if (&file == &args.files.back()) document.LeaveToExit();
   }
   if (unreadable) throw CommandFailure{EXIT_CANNOT_RUN, "not every file could be read"};
   if (!bSelected) throw CommandFailure{EXIT_NEGATIVE, "nothing selected by " + args.strPath};
@@ -447,14 +451,11 @@ int RunFormat(const CommandArguments &args) {
                                                          "(--output names where the result goes)"};
   ToolDocument document;
   document.Open(args.strFile, FormatReadOptions(args.format, args.bHuge));
-  const std::string bytes = Formatted(document.Modern(), args.format);
   const std::string target = args.format.bInPlace ? args.strFile
                              : args.output.strOutput.empty() ? "-"
                                                              : args.output.strOutput;
-  if (IsStreamTarget(target))
-    WriteToStream(target, bytes);
-  else
-    ReplaceFile(target, bytes);
+  WriteOutput(target, [&](int fd) { return WriteFormatted(document.Modern(), args.format, fd); });
+  document.LeaveToExit();
   return EXIT_DONE;
 }
 
@@ -466,6 +467,7 @@ int RunEdit(const CommandArguments &args) {
   document.Open(args.strFile, args.bHuge);
   ApplyEdits(document.Modern(), args.edits, Bindings(document, args.namespaces), args.bAllowEmpty);
   document.Write(args.output);
+  document.LeaveToExit();
   return EXIT_DONE;
 }
 

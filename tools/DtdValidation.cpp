@@ -23,6 +23,7 @@
 
 namespace ornxml::tool {
 
+#if ORNXML_CHECKS_DTD_WHILE_STREAMING
 namespace {
 
 // What one validating parse knows beside libxml2's parser context.
@@ -233,5 +234,15 @@ std::optional<std::vector<ornxml::Diagnostic>> StreamedDtdViolations(const std::
     state.violations.push_back({strName, 0, 0, "not valid"});
   return state.violations;
 }
+
+#else
+
+std::optional<std::vector<ornxml::Diagnostic>> StreamedDtdViolations(const std::string &,
+                                                                      const std::string &,
+                                                                      const std::string &, bool) {
+  return std::nullopt;
+}
+
+#endif
 
 }  // namespace ornxml::tool

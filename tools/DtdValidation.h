@@ -14,7 +14,8 @@ namespace ornxml::tool {
 // the file strDtd (empty: valid), found in one parse that frees every element
 // once it is checked; messages name the file strName. std::nullopt when the
 // document or the DTD declares entities of its own: an entity's replacement
-// is checked only on a whole tree. Throws CommandFailure (could not run) when
+// is checked only on a whole tree, and always with libxml2 2.13 or later,
+// which deprecates the element-by-element checks. Throws CommandFailure (could not run) when
 // the DTD cannot be loaded or the document is not well-formed.
 std::optional<std::vector<ornxml::Diagnostic>> StreamedDtdViolations(const std::string &strPath,
                                                                       const std::string &strName,

@@ -24,8 +24,10 @@ struct FormatOptions {
 // for indenting and kept for the canonical form.
 ornxml::ReadOptions FormatReadOptions(const FormatOptions &options, bool bHuge);
 
-// The document as format writes it. Throws CommandFailure (could not run) for
-// an encoding libxml2 cannot write.
-std::string Formatted(const ornxml::Document &document, const FormatOptions &options);
+// Writes the document as format writes it to fd, as libxml2 serialises it,
+// without a copy of the whole. Returns false, with errno set, when a write
+// fails; throws CommandFailure (could not run) for an encoding libxml2 cannot
+// write.
+bool WriteFormatted(const ornxml::Document &document, const FormatOptions &options, int fd);
 
 }  // namespace ornxml::tool

@@ -60,14 +60,14 @@ bool IsReadableRegularFile(const std::string &file) {
   return true;
 }
 
+}  // namespace
+
 bool NamesStandardOutput(const std::string &target) {
   if (target == "-") return true;
   struct stat output, named;
   return fstat(STDOUT_FILENO, &output) == 0 && stat(target.c_str(), &named) == 0 &&
          output.st_dev == named.st_dev && output.st_ino == named.st_ino;
 }
-
-}  // namespace
 
 InputFile::InputFile(const std::string &argument) : m_strArgument(argument), m_strPath(argument) {
   if (argument != "-" && IsReadableRegularFile(argument)) {

@@ -38,6 +38,9 @@ class InputFile {
   std::optional<ScratchFile> m_Copy;
 };
 
+// True for "-" and any name of the file open as standard output.
+bool NamesStandardOutput(const std::string &target);
+
 // True when a target is written as a stream rather than saved as a file:
 // "-", any name of the file open as standard output (/dev/stdout), or an
 // existing file that is neither a regular file nor a folder.

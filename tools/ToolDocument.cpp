@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <vector>
 
 #include "HeldSignals.h"
 #include "ToolLog.h"
@@ -56,6 +57,13 @@ void ToolDocument::Read(const std::string &strFile, const ornxml::ReadOptions *p
   } catch (const ornxml::Error &error) {
     throw CommandFailure{EXIT_CANNOT_RUN, AsNamed(error.what())};
   }
+}
+
+void ToolDocument::LeaveToExit() {
+  if (TracePrinted()) return;
+  // Reachable to the end, so no leak checker counts it.
+  static auto *pLeft = new std::vector<ornxml::Document>;
+  pLeft->push_back(std::move(m_Document));
 }
 
 std::string WithLibraryReason(const std::string &strMessage) {

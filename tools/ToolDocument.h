@@ -35,6 +35,12 @@ class ToolDocument {
   // Writes the changed document as the options ask; throws CommandFailure.
   void Write(const OutputOptions &options);
 
+  // Hands the tree to the ending process, which drops it at once where
+  // freeing it node by node costs as much as a sixth of a command: called
+  // when nothing is left to do but exit. With --trace the document closes
+  // as usual, since the log shows it.
+  void LeaveToExit();
+
   iCOrnXml &Xml() const { return m_Document.classic(); }
   const ornxml::Document &Modern() const { return m_Document; }
   // The open input, also when Open failed on what it holds.

@@ -37,6 +37,8 @@ void ClearLibraryReason() { g_strReason.clear(); }
 
 const std::string &LibraryReason() { return g_strReason; }
 
+bool TracePrinted() { return g_bPrint; }
+
 void QuietLibxml2Messages(bool bPrint) {
   if (!bPrint) xmlSetGenericErrorFunc(nullptr, DiscardLibxml2Message);
 }

@@ -10,6 +10,9 @@ namespace ornxml::tool {
 // indented by nesting depth.
 void InstallToolLog(bool bPrint);
 
+// True when the entries go to standard error (--trace).
+bool TracePrinted();
+
 // Forgets the reason LibraryReason gives.
 void ClearLibraryReason();
 

@@ -17,6 +17,9 @@ const xmlChar *Xml(const std::string &text) { return reinterpret_cast<const xmlC
 ToolXPath::ToolXPath(xmlDocPtr pTree, const ornxml::Namespaces &bindings)
     : m_Context(xmlXPathNewContext(pTree), xmlXPathFreeContext) {
   for (const auto &[prefix, uri] : bindings) xmlXPathRegisterNs(m_Context.get(), Xml(prefix), Xml(uri));
+  // A predicate tested on every node makes and drops a few objects each
+  // time: kept for reuse, they cost no allocation.
+  xmlXPathContextSetCache(m_Context.get(), 1, 100, 0);
 }
 
 XPathObject ToolXPath::Evaluate(const std::string &expression, xmlNodePtr pContext) {

@@ -16,7 +16,8 @@ pugi::xml_attribute AttributeToRead(pugi::xml_node element, const COrnString &st
       pugitree::AttributeNamed(element, pugitree::BindExistingName(element, strName.ToUtf8()));
   if (named) return named;
   for (pugi::xml_attribute attribute : element.attributes())
-    if (PugiTree::IsListed(attribute) && NameMatches(PugiTree::AttributeName(attribute), strName))
+    if (PugiTree::IsListed(attribute) &&
+        NameMatches(PugiTree::AttributeName(element, attribute), strName))
       return attribute;
   return pugi::xml_attribute();
 }

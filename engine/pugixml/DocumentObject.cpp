@@ -1,12 +1,12 @@
 // The pugixml document object: construction, Close, Release, its libxml2
 // form, and the module's entry that the selector calls for type 0.
+#include <cstring>
+
 #include "DocumentTexts.h"
 #include "Libxml2Setup.h"
 #include "OrnCoreXml.h"
 #include "PugiXml.h"
 #include "Trace.h"
-
-#include <cstring>
 
 COrnPugiXml::COrnPugiXml() : m_bOpen(FALSE), m_bSaxParsing(FALSE) { PrepareLibxml2(); }
 

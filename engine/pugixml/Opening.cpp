@@ -1,7 +1,6 @@
 // Reading a document into the pugixml object: OpenFile, ParseMemory and
 // CreateXMLFile, with the libxml2 engine's texts.
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 #include "DocumentTexts.h"
 #include "Libxml2Compat.h"
@@ -19,12 +18,17 @@ constexpr unsigned int kParseOptions = pugi::parse_default | pugi::parse_ws_pcda
                                        pugi::parse_comments | pugi::parse_pi |
                                        pugi::parse_doctype;
 
-// The file's bytes; false when it cannot be read.
+// The file's bytes, read in blocks; false when it cannot be read.
 bool ReadBytes(const char *pFileName, std::string &bytes) {
-  std::ifstream file(pFileName, std::ios::binary);
-  if (!file) return false;
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  return !file.bad();
+  std::FILE *pFile = std::fopen(pFileName, "rb");
+  if (pFile == nullptr) return false;
+  bytes.clear();
+  char block[65536];
+  size_t cbRead = 0;
+  while ((cbRead = std::fread(block, 1, sizeof block, pFile)) > 0) bytes.append(block, cbRead);
+  const bool bRead = std::ferror(pFile) == 0;
+  std::fclose(pFile);
+  return bRead;
 }
 
 // pugixml reads text and further elements beside the root, which XML

@@ -32,13 +32,23 @@ const char *LocalName(const char *pName) {
   return pColon != nullptr ? pColon + 1 : pName;
 }
 
+const char *NameAsBound(pugi::xml_node element, const char *pName) {
+  const char *pColon = PrefixColon(pName);
+  if (pColon == nullptr) return pName;
+  return NamespaceOf(element, std::string(pName, pColon)) ? pColon + 1 : pName;
+}
+
 std::string PrefixOf(const char *pName) {
   const char *pColon = PrefixColon(pName);
   return pColon != nullptr ? std::string(pName, pColon) : std::string();
 }
 
+// "xmlns", or "xmlns:" and a prefix that does not begin with a colon:
+// libxml2 keeps any other name (a QName it cannot split) as an attribute.
 bool IsNamespaceDeclaration(const char *pName) {
-  return std::strncmp(pName, "xmlns", 5) == 0 && (pName[5] == '\0' || pName[5] == ':');
+  if (std::strncmp(pName, "xmlns", 5) != 0) return false;
+  if (pName[5] == '\0') return true;
+  return pName[5] == ':' && pName[6] != '\0' && pName[6] != ':';
 }
 
 std::optional<std::string> NamespaceOf(pugi::xml_node element, const std::string &strPrefix) {

@@ -18,10 +18,15 @@ namespace pugitree {
 // The part of a qualified name after its colon; the whole name without one.
 const char *LocalName(const char *pName);
 
+// The name of an element, or of an attribute of the element, as libxml2
+// keeps it: the local name when the prefix is declared there (or is "xml"),
+// else the whole name, since libxml2 binds no undeclared prefix.
+const char *NameAsBound(pugi::xml_node element, const char *pName);
+
 // The prefix of a qualified name ("" without one).
 std::string PrefixOf(const char *pName);
 
-// True for a namespace declaration ("xmlns", "xmlns:p").
+// True for a namespace declaration ("xmlns", "xmlns:p"), as libxml2 reads one.
 bool IsNamespaceDeclaration(const char *pName);
 
 // The namespace name the prefix ("" for the default namespace) has on the
@@ -60,7 +65,7 @@ struct PugiTree {
   static bool IsNull(pugi::xml_node node) { return !node; }
   static bool IsElement(pugi::xml_node node) { return node.type() == pugi::node_element; }
   static const xmlChar *Name(pugi::xml_node node) {
-    return reinterpret_cast<const xmlChar *>(pugitree::LocalName(node.name()));
+    return reinterpret_cast<const xmlChar *>(pugitree::NameAsBound(node, node.name()));
   }
   static pugi::xml_attribute FirstAttribute(pugi::xml_node node) { return node.first_attribute(); }
   static pugi::xml_attribute NextAttribute(pugi::xml_attribute attribute) {
@@ -70,8 +75,8 @@ struct PugiTree {
   static bool IsListed(pugi::xml_attribute attribute) {
     return !pugitree::IsNamespaceDeclaration(attribute.name());
   }
-  static const xmlChar *AttributeName(pugi::xml_attribute attribute) {
-    return reinterpret_cast<const xmlChar *>(pugitree::LocalName(attribute.name()));
+  static const xmlChar *AttributeName(pugi::xml_node element, pugi::xml_attribute attribute) {
+    return reinterpret_cast<const xmlChar *>(pugitree::NameAsBound(element, attribute.name()));
   }
   static void Value(pugi::xml_attribute attribute, COrnString &strValue);
   // The document's root element; FALSE with GetRoot's error line when it has none.

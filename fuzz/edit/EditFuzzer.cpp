@@ -66,11 +66,6 @@ void Apply(iCOrnXml &xml, uint8_t operation, DWORD dwIndex, const std::u16string
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  QuietLibxml();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static ScratchFile scratch("edited.xml");
   Input input(data, size);

@@ -178,14 +178,9 @@ void RequireReadsBack(const std::filesystem::path &file, const std::string &byte
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  QuietLibxml();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const ScratchFile scratch("modern.xml");
-  const std::filesystem::path file = std::u16string(scratch.Path());
+  const std::filesystem::path file = scratch.FilePath();
   const uint8_t *pEnd = static_cast<const uint8_t *>(memchr(data, 0, size));
   const size_t cbDocument = pEnd != nullptr ? static_cast<size_t>(pEnd - data) : size;
   ornxml::Document document;

@@ -3,11 +3,6 @@
 // file the library saved of it always opens again and reads the same.
 #include "../FuzzSupport.h"
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  QuietLibxml();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static ScratchFile scratch("saved.xml");
   int iLength = 0;

@@ -44,11 +44,6 @@ void ReadWith(iCOrnXml &xml, LPCTSTR strPath, const DWORD *pdwIndex) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  QuietLibxml();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 4) return 0;
   DWORD dwIndex;

@@ -60,11 +60,6 @@ class CheckingHandler : public COrnXmlSAXHandler {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  QuietLibxml();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static XmlObject xml = NewObject();  // one object parses again and again
   int iLength = 0;

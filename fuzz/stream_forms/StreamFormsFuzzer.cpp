@@ -56,14 +56,9 @@ class Recorder : public ornxml::BasicHandler<S> {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  QuietLibxml();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const ScratchFile scratch("streamed.xml");
-  const std::filesystem::path file = std::u16string(scratch.Path());
+  const std::filesystem::path file = scratch.FilePath();
   const std::string_view bytes(reinterpret_cast<const char *>(data), size);
   const std::u16string text = ornxml::TextView(bytes).utf16();
   Require(Recorder<std::string>().Run([&](ornxml::Handler &h) { ornxml::parse_text(bytes, h); }) ==

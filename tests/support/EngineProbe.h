@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DocumentProbe.h"
 #include "FixturePath.h"
 #include "OrnCoreXml.h"
 #include "TempDir.h"
@@ -16,10 +17,20 @@
 
 class EngineProbe {
  public:
-  // A new object of the back-end for eType, through the selector.
-  explicit EngineProbe(XML_TYPE_LIBRARY eType) : m_Object(GetOrnXmlInterface(eType)) {}
+  // A new object of the back-end for eType: type 2 as a probe of the libxml2
+  // engine's state, any other type through the selector.
+  explicit EngineProbe(XML_TYPE_LIBRARY eType) {
+    if (eType == XML_TYPE_LIBXML) {
+      m_pLibxml2 = new DocumentProbe;
+      m_Object.reset(m_pLibxml2);
+    } else {
+      m_Object.reset(GetOrnXmlInterface(eType));
+    }
+  }
 
-  bool Exists() const { return m_Object != nullptr; }
+  // The libxml2 engine's object, whose state a test may look at; NULL on
+  // another engine.
+  DocumentProbe *Libxml2() const { return m_pLibxml2; }
   iCOrnXml *operator->() const { return m_Object.get(); }
   iCOrnXml &operator*() const { return *m_Object; }
 
@@ -32,6 +43,22 @@ class EngineProbe {
     std::u16string buffer = text;
     return m_Object->ParseMemory(buffer.data(), static_cast<int>(buffer.size()));
   }
+  // TRUE while a document is open (its root element is found); writes the
+  // lookup's trace lines.
+  bool IsOpen() const {
+    COrnString strRoot;
+    return m_Object->GetRoot(strRoot) != FALSE;
+  }
+  // The root element's name as UTF-8, "" without one; traced as GetRoot.
+  std::string RootName() const {
+    COrnString strRoot;
+    return m_Object->GetRoot(strRoot) ? strRoot.ToUtf8() : std::string();
+  }
+  // The text of the whole root element as UTF-8; traced as GetElementText.
+  std::string RootText() const {
+    COrnString strText;
+    return m_Object->GetElementText(u"root", strText) ? strText.ToUtf8() : std::string();
+  }
   // The document as the engine writes it to a file; "" when it writes none.
   std::string Saved() {
     const std::string name = "saved" + std::to_string(m_cSaves++) + ".xml";
@@ -40,6 +67,7 @@ class EngineProbe {
   }
 
  private:
+  DocumentProbe *m_pLibxml2 = nullptr;
   XmlObject m_Object;
   TempDir m_Dir;
   int m_cSaves = 0;

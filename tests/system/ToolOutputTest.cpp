@@ -110,6 +110,8 @@ TEST_F(Tool, AWriteErrorOnStandardOutputIsReported) {
       {"select", m_strFile, "//Item"}, {"get", m_strFile, "Config/Item"},
       {"sax", m_strFile},              {"list", m_strFile, "Config"},
       {"root", m_strFile},             {"set", m_strFile, "Config/Item", "X", "--dry-run"},
+      {"format", m_strFile},           {"format", m_strFile, "--c14n"},
+      {"format", m_strFile, "--output", "/dev/full"},
   };
   for (const std::vector<std::string> &command : commands) {
     const Outcome outcome = RunShell(m_Dir, "(" + ToolCommand(command) + " >/dev/full)");

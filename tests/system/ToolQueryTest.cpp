@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Libxml2Behaviour.h"
 #include "TempDir.h"
 #include "ToolRun.h"
 
@@ -128,8 +129,12 @@ TEST_F(Tool, ValidateAgainstADtdStreams) {
       {"<r xmlns:p=\"urn:p\"><p:n/></r>\n", 0, {}},
       {"<!DOCTYPE other SYSTEM \"none.dtd\">\n<r><g/></r>\n", 0, {}},
       {"<r><e id=\"a\">x</e>\n<e id=\"a\"/>\n<e id=\"c\" ref=\"zz\"/></r>\n", 1,
-       {":2: ID a already defined", ": attribute ref line 3 references an unknown ID \"zz\""}},
-      {"<r><e id=\"a\"/><g/>\n<e id=\"b\"/></r>\n", 1, {":1: Element r content does not follow the DTD, Misplaced e"}},
+       {":2: ID a already defined", kToolChecksDtdWhileStreaming
+                                         ? ": attribute ref line 3 references an unknown ID \"zz\""
+                                         : ":3: IDREF attribute ref references an unknown ID \"zz\""}},
+      {"<r><e id=\"a\"/><g/>\n<e id=\"b\"/></r>\n", 1, {kToolChecksDtdWhileStreaming
+            ? ":1: Element r content does not follow the DTD, Misplaced e"
+            : ":1: Element r content does not follow the DTD, expecting (e* , g? , p:n?), got (e g e)"}},
       {"<r><e/>\n<g>t</g></r>\n", 1,
        {":1: Element e does not carry attribute id", ":2: Element g was declared EMPTY this one has content"}},
       {"<r><Unknown/></r>\n", 1, {":1: No declaration for element Unknown"}},

@@ -52,90 +52,91 @@ Attributes QualifiedAttributesAt(DocumentProbe &xml, LPCTSTR strPath) {
   return result;
 }
 
-class AttributeTest : public ::testing::Test {
+class AttributeTest : public EngineTest {
  protected:
   void SetUp() override {
     ASSERT_TRUE(xml.Parse(u"<r ID=\"big\"><e a=\"1\" c=\"3\" xmlns:p=\"urn:p\" p:n=\"pv\" "
                           u"empty=\"\"/></r>"));
   }
-  DocumentProbe xml;
+  EngineProbe xml{GetParam()};
 };
+ORNXML_ON_EVERY_ENGINE(AttributeTest);
 
 // A name reads the attribute written so, else the first whose local name
 // differs only in case; a prefixed name is no local name.
-TEST_F(AttributeTest, ReadAttributMatchesLocalNamesIgnoringCase) {
+TEST_P(AttributeTest, ReadAttributMatchesLocalNamesIgnoringCase) {
   const std::vector<std::pair<const char16_t *, const char16_t *>> cases = {
       {u"id", u"big"}, {u"A", u"1"},        {u"n", u"pv"},      {u"N", u"pv"},
       {u"p:n", u"pv"}, {u"P:n", nullptr},   {u"empty", u""},    {u"missing", nullptr}};
   for (const auto &[name, expected] : cases) {
     COrnString strValue(u"kept");
     const LPCTSTR path = std::u16string(name) == u"id" ? u"r" : u"r/e";
-    EXPECT_EQ(xml.ReadAttribut(path, name, strValue), expected != nullptr ? TRUE : FALSE)
+    EXPECT_EQ(xml->ReadAttribut(path, name, strValue), expected != nullptr ? TRUE : FALSE)
         << Narrow(name);
     EXPECT_EQ(strValue, COrnString(expected != nullptr ? expected : u"kept")) << Narrow(name);
   }
   COrnString strValue;
-  EXPECT_TRUE(xml.ReadAttribut(u"r/e", u"C", strValue, 1u));
+  EXPECT_TRUE(xml->ReadAttribut(u"r/e", u"C", strValue, 1u));
   EXPECT_EQ(strValue, COrnString(u"3"));
-  EXPECT_FALSE(xml.ReadAttribut(u"r/E", u"c", strValue, 1u));  // XPath names are exact
+  EXPECT_FALSE(xml->ReadAttribut(u"r/E", u"c", strValue, 1u));  // XPath names are exact
 }
 
-TEST_F(AttributeTest, ChangingOperationsMatchNamesExactly) {
-  EXPECT_TRUE(xml.SetAttributeValue(u"r", u"id", u"small"));
-  EXPECT_EQ(AttributesAt(xml, u"r"), (Attributes{{u"ID", u"big"}, {u"id", u"small"}}));
-  EXPECT_TRUE(xml.DeleteAttribute(u"r", u"Id"));  // nothing of that name: still TRUE
-  EXPECT_FALSE(xml.RenameAttribute(u"r", u"iD", u"x"));
-  EXPECT_TRUE(xml.RenameAttribute(u"r", u"ID", u"Id", 1u));
-  EXPECT_EQ(AttributesAt(xml, u"r"), (Attributes{{u"id", u"small"}, {u"Id", u"big"}}));
+TEST_P(AttributeTest, ChangingOperationsMatchNamesExactly) {
+  EXPECT_TRUE(xml->SetAttributeValue(u"r", u"id", u"small"));
+  EXPECT_EQ(AttributesAt(*xml, u"r"), (Attributes{{u"ID", u"big"}, {u"id", u"small"}}));
+  EXPECT_TRUE(xml->DeleteAttribute(u"r", u"Id"));  // nothing of that name: still TRUE
+  EXPECT_FALSE(xml->RenameAttribute(u"r", u"iD", u"x"));
+  EXPECT_TRUE(xml->RenameAttribute(u"r", u"ID", u"Id", 1u));
+  EXPECT_EQ(AttributesAt(*xml, u"r"), (Attributes{{u"id", u"small"}, {u"Id", u"big"}}));
 }
 
-TEST_F(AttributeTest, AddAttributeOnAnExistingNameReplacesItsValueInPlace) {
-  EXPECT_TRUE(xml.AddAttribute(u"r/e", u"a", u"one"));
-  EXPECT_TRUE(xml.AddAttribute(u"r/e", u"z", u"new", 1u));
-  EXPECT_EQ(AttributesAt(xml, u"r/e"), (Attributes{{u"a", u"one"},
+TEST_P(AttributeTest, AddAttributeOnAnExistingNameReplacesItsValueInPlace) {
+  EXPECT_TRUE(xml->AddAttribute(u"r/e", u"a", u"one"));
+  EXPECT_TRUE(xml->AddAttribute(u"r/e", u"z", u"new", 1u));
+  EXPECT_EQ(AttributesAt(*xml, u"r/e"), (Attributes{{u"a", u"one"},
                                                    {u"c", u"3"},
                                                    {u"n", u"pv"},
                                                    {u"empty", u""},
                                                    {u"z", u"new"}}));
 }
 
-TEST_F(AttributeTest, RenamedAttributeMovesToTheEndOrTakesAnExistingPlace) {
-  EXPECT_TRUE(xml.RenameAttribute(u"r/e", u"a", u"b"));
-  EXPECT_EQ(AttributesAt(xml, u"r/e"),
+TEST_P(AttributeTest, RenamedAttributeMovesToTheEndOrTakesAnExistingPlace) {
+  EXPECT_TRUE(xml->RenameAttribute(u"r/e", u"a", u"b"));
+  EXPECT_EQ(AttributesAt(*xml, u"r/e"),
             (Attributes{{u"c", u"3"}, {u"n", u"pv"}, {u"empty", u""}, {u"b", u"1"}}));
-  EXPECT_TRUE(xml.RenameAttribute(u"r/e", u"b", u"c"));
-  EXPECT_EQ(AttributesAt(xml, u"r/e"), (Attributes{{u"c", u"1"}, {u"n", u"pv"}, {u"empty", u""}}));
+  EXPECT_TRUE(xml->RenameAttribute(u"r/e", u"b", u"c"));
+  EXPECT_EQ(AttributesAt(*xml, u"r/e"), (Attributes{{u"c", u"1"}, {u"n", u"pv"}, {u"empty", u""}}));
 }
 
-TEST_F(AttributeTest, RenameToTheSameNameKeepsTheAttributeAsItWas) {
-  const std::string before = xml.Dump();
-  EXPECT_TRUE(xml.RenameAttribute(u"r/e", u"a", u"a"));
-  EXPECT_TRUE(xml.RenameAttribute(u"r/e", u"c", u"c", 1u));
-  EXPECT_EQ(xml.Dump(), before);
-  EXPECT_FALSE(xml.RenameAttribute(u"r/e", u"zz", u"zz"));
+TEST_P(AttributeTest, RenameToTheSameNameKeepsTheAttributeAsItWas) {
+  const std::string before = xml.Saved();
+  EXPECT_TRUE(xml->RenameAttribute(u"r/e", u"a", u"a"));
+  EXPECT_TRUE(xml->RenameAttribute(u"r/e", u"c", u"c", 1u));
+  EXPECT_EQ(xml.Saved(), before);
+  EXPECT_FALSE(xml->RenameAttribute(u"r/e", u"zz", u"zz"));
 }
 
-TEST_F(AttributeTest, PathWithoutSlashActsOnTheRoot) {
-  EXPECT_TRUE(xml.SetAttributeValue(u"", u"k", u"v"));
-  EXPECT_TRUE(xml.DeleteAttribute(u"whatever", u"ID"));
-  EXPECT_EQ(AttributesAt(xml, u"r"), (Attributes{{u"k", u"v"}}));
+TEST_P(AttributeTest, PathWithoutSlashActsOnTheRoot) {
+  EXPECT_TRUE(xml->SetAttributeValue(u"", u"k", u"v"));
+  EXPECT_TRUE(xml->DeleteAttribute(u"whatever", u"ID"));
+  EXPECT_EQ(AttributesAt(*xml, u"r"), (Attributes{{u"k", u"v"}}));
 }
 
-TEST_F(AttributeTest, MalformedNamesAndForbiddenCharactersAreRefused) {
-  const std::string before = xml.Dump();
+TEST_P(AttributeTest, MalformedNamesAndForbiddenCharactersAreRefused) {
+  const std::string before = xml.Saved();
   const char16_t *const kBadNames[] = {u"", u"1a", u"a b", u"a:b:c", u"a=", u"<x", u"a\"b",
                                        u"xmlns", u"xmlns:p"};  // namespace declarations
   for (const char16_t *name : kBadNames) {
-    EXPECT_FALSE(xml.SetAttributeValue(u"r/e", name, u"v")) << Narrow(name);
-    EXPECT_FALSE(xml.AddAttribute(u"r/e", name, u"v", 1u)) << Narrow(name);
-    EXPECT_FALSE(xml.RenameAttribute(u"r/e", u"a", name)) << Narrow(name);
+    EXPECT_FALSE(xml->SetAttributeValue(u"r/e", name, u"v")) << Narrow(name);
+    EXPECT_FALSE(xml->AddAttribute(u"r/e", name, u"v", 1u)) << Narrow(name);
+    EXPECT_FALSE(xml->RenameAttribute(u"r/e", u"a", name)) << Narrow(name);
   }
   const char16_t *const kBadValues[] = {u"\x01", u"a\x1Fz", u"\xFFFE", u"x\xFFFF"};
   for (const char16_t *value : kBadValues) {
-    EXPECT_FALSE(xml.SetAttributeValue(u"r/e", u"a", value, 1u));
-    EXPECT_FALSE(xml.AddAttribute(u"r/e", u"a", value));
+    EXPECT_FALSE(xml->SetAttributeValue(u"r/e", u"a", value, 1u));
+    EXPECT_FALSE(xml->AddAttribute(u"r/e", u"a", value));
   }
-  EXPECT_EQ(xml.Dump(), before);
+  EXPECT_EQ(xml.Saved(), before);
 }
 
 // The whole value is read: all the attribute's child nodes, as libxml2 joins

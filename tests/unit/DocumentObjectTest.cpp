@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "DocumentProbe.h"
+#include "EngineProbe.h"
 #include "LogCapture.h"
 #include "TempDir.h"
 
@@ -16,9 +17,13 @@ const char kFixtures[] = ORNXML_FIXTURE_DIR "/documents/";
 
 std::u16string Fixture(const char *name) { return Wide(std::string(kFixtures) + name); }
 
-TEST(DocumentObject, FactoryAndReleaseWriteTheirInformationLines) {
+class DocumentObjectOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(DocumentObjectOnEachEngine);
+
+// Through the selector, whose back-end entry calls the engine's factory.
+TEST_P(DocumentObjectOnEachEngine, FactoryAndReleaseWriteTheirInformationLines) {
   LogCapture log;
-  iCOrnXml *pXml = GetOrnXmlInterface();
+  iCOrnXml *pXml = GetOrnXmlInterface(GetParam());
   ASSERT_NE(pXml, nullptr);
   pXml->Release();
   EXPECT_EQ(log.Entries(),
@@ -27,8 +32,8 @@ TEST(DocumentObject, FactoryAndReleaseWriteTheirInformationLines) {
                                    Enter(u"COrnXml::Close(void)"), Exit(u"COrnXml::Close(void)")}));
 }
 
-TEST(DocumentObject, ReleaseOfAnOpenFileClosesIt) {
-  iCOrnXml *pXml = GetOrnXmlInterface();
+TEST_P(DocumentObjectOnEachEngine, ReleaseOfAnOpenFileClosesIt) {
+  iCOrnXml *pXml = GetOrnXmlInterface(GetParam());
   const std::u16string name = Fixture("simple.xml");
   ASSERT_TRUE(pXml->OpenFile(name.c_str()));
   LogCapture log;

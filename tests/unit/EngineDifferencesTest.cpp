@@ -45,6 +45,29 @@ TEST(EngineDifferences, DeclaredEntitiesAreWrittenExpandedByTypeZero) {
   EXPECT_TRUE(Contains(expanded, "<r a=\"ACME!\">ACME &amp; &amp;bar;</r>")) << expanded;
 }
 
+// An entity whose replacement text holds elements: type 2 keeps them behind
+// the reference, where lists and paths do not look; type 0 reads them as
+// elements of the document.
+TEST(EngineDifferences, ElementsInsideAnEntityAreElementsOnlyToTypeZero) {
+  const std::u16string document =
+      u"<!DOCTYPE r [<!ENTITY e \"<x>in</x>\">]><r>&e;</r>";
+  EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
+  ASSERT_TRUE(libxml2.Parse(document));
+  ASSERT_TRUE(pugixml.Parse(document));
+  EXPECT_EQ(TextAt(*libxml2, u"r"), u"in");
+  EXPECT_EQ(TextAt(*pugixml, u"r"), u"in");
+  COrnString strText;
+  EXPECT_FALSE(libxml2->GetElementText(u"r/x", strText));
+  EXPECT_TRUE(pugixml->GetElementText(u"r/x", strText));
+  ElementList children;
+  ASSERT_TRUE(libxml2->ReadElementList(u"r", children));
+  EXPECT_EQ(children.Size(), 0u);
+  libxml2->ReleaseList(children);
+  ASSERT_TRUE(pugixml->ReadElementList(u"r", children));
+  EXPECT_EQ(children.Size(), 1u);
+  pugixml->ReleaseList(children);
+}
+
 // An attribute default of the DTD that the element does not write: type 2
 // renames it (making it present), type 0 does not know it.
 TEST(EngineDifferences, OnlyTypeTwoRenamesAnAttributeTheDtdDefaults) {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "QuietLibxmlErrors.h"
 #include "TreeFixture.h"
 #include "EngineProbe.h"
+#include "Libxml2Behaviour.h"
 
 namespace {
 
@@ -48,6 +50,46 @@ TEST_P(ReadElementListOnEachEngine, ListsEveryChildElement) {
     EXPECT_EQ(Names(list), expected) << Narrow(document);
     xml->ReleaseList(list);
   }
+}
+
+// A prefix that is declared names a namespace, and the lists report the
+// local name; an undeclared one is part of the name, as libxml2 keeps it.
+TEST_P(ReadElementListOnEachEngine, NamesWithAnUndeclaredPrefixAreReportedWhole) {
+  const QuietLibxmlErrors quiet;
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml.Parse(u"<r xmlns:p=\"urn:p\"><p:a q:x=\"1\" p:y=\"2\"/><q:b/></r>"));
+  ElementList children;
+  ASSERT_TRUE(xml->ReadElementList(u"r", children));
+  EXPECT_EQ(Names(children), (std::vector<std::u16string>{u"a", u"q:b"}));
+  xml->ReleaseList(children);
+  AttributeList attributes;
+  ASSERT_TRUE(xml->ReadAttributeList(u"r/a", attributes));
+  ASSERT_EQ(attributes.Size(), 2u);
+  EXPECT_EQ(std::u16string(attributes[0].strName), u"q:x");
+  EXPECT_EQ(std::u16string(attributes[1].strName), u"y");
+  for (unsigned int i = 0; i < attributes.Size(); ++i) delete attributes.GetAt(i);
+  COrnString strText;
+  EXPECT_TRUE(xml->GetElementText(u"r/q:b", strText));
+  EXPECT_FALSE(xml->GetElementText(u"r/b", strText));
+}
+
+// "xmlns" and "xmlns:" with a prefix declare namespaces (older libxml2 takes
+// even "a:b" for a prefix, as the pugixml engine does); a name libxml2 cannot
+// split is an attribute.
+TEST_P(ReadAttributeList, NamesThatDeclareNoNamespaceAreAttributes) {
+  const QuietLibxmlErrors quiet;
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml.Parse(u"<r xmlns=\"urn:d\" xmlns:p=\"urn:p\" xmlns::=\"x\" xmlns:a:b=\"y\"/>"));
+  AttributeList attributes;
+  ASSERT_TRUE(xml->ReadAttributeList(u"r", attributes));
+  std::vector<std::u16string> names;
+  for (unsigned int i = 0; i < attributes.Size(); ++i) {
+    names.emplace_back(static_cast<LPCTSTR>(attributes[i].strName));
+    delete attributes.GetAt(i);
+  }
+  std::vector<std::u16string> expected{u"xmlns::"};
+  if (GetParam() == XML_TYPE_LIBXML && !DeclaresPrefixHoldingAColon()) expected.push_back(u"xmlns:a:b");
+  EXPECT_EQ(names, expected);
 }
 
 TEST_P(ReadElementListOnEachEngine, IndentedAndCompactDocumentsGiveTheSameList) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "DocumentProbe.h"
+#include "EngineProbe.h"
 #include "LogCapture.h"
 #include "ParseFileAgreement.h"
 #include "TempDir.h"
@@ -29,43 +30,48 @@ std::vector<LogEntry> CloseOf(const std::u16string &name) {
           Exit(u"COrnXml::Close(void)")};
 }
 
-class Loading : public ::testing::Test {
+class Loading : public EngineTest {
  protected:
-  DocumentProbe m_Xml;
+  EngineProbe m_Xml{GetParam()};
   std::u16string m_strSimple = Wide(kFixtures + "simple.xml");
   std::u16string m_strMissing = Wide(kFixtures + "missing.xml");
 };
+ORNXML_ON_EVERY_ENGINE(Loading);
 
-TEST_F(Loading, OpenFileWithoutDocumentOpenWritesNoCloseLines) {
+TEST_P(Loading, OpenFileWithoutDocumentOpenWritesNoCloseLines) {
   LogCapture log;
-  ASSERT_TRUE(m_Xml.OpenFile(m_strSimple.c_str()));
+  ASSERT_TRUE(m_Xml->OpenFile(m_strSimple.c_str()));
   EXPECT_EQ(log.Entries(),
             (std::vector<LogEntry>{
                 Enter(u"COrnXml::OpenFile(LPCTSTR strFilename = " + m_strSimple + u")"),
                 Info(u"COrnXml::OpenFile OK m_strDocumentName = " + m_strSimple + u" "),
                 Exit(u"COrnXml::OpenFile(LPCTSTR strFilename)")}));
   EXPECT_TRUE(m_Xml.IsOpen());
-  EXPECT_EQ(m_Xml.DocumentName(), m_strSimple);
+  if (DocumentProbe *probe = m_Xml.Libxml2()) {
+    EXPECT_EQ(probe->DocumentName(), m_strSimple);
+  }
   EXPECT_EQ(m_Xml.RootName(), "Config");
 }
 
-TEST_F(Loading, OpenFileOfAMissingFileClosesThePreviousDocumentAndFails) {
-  ASSERT_TRUE(m_Xml.OpenFile(m_strSimple.c_str()));
+TEST_P(Loading, OpenFileOfAMissingFileClosesThePreviousDocumentAndFails) {
+  ASSERT_TRUE(m_Xml->OpenFile(m_strSimple.c_str()));
   LogCapture log;
-  EXPECT_FALSE(m_Xml.OpenFile(m_strMissing.c_str()));
+  EXPECT_FALSE(m_Xml->OpenFile(m_strMissing.c_str()));
   EXPECT_EQ(log.Entries(),
             Concat({{Enter(u"COrnXml::OpenFile(LPCTSTR strFilename = " + m_strMissing + u")")},
                     CloseOf(m_strSimple),
                     {Error(u"COrnXml::OpenFile(LPCTSTR strFilename = " + m_strMissing + u") FAILED"),
                      Exit(u"COrnXml::OpenFile(LPCTSTR strFilename)")}}));
   EXPECT_FALSE(m_Xml.IsOpen());
-  EXPECT_EQ(m_Xml.Document(), nullptr);
-  EXPECT_EQ(m_Xml.DocumentName(), u"");
+  if (DocumentProbe *probe = m_Xml.Libxml2()) {
+    EXPECT_EQ(probe->Document(), nullptr);
+    EXPECT_EQ(probe->DocumentName(), u"");
+  }
 }
 
-TEST_F(Loading, OpenFileWithEncodingAlwaysClosesFirst) {
+TEST_P(Loading, OpenFileWithEncodingAlwaysClosesFirst) {
   LogCapture log;
-  ASSERT_TRUE(m_Xml.OpenFile(m_strSimple.c_str(), u"UTF-8", XML_PARSE_NOBLANKS));
+  ASSERT_TRUE(m_Xml->OpenFile(m_strSimple.c_str(), u"UTF-8", XML_PARSE_NOBLANKS));
   EXPECT_EQ(log.Entries(),
             Concat({{Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = " + m_strSimple +
                            u", LPCTSTR strEncoding = UTF-8, int iOptions = 256)")},
@@ -74,7 +80,7 @@ TEST_F(Loading, OpenFileWithEncodingAlwaysClosesFirst) {
                      Exit(u"BOOL COrnXml::OpenFile(...)")}}));
   EXPECT_EQ(m_Xml.RootText(), "one");  // the options reached libxml2: no blank text kept
   log.Clear();
-  EXPECT_FALSE(m_Xml.OpenFile(m_strMissing.c_str(), u"UTF-8", 0));
+  EXPECT_FALSE(m_Xml->OpenFile(m_strMissing.c_str(), u"UTF-8", 0));
   EXPECT_EQ(log.Entries(),
             Concat({{Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFilename = " + m_strMissing +
                            u", LPCTSTR strEncoding = UTF-8, int iOptions = 0)")},
@@ -83,25 +89,26 @@ TEST_F(Loading, OpenFileWithEncodingAlwaysClosesFirst) {
                      Exit(u"BOOL COrnXml::OpenFile(...)")}}));
 }
 
-TEST_F(Loading, OpenFileWithoutEncodingDetectsIt) {
+TEST_P(Loading, OpenFileWithoutEncodingDetectsIt) {
   const std::u16string latin1 = Wide(kFixtures + "latin1.xml");
-  ASSERT_TRUE(m_Xml.OpenFile(latin1.c_str(), nullptr, 0));
+  ASSERT_TRUE(m_Xml->OpenFile(latin1.c_str(), nullptr, 0));
   EXPECT_EQ(m_Xml.RootName(), "Café");
   EXPECT_EQ(m_Xml.RootText(), "crème");
-  EXPECT_FALSE(m_Xml.OpenFile(latin1.c_str(), u"no-such-encoding", 0));
+  EXPECT_FALSE(m_Xml->OpenFile(latin1.c_str(), u"no-such-encoding", 0));
 }
 
-TEST_F(Loading, NullTextsFailAndTouchNothing) {
+TEST_P(Loading, NullTextsFailAndTouchNothing) {
   TCHAR text[] = u"<a/>";
-  ASSERT_TRUE(m_Xml.ParseMemory(text, 4));
+  ASSERT_TRUE(m_Xml->ParseMemory(text, 4));
   LogCapture log;
-  EXPECT_FALSE(m_Xml.OpenFile(nullptr));
-  EXPECT_FALSE(m_Xml.OpenFile(nullptr, nullptr, 0));
-  EXPECT_FALSE(m_Xml.ParseMemory(nullptr, 4));
-  EXPECT_FALSE(m_Xml.SaveAs(nullptr));
+  EXPECT_FALSE(m_Xml->OpenFile(nullptr));
+  EXPECT_FALSE(m_Xml->OpenFile(nullptr, nullptr, 0));
+  EXPECT_FALSE(m_Xml->ParseMemory(nullptr, 4));
+  EXPECT_FALSE(m_Xml->SaveAs(nullptr));
+  const std::vector<LogEntry> entries = log.Entries();
   EXPECT_TRUE(m_Xml.IsOpen());
   EXPECT_EQ(m_Xml.RootName(), "a");
-  EXPECT_EQ(log.Entries(),
+  EXPECT_EQ(entries,
             (std::vector<LogEntry>{
                 Enter(u"COrnXml::OpenFile(LPCTSTR strFilename = (null))"),
                 Error(u"COrnXml::OpenFile(LPCTSTR strFilename = (null)) FAILED"),
@@ -117,18 +124,20 @@ TEST_F(Loading, NullTextsFailAndTouchNothing) {
                 Error(u"COrnXml::SaveAs xmlSaveFormatFile FAILED"), Exit(u"BOOL COrnXml::SaveAs(...)")}));
 }
 
-TEST_F(Loading, ParseMemoryClosesFirstAndWritesNoLineOnSuccess) {
+TEST_P(Loading, ParseMemoryClosesFirstAndWritesNoLineOnSuccess) {
   TCHAR text[] = u"<Config><Item>1</Item></Config>";
   LogCapture log;
-  ASSERT_TRUE(m_Xml.ParseMemory(text, 31));
+  ASSERT_TRUE(m_Xml->ParseMemory(text, 31));
   EXPECT_EQ(log.Entries(),
             Concat({{Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = "
                            u"<Config><Item>1</Item></Config>, int iSize = 31)")},
                     kCloseNothing, {Exit(u"BOOL COrnXml::ParseMemory(...)")}}));
-  EXPECT_EQ(m_Xml.DocumentName(), u"");
+  if (DocumentProbe *probe = m_Xml.Libxml2()) {
+    EXPECT_EQ(probe->DocumentName(), u"");
+  }
   TCHAR broken[] = u"<Config>";
   log.Clear();
-  EXPECT_FALSE(m_Xml.ParseMemory(broken, 8));
+  EXPECT_FALSE(m_Xml->ParseMemory(broken, 8));
   EXPECT_EQ(log.Entries(),
             Concat({{Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = <Config>, int iSize = 8)")},
                     CloseOf(u""),
@@ -137,7 +146,7 @@ TEST_F(Loading, ParseMemoryClosesFirstAndWritesNoLineOnSuccess) {
   EXPECT_FALSE(m_Xml.IsOpen());
 }
 
-TEST_F(Loading, ParseMemoryReadsAtMostISizeCharacters) {
+TEST_P(Loading, ParseMemoryReadsAtMostISizeCharacters) {
   struct Case {
     std::u16string text;
     int iSize;
@@ -155,7 +164,7 @@ TEST_F(Loading, ParseMemoryReadsAtMostISizeCharacters) {
   for (const Case &c : cases) {
     std::u16string buffer = c.text;
     LogCapture log;
-    EXPECT_EQ(m_Xml.ParseMemory(buffer.data(), c.iSize) != FALSE, c.parses) << Narrow(c.text);
+    EXPECT_EQ(m_Xml->ParseMemory(buffer.data(), c.iSize) != FALSE, c.parses) << Narrow(c.text);
     ASSERT_FALSE(log.Entries().empty());
     EXPECT_EQ(log.Entries().front(),
               Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = " + c.shown +
@@ -163,7 +172,7 @@ TEST_F(Loading, ParseMemoryReadsAtMostISizeCharacters) {
   }
 }
 
-TEST_F(Loading, ParseMemoryReadsTheWideTextWhateverItsDeclarationNames) {
+TEST_P(Loading, ParseMemoryReadsTheWideTextWhateverItsDeclarationNames) {
   struct Case {
     std::u16string text;
     const char *encoding;  // what the document keeps for saving
@@ -176,29 +185,42 @@ TEST_F(Loading, ParseMemoryReadsTheWideTextWhateverItsDeclarationNames) {
       {u"<Wurzel>Grüße Ωμέγα 漢字 \U0001F600</Wurzel>", nullptr},
   };
   for (Case &c : cases) {
-    ASSERT_TRUE(m_Xml.ParseMemory(c.text.data(), static_cast<int>(c.text.size()))) << Narrow(c.text);
+    ASSERT_TRUE(m_Xml->ParseMemory(c.text.data(), static_cast<int>(c.text.size()))) << Narrow(c.text);
     EXPECT_EQ(m_Xml.RootText(), "Grüße Ωμέγα 漢字 \xF0\x9F\x98\x80");
-    const xmlChar *encoding = m_Xml.Document()->encoding;
-    if (c.encoding == nullptr)
-      EXPECT_EQ(encoding, nullptr);
-    else
-      EXPECT_STREQ(reinterpret_cast<const char *>(encoding), c.encoding);
+    if (DocumentProbe *probe = m_Xml.Libxml2()) {
+      const xmlChar *encoding = probe->Document()->encoding;
+      if (c.encoding == nullptr)
+        EXPECT_EQ(encoding, nullptr);
+      else
+        EXPECT_STREQ(reinterpret_cast<const char *>(encoding), c.encoding);
+    }
+    // The encoding kept for saving is the one the text declares.
+    const std::string saved = m_Xml.Saved();
+    if (c.encoding != nullptr && std::string(c.encoding) == "utf-16") {
+      EXPECT_EQ(saved.compare(0, 2, "\xFF\xFE"), 0);
+      continue;
+    }
+    const std::string declaration =
+        c.encoding == nullptr ? "<?xml version=\"1.0\"?>"
+                              : "<?xml version=\"1.0\" encoding=\"" + std::string(c.encoding) + "\"?>";
+    EXPECT_EQ(saved.compare(0, declaration.size(), declaration), 0) << saved;
   }
 }
 
-TEST_F(Loading, ParseMemoryRefusesAnEncodingThatCouldNotBeSaved) {
+TEST_P(Loading, ParseMemoryRefusesAnEncodingThatCouldNotBeSaved) {
   TCHAR text[] = u"<?xml version=\"1.0\" encoding=\"x-no-such-encoding\"?><a/>";
   LogCapture log;
-  EXPECT_FALSE(m_Xml.ParseMemory(text, static_cast<int>(std::char_traits<char16_t>::length(text))));
+  EXPECT_FALSE(m_Xml->ParseMemory(text, static_cast<int>(std::char_traits<char16_t>::length(text))));
+  const std::vector<LogEntry> entries = log.Entries();
   EXPECT_FALSE(m_Xml.IsOpen());
-  ASSERT_GE(log.Entries().size(), 2u);
-  EXPECT_EQ(log.Entries()[log.Entries().size() - 2],
+  ASSERT_GE(entries.size(), 2u);
+  EXPECT_EQ(entries[entries.size() - 2],
             Error(u"COrnXml::ParseMemory FAILED m_Document = NULL Invalid XML Document ?"));
 }
 
-TEST_F(Loading, ParseMemoryOfACyrillicRootReadsBack) {
+TEST_P(Loading, ParseMemoryOfACyrillicRootReadsBack) {
   std::u16string text = u"<Корень атрибут=\"значение\"/>";
-  ASSERT_TRUE(m_Xml.ParseMemory(text.data(), static_cast<int>(text.size())));
+  ASSERT_TRUE(m_Xml->ParseMemory(text.data(), static_cast<int>(text.size())));
   EXPECT_EQ(m_Xml.RootName(), "Корень");
 }
 
@@ -340,10 +362,10 @@ TEST(TextConversionHelpers, XmlCharToStringAndToAnsi) {
   EXPECT_STREQ(buffer, "Grüß \xF0\x9F\x98\x80");
 }
 
-class Creating : public ::testing::Test {
+class Creating : public EngineTest {
  protected:
   TempDir m_Dir;
-  DocumentProbe m_Xml;
+  EngineProbe m_Xml{GetParam()};
   std::string m_strPath = m_Dir.File("créé.xml");
   std::u16string m_strWide = m_Dir.WideFile("créé.xml");
   mode_t Mode() const {
@@ -351,10 +373,11 @@ class Creating : public ::testing::Test {
     return stat(m_strPath.c_str(), &info) == 0 ? info.st_mode & 0777 : 0;
   }
 };
+ORNXML_ON_EVERY_ENGINE(Creating);
 
-TEST_F(Creating, WritesAUtf16DocumentWithAnEmptyRootAndTraces) {
+TEST_P(Creating, WritesAUtf16DocumentWithAnEmptyRootAndTraces) {
   LogCapture log;
-  ASSERT_TRUE(m_Xml.CreateXMLFile(m_strWide.c_str(), FILE_ATTRIBUTE_NORMAL, u"Wurzel"));
+  ASSERT_TRUE(m_Xml->CreateXMLFile(m_strWide.c_str(), FILE_ATTRIBUTE_NORMAL, u"Wurzel"));
   const std::u16string templateText =
       u"<?xml version=\"1.0\" encoding=\"utf-16\"?>\n<Wurzel>\n</Wurzel>";
   EXPECT_EQ(log.Entries(),
@@ -384,31 +407,31 @@ TEST_F(Creating, WritesAUtf16DocumentWithAnEmptyRootAndTraces) {
   xmlFreeDoc(written);
 }
 
-TEST_F(Creating, ReplacesAReadOnlyFileAndAppliesTheAttributes) {
+TEST_P(Creating, ReplacesAReadOnlyFileAndAppliesTheAttributes) {
   WriteFile(m_strPath, "old");
   chmod(m_strPath.c_str(), 0444);
-  ASSERT_TRUE(m_Xml.CreateXMLFile(m_strWide.c_str(), FILE_ATTRIBUTE_READONLY, u"Root"));
+  ASSERT_TRUE(m_Xml->CreateXMLFile(m_strWide.c_str(), FILE_ATTRIBUTE_READONLY, u"Root"));
   EXPECT_EQ(Mode() & 0222, 0u);
-  ASSERT_TRUE(m_Xml.OpenFile(m_strWide.c_str()));
+  ASSERT_TRUE(m_Xml->OpenFile(m_strWide.c_str()));
   EXPECT_EQ(m_Xml.RootName(), "Root");
-  ASSERT_TRUE(m_Xml.CreateXMLFile(m_strWide.c_str(), FILE_ATTRIBUTE_NORMAL, u"Other"));
+  ASSERT_TRUE(m_Xml->CreateXMLFile(m_strWide.c_str(), FILE_ATTRIBUTE_NORMAL, u"Other"));
   EXPECT_NE(Mode() & 0200, 0u);
   EXPECT_FALSE(m_Xml.IsOpen());  // the document open before is closed
 }
 
-TEST_F(Creating, RefusesNullTextsAndBadRootNamesWithoutTouchingTheFile) {
+TEST_P(Creating, RefusesNullTextsAndBadRootNamesWithoutTouchingTheFile) {
   WriteFile(m_strPath, "old content");
   LogCapture log;
-  EXPECT_FALSE(m_Xml.CreateXMLFile(m_strWide.c_str(), 0, nullptr));
+  EXPECT_FALSE(m_Xml->CreateXMLFile(m_strWide.c_str(), 0, nullptr));
   EXPECT_EQ(log.Entries(),
             (std::vector<LogEntry>{
                 Enter(u"BOOL COrnXml::CreateXMLFile(LPCTSTR strFilename = " + m_strWide +
                       u", DWORD dwFileAttributes = 0, LPCTSTR strRoot = (null))"),
                 Error(u"COrnXml::CreateXMLFile CreateXMLFile FAILED"),
                 Exit(u"BOOL COrnXml::CreateXMLFile(...)")}));
-  EXPECT_FALSE(m_Xml.CreateXMLFile(nullptr, 0, u"Root"));
+  EXPECT_FALSE(m_Xml->CreateXMLFile(nullptr, 0, u"Root"));
   log.Clear();
-  EXPECT_FALSE(m_Xml.CreateXMLFile(m_strWide.c_str(), 0, u"1bad"));
+  EXPECT_FALSE(m_Xml->CreateXMLFile(m_strWide.c_str(), 0, u"1bad"));
   ASSERT_GE(log.Entries().size(), 4u);
   const std::vector<LogEntry> tail(log.Entries().end() - 4, log.Entries().end());
   EXPECT_EQ(tail, (std::vector<LogEntry>{
@@ -419,9 +442,9 @@ TEST_F(Creating, RefusesNullTextsAndBadRootNamesWithoutTouchingTheFile) {
   EXPECT_EQ(ReadFile(m_strPath), "old content");
 }
 
-TEST_F(Creating, FailsWhenTheFileCannotBeWritten) {
+TEST_P(Creating, FailsWhenTheFileCannotBeWritten) {
   const std::u16string inMissingDirectory = m_Dir.WideFile("no/such/dir/new.xml");
-  EXPECT_FALSE(m_Xml.CreateXMLFile(inMissingDirectory.c_str(), FILE_ATTRIBUTE_NORMAL, u"Root"));
+  EXPECT_FALSE(m_Xml->CreateXMLFile(inMissingDirectory.c_str(), FILE_ATTRIBUTE_NORMAL, u"Root"));
   EXPECT_FALSE(m_Xml.IsOpen());
 }
 

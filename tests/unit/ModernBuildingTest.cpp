@@ -127,6 +127,32 @@ TEST(ModernBuilding, NamesAreXmlNamesWithAtMostOnePrefix) {
   }
 }
 
+// Names repeat in building, and more kinds of them than the layer remembers:
+// names of one length, sharing letters, in both text forms, each stored as
+// given. A document assigned over names its own.
+TEST(ModernBuilding, RepeatedNamesAreStoredAsGiven) {
+  const std::vector<std::string> names{"ab", "ba", "aa", "bb", "ab", "abc", "b", "a", "ba"};
+  std::string expected;
+  for (int round = 0; round < 2; ++round)
+    for (const std::string &name : names) expected += "<" + name + " " + name + "=\"" + name + "\"/>";
+  EXPECT_EQ(Built([&](const Element &r, const Element &m) {
+              m.remove();
+              for (int round = 0; round < 2; ++round)
+                for (const std::string &name : names) {
+                  const Element made = round == 0 ? r.append_element(name)
+                                                  : r.append_element(std::u16string(name.begin(), name.end()));
+                  EXPECT_TRUE(made.set_attribute(name, name));
+                }
+            }),
+            "<r>" + expected + "</r>");
+
+  Document document = Document::parse("<r/>");
+  document.root().append_element("ab").set_attribute("cd", "1");
+  document = Document::parse("<s/>");
+  document.root().append_element("ba").set_attribute("dc", "2");
+  EXPECT_EQ(document.root().xml(), "<s><ba dc=\"2\"/></s>");
+}
+
 TEST(ModernBuilding, AcceptsUnicodeNamesAndTextsInBothForms) {
   const Document document = Document::parse("<?xml version='1.0' encoding='UTF-8'?><r/>");
   const Element e = document.root().append_element(u"Größe");

@@ -106,6 +106,56 @@ TEST(ModernDocument, ListsKeepQualifiedAttributeNames) {
   EXPECT_EQ(names((*children)[0].attributes), (std::vector<std::string>{"p:k=3 {urn:p}"}));
 }
 
+// A loop straight over a lookup's temporary result walks a value that lives
+// through the loop; a reference into the temporary would be read after it
+// died (AddressSanitizer's heap-use-after-free).
+TEST(ModernDocument, LoopsOverATemporaryLookupReadLiveValues) {
+  const ornxml::Document document = ornxml::Document::parse(
+      "<r a=\"first value, long enough to live on the heap\" b=\"2\">"
+      "<c k=\"1\">text long enough to live on the heap, not inside a string</c><d/></r>");
+  std::string seen;
+  for (const ornxml::Attribute &attribute : *document.attributes("r"))
+    seen += attribute.name + "=" + attribute.value + ";";
+  for (const ornxml::Child &child : *document.children("r"))
+    seen += child.name + "(" + std::to_string(child.attributes.size()) + ");";
+  for (char c : *document.text("r/c")) seen += c;
+  seen += ";";
+  for (char c : *document.attribute("r", "a")) seen += c;
+  seen += ";";
+  for (char c : *document.root().attribute("a")) seen += c;
+  EXPECT_EQ(seen,
+            "a=first value, long enough to live on the heap;b=2;c(1);d(0);"
+            "text long enough to live on the heap, not inside a string;"
+            "first value, long enough to live on the heap;"
+            "first value, long enough to live on the heap");
+}
+
+// The results stay usable as std::optional is: tested, kept, dereferenced,
+// compared and converted.
+TEST(ModernDocument, LookupResultsServeAsOptionals) {
+  const ornxml::Document document = ornxml::Document::parse("<r a=\"1\"><c/></r>");
+  if (auto list = document.attributes("r")) {
+    EXPECT_EQ(list->size(), 1u);
+    const std::vector<ornxml::Attribute> &kept = *list;
+    EXPECT_EQ(kept[0].value, "1");
+  } else {
+    ADD_FAILURE() << "the root's attributes were not found";
+  }
+  EXPECT_FALSE(document.attributes("r/none"));
+  EXPECT_THROW(document.children("r/none").value(), std::bad_optional_access);
+  const std::optional<std::string> converted = document.attribute("r", "a");
+  EXPECT_EQ(converted, "1");
+  EXPECT_EQ(document.attribute("r", "a"), document.root().attribute("a"));
+  EXPECT_NE(document.attribute("r", "a"), document.attribute("r", "b"));
+  // Compared with std::optional either way round: as optionals, not as a value.
+  const std::optional<std::string> none, one("1");
+  EXPECT_TRUE(document.attribute("r", "b") == none && none == document.attribute("r", "b"));
+  EXPECT_TRUE(document.attribute("r", "a") == one && one == document.attribute("r", "a"));
+  EXPECT_TRUE(document.attribute("r", "a") != none && none != document.attribute("r", "a"));
+  EXPECT_EQ(document.text("r/c").value_or("none"), "");
+  EXPECT_EQ(document.text("r/x").value_or("none"), "none");
+}
+
 TEST(ModernDocument, ChangesSayWhetherTheyFoundAndChangedTheirElement) {
   ornxml::Document document = ornxml::Document::parse(kConfig);
   EXPECT_TRUE(document.set_text("Config/Item", u"Grüezi"));

@@ -16,6 +16,7 @@
 #include "OrnXml.h"
 #include "SaxRecorder.h"
 #include "TempDir.h"
+#include "EngineProbe.h"
 
 namespace {
 
@@ -146,12 +147,15 @@ TEST(Sax, MemoryTextEndsAtItsSizeOrAtAnEarlierNul) {
   EXPECT_EQ(StreamText(u"", 0), Lines{});
 }
 
-TEST(Sax, MissingFileCallsNoHandlerAndLogsOnlyTheCall) {
+class SaxOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(SaxOnEachEngine);
+
+TEST_P(SaxOnEachEngine, MissingFileCallsNoHandlerAndLogsOnlyTheCall) {
   const std::u16string name = Fixture("no-such-file.xml");
-  COrnXml document;
+  EngineProbe document(GetParam());
   SaxRecorder recorder;
   LogCapture log;
-  EXPECT_TRUE(document.OpenFile(name.c_str(), &recorder));
+  EXPECT_TRUE(document->OpenFile(name.c_str(), &recorder));
   EXPECT_TRUE(recorder.Events.empty());
   EXPECT_EQ(log.Entries(),
             (std::vector<LogEntry>{
@@ -161,12 +165,12 @@ TEST(Sax, MissingFileCallsNoHandlerAndLogsOnlyTheCall) {
                 Exit(u"BOOL COrnXml::OpenFile(...)")}));
 }
 
-TEST(Sax, StreamingParseMemoryLogsTheBufferAddressAndSize) {
+TEST_P(SaxOnEachEngine, StreamingParseMemoryLogsTheBufferAddressAndSize) {
   std::u16string text = u"<a/>";
-  COrnXml document;
+  EngineProbe document(GetParam());
   SaxRecorder recorder;
   LogCapture log;
-  EXPECT_TRUE(document.ParseMemory(text.data(), 4, &recorder));
+  EXPECT_TRUE(document->ParseMemory(text.data(), 4, &recorder));
   EXPECT_EQ(log.Entries(),
             (std::vector<LogEntry>{
                 Enter(u"BOOL COrnXml::ParseMemory(TCHAR *pBuffer = " + AddressText(text.data()) +
@@ -176,13 +180,13 @@ TEST(Sax, StreamingParseMemoryLogsTheBufferAddressAndSize) {
   EXPECT_EQ(recorder.Events.size(), 4u);
 }
 
-TEST(Sax, NullHandlerParsesNothingAndLeavesTheDocumentOpen) {
+TEST_P(SaxOnEachEngine, NullHandlerParsesNothingAndLeavesTheDocumentOpen) {
   std::u16string text = u"<a/>";
-  DocumentProbe document;
-  ASSERT_TRUE(document.ParseMemory(text.data(), 4));
+  EngineProbe document(GetParam());
+  ASSERT_TRUE(document->ParseMemory(text.data(), 4));
   LogCapture log;
-  EXPECT_FALSE(document.OpenFile(Fixture("attributes.xml").c_str(), nullptr));
-  EXPECT_FALSE(document.ParseMemory(text.data(), 4, nullptr));
+  EXPECT_FALSE(document->OpenFile(Fixture("attributes.xml").c_str(), nullptr));
+  EXPECT_FALSE(document->ParseMemory(text.data(), 4, nullptr));
   EXPECT_EQ(log.Entries(),
             (std::vector<LogEntry>{
                 Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFileName = " + Fixture("attributes.xml") +
@@ -195,13 +199,13 @@ TEST(Sax, NullHandlerParsesNothingAndLeavesTheDocumentOpen) {
   EXPECT_TRUE(document.IsOpen());
 }
 
-TEST(Sax, AStreamingCallClosesTheOpenDocumentForGood) {
+TEST_P(SaxOnEachEngine, AStreamingCallClosesTheOpenDocumentForGood) {
   const std::u16string name = Fixture("attributes.xml");
-  DocumentProbe document;
-  ASSERT_TRUE(document.OpenFile(name.c_str()));
+  EngineProbe document(GetParam());
+  ASSERT_TRUE(document->OpenFile(name.c_str()));
   SaxRecorder recorder;
   LogCapture log;
-  EXPECT_TRUE(document.OpenFile(name.c_str(), &recorder));
+  EXPECT_TRUE(document->OpenFile(name.c_str(), &recorder));
   EXPECT_EQ(log.Entries(),
             (std::vector<LogEntry>{
                 Enter(u"BOOL COrnXml::OpenFile(LPCTSTR strFileName = " + name +
@@ -210,16 +214,18 @@ TEST(Sax, AStreamingCallClosesTheOpenDocumentForGood) {
                 Info(u"COrnXml::Close m_strDocumentName = " + name + u" "),
                 Exit(u"COrnXml::Close(void)"), Exit(u"BOOL COrnXml::OpenFile(...)")}));
   EXPECT_EQ(recorder.Events.size(), 5u);
+  if (DocumentProbe *probe = document.Libxml2()) {
+    EXPECT_FALSE(probe->IsStreaming());
+    EXPECT_EQ(probe->Document(), nullptr);
+  }
   EXPECT_FALSE(document.IsOpen());
-  EXPECT_FALSE(document.IsStreaming());
-  EXPECT_EQ(document.Document(), nullptr);
   log.Clear();
-  document.Close();
+  document->Close();
   EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{Enter(u"COrnXml::Close(void)"),
                                                  Exit(u"COrnXml::Close(void)")}));
   log.Clear();
   COrnString strText;
-  EXPECT_FALSE(document.GetElementText(u"a", strText));
+  EXPECT_FALSE(document->GetElementText(u"a", strText));
   EXPECT_EQ(log.Entries(),
             (std::vector<LogEntry>{
                 Enter(u"BOOL COrnXml::GetElementText(LPCTSTR strNodePath = a,COrnString& "
@@ -228,21 +234,20 @@ TEST(Sax, AStreamingCallClosesTheOpenDocumentForGood) {
                 Exit(u"BOOL COrnXml::GetElementText(...)")}));
 }
 
-TEST(Sax, CloseFromTheHandlerReleasesNothing) {
+TEST_P(SaxOnEachEngine, CloseFromTheHandlerReleasesNothing) {
   std::u16string inner = u"<inner/>";
-  DocumentProbe document;
+  EngineProbe document(GetParam());
   SaxRecorder recorder;
-  bool bSawStreaming = false;
+  bool bSawStreaming = document.Libxml2() == nullptr;  // only the probe shows the flag
   recorder.OnEvent = [&](const SaxEvent &event) {
     if (event.strKind != "StartElement") return;
-    bSawStreaming = document.IsStreaming();
-    ASSERT_TRUE(document.ParseMemory(inner.data(), static_cast<int>(inner.size())));
-    document.Close();
-    EXPECT_TRUE(document.IsOpen());
+    if (DocumentProbe *probe = document.Libxml2()) bSawStreaming = probe->IsStreaming();
+    ASSERT_TRUE(document->ParseMemory(inner.data(), static_cast<int>(inner.size())));
+    document->Close();
   };
   std::u16string text = u"<a/>";
   LogCapture log;
-  EXPECT_TRUE(document.ParseMemory(text.data(), 4, &recorder));
+  EXPECT_TRUE(document->ParseMemory(text.data(), 4, &recorder));
   EXPECT_TRUE(bSawStreaming);
   const std::vector<LogEntry> &entries = log.Entries();
   ASSERT_EQ(entries.size(), 10u);
@@ -254,6 +259,7 @@ TEST(Sax, CloseFromTheHandlerReleasesNothing) {
                 Exit(u"COrnXml::Close(void)")}));
   EXPECT_EQ(recorder.Lines(),
             (Lines{"StartDocument()", "StartElement(a)", "EndElement(a)", "EndDocument()"}));
+  EXPECT_EQ(document.RootName(), "inner");  // the handler's Close released nothing
 }
 
 // Close releases nothing while streaming, so each document a handler opens

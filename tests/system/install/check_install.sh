@@ -17,8 +17,8 @@ fail() { echo "check_install: $*" >&2; exit 1; }
 install_copy() {
   cmake --install "$build_dir" --prefix "$prefix" >/dev/null
   local header library soname
-  for header in OrnXml.h OrnCoreXml.h OrnXmlVersion.h OrnString.h OrnTypes.h; do
-    test -f "$prefix/include/ornxml/$header" || fail "$header is not installed"
+  for header in "$source_dir"/../../../include/* OrnXmlVersion.h; do
+    test -f "$prefix/include/ornxml/${header##*/}" || fail "${header##*/} is not installed"
   done
   for library in OrnXml OrnCoreXml OrnString64 OrnArray64 OrnLog64; do
     test -f "$prefix/lib/lib$library.so.$version" || fail "lib$library.so.$version is not installed"
