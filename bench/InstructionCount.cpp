@@ -51,10 +51,15 @@ void SetMeasuredCase(const std::string &strName) { MeasuredCase() = strName; }
 // the allocator's own work, and so a ratio, depend on the order in which the
 // cases run. glibc's mallopt merges them before it sets anything; setting the
 // trim threshold again keeps the memory the first iteration warmed, which
-// malloc_trim would hand back to the system.
+// malloc_trim would hand back to the system. A block too large for the
+// thread's cache then has glibc sort the merged chunks into its bins, which
+// would otherwise weigh on a small case's first allocation.
 void Measured::BeforeIteration() {
   if (++m_cStarted != 2) return;
-  if (RUNNING_ON_VALGRIND) mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+  if (RUNNING_ON_VALGRIND) {
+    mallopt(M_TRIM_THRESHOLD, kTrimThreshold);
+    free(malloc(4096));
+  }
   CALLGRIND_ZERO_STATS;
   CALLGRIND_START_INSTRUMENTATION;
   m_bCounting = true;
