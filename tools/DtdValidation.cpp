@@ -198,8 +198,15 @@ XmlDtdHolder LoadDtd(const std::string &strDtd, StreamState &state) {
   return dtd;
 }
 
+// Frees the parse with its document and, as libxml2's own pull reader does,
+// the element states the element-by-element checks left: those of elements
+// a parse ended in are popped while their elements and the DTD still live,
+// and the stack itself, which xmlFreeParserCtxt leaves.
 struct ParserFree {
   void operator()(xmlParserCtxt *pContext) const {
+    while (pContext->vctxt.vstateNr > 0)
+      xmlValidatePopElement(&pContext->vctxt, pContext->myDoc, nullptr, nullptr);
+    xmlFree(pContext->vctxt.vstateTab);
     if (pContext->myDoc != nullptr) xmlFreeDoc(pContext->myDoc);
     xmlFreeParserCtxt(pContext);
   }
