@@ -124,6 +124,12 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler, public Utf16EventSink {
   }
   const ParseOutcome &Outcome() const { return m_outcome; }
 
+  // The classic forms of the three events stay what the adapter calls when
+  // no sink is set; the sink's forms below take their place here.
+  using COrnXmlSAXDefaultHandler::Characters;
+  using COrnXmlSAXDefaultHandler::EndElement;
+  using COrnXmlSAXDefaultHandler::StartElement;
+
   void StartDocument() override {
     m_outcome.Started();
     m_handler.start_document();
