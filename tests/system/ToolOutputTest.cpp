@@ -42,8 +42,20 @@ pid_t SpawnTool(const std::vector<std::string> &arguments, int fdIn, const std::
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   std::string variable = "TMPDIR=" + tmpdir;
   std::vector<char *> env{variable.data(), nullptr};
+  // The signals the tests send act as they do at a terminal, even when the
+  // tests run in the background of a shell, which ignores SIGINT there.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults, none;
+  sigemptyset(&defaults);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, signal);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
   pid_t child = -1;
-  posix_spawn(&child, ORNXML_TOOL_PATH, &actions, nullptr, argv.data(), env.data());
+  posix_spawn(&child, ORNXML_TOOL_PATH, &actions, &attributes, argv.data(), env.data());
+  posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
   return child;
 }
