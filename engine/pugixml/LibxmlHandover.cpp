@@ -1,5 +1,7 @@
 #include "LibxmlHandover.h"
 
+#include <cctype>
+
 #include <libxml/entities.h>
 
 #include <cstring>
@@ -96,6 +98,25 @@ bool HasOnlyPlainReferences(std::string_view text) {
   return true;
 }
 
+// True when some "xmlns:p" is given an empty value: libxml2 refuses such a
+// declaration and drops it (the prefix keeps the binding it had), pugixml
+// would keep it as an attribute. A text that merely holds the characters is
+// read through libxml2 too, which only costs time.
+bool HasEmptyPrefixDeclaration(std::string_view text) {
+  for (size_t at = text.find("xmlns:"); at != std::string_view::npos; at = text.find("xmlns:", at + 1)) {
+    size_t i = at + 6;
+    while (i < text.size() && text[i] != '=' && text[i] != '>' && text[i] != '/' &&
+           !std::isspace(static_cast<unsigned char>(text[i])))
+      ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i >= text.size() || text[i] != '=') continue;
+    ++i;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+    if (i + 1 < text.size() && (text[i] == '"' || text[i] == '\'') && text[i + 1] == text[i]) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool PugixmlReadsAlone(std::string_view bytes) {
@@ -105,7 +126,7 @@ bool PugixmlReadsAlone(std::string_view bytes) {
   if (!declared.empty() && !IsUtf8Name(declared)) return false;
   if (bytes.find("<!DOCTYPE") != std::string_view::npos) return false;
   return bytes.find('\0') == std::string_view::npos && HasOnlyPlainReferences(bytes) &&
-         IsWellFormedUtf8(bytes);
+         !HasEmptyPrefixDeclaration(bytes) && IsWellFormedUtf8(bytes);
 }
 
 std::string ExpandedUtf8Text(xmlDocPtr pDocument) {

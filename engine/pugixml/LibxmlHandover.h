@@ -14,7 +14,8 @@
 // True when the UTF-8 bytes may go straight to pugixml: well-formed UTF-8
 // without NUL, declaring no encoding or UTF-8, without a document type
 // declaration, whose entities and defaults only libxml2 knows, and with no
-// reference but the predefined entities and characters XML allows.
+// reference but the predefined entities and characters XML allows, and no
+// "xmlns:p" given an empty value (libxml2 drops such a declaration).
 bool PugixmlReadsAlone(std::string_view bytes);
 
 // The document's UTF-8 text with every entity reference replaced by what it
