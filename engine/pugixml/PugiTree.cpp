@@ -12,10 +12,19 @@ namespace {
 
 constexpr const char *kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
-// The colon between a non-empty prefix and a non-empty local name, or NULL.
+// True for a byte that may begin a local name: an ASCII letter, "_", or the
+// first byte of a character beyond ASCII.
+bool MayStartLocalName(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u >= 0x80;
+}
+
+// The colon between a non-empty prefix and a local name, or NULL: as libxml2
+// splits a name, one whose part after the colon cannot begin a name (such as
+// "xml:-ang") is a name without prefix.
 const char *PrefixColon(const char *pName) {
   const char *pColon = std::strchr(pName, ':');
-  return pColon == nullptr || pColon == pName || pColon[1] == '\0' ? nullptr : pColon;
+  return pColon == nullptr || pColon == pName || !MayStartLocalName(pColon[1]) ? nullptr : pColon;
 }
 
 // The element's own namespace: the one its prefix (or the default) has.
