@@ -30,6 +30,17 @@ std::vector<std::u16string> Names(const ElementList &list) {
   return names;
 }
 
+// The names of the attribute records, in order; the records are deleted, as
+// a caller of ReadAttributeList does.
+std::vector<std::u16string> TakeAttributeNames(AttributeList &attributes) {
+  std::vector<std::u16string> names;
+  for (unsigned int i = 0; i < attributes.Size(); ++i) {
+    names.emplace_back(static_cast<LPCTSTR>(attributes[i].strName));
+    delete attributes.GetAt(i);
+  }
+  return names;
+}
+
 // Every child element is listed, the first child node included, whatever
 // stands between the elements.
 TEST_P(ReadElementListOnEachEngine, ListsEveryChildElement) {
@@ -64,10 +75,7 @@ TEST_P(ReadElementListOnEachEngine, NamesWithAnUndeclaredPrefixAreReportedWhole)
   xml->ReleaseList(children);
   AttributeList attributes;
   ASSERT_TRUE(xml->ReadAttributeList(u"r/a", attributes));
-  ASSERT_EQ(attributes.Size(), 2u);
-  EXPECT_EQ(std::u16string(attributes[0].strName), u"q:x");
-  EXPECT_EQ(std::u16string(attributes[1].strName), u"y");
-  for (unsigned int i = 0; i < attributes.Size(); ++i) delete attributes.GetAt(i);
+  EXPECT_EQ(TakeAttributeNames(attributes), (std::vector<std::u16string>{u"q:x", u"y"}));
   COrnString strText;
   EXPECT_TRUE(xml->GetElementText(u"r/q:b", strText));
   EXPECT_FALSE(xml->GetElementText(u"r/b", strText));
@@ -82,14 +90,9 @@ TEST_P(ReadAttributeList, NamesThatDeclareNoNamespaceAreAttributes) {
   ASSERT_TRUE(xml.Parse(u"<r xmlns=\"urn:d\" xmlns:p=\"urn:p\" xmlns::=\"x\" xmlns:a:b=\"y\"/>"));
   AttributeList attributes;
   ASSERT_TRUE(xml->ReadAttributeList(u"r", attributes));
-  std::vector<std::u16string> names;
-  for (unsigned int i = 0; i < attributes.Size(); ++i) {
-    names.emplace_back(static_cast<LPCTSTR>(attributes[i].strName));
-    delete attributes.GetAt(i);
-  }
   std::vector<std::u16string> expected{u"xmlns::"};
   if (GetParam() == XML_TYPE_LIBXML && !DeclaresPrefixHoldingAColon()) expected.push_back(u"xmlns:a:b");
-  EXPECT_EQ(names, expected);
+  EXPECT_EQ(TakeAttributeNames(attributes), expected);
 }
 
 TEST_P(ReadElementListOnEachEngine, IndentedAndCompactDocumentsGiveTheSameList) {
