@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "BenchCases.h"
@@ -12,6 +11,7 @@
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
 #include "PeakMemory.h"
+#include "WorkerThreads.h"
 
 namespace {
 
@@ -120,19 +120,19 @@ void XPathLookupLoop(benchmark::State &state, const InputFile &file, const std::
 }
 
 // Opens the file on as many threads at once as there are objects, each into
-// an object of its own, and closes it again.
+// an object of its own, and closes it again. The threads outlive the
+// iterations, as a server's pool does.
 void ThreadedOpenFileLoop(benchmark::State &state, const InputFile &file, size_t cThreads) {
   std::vector<XmlObject> objects;
   for (size_t i = 0; i < cThreads; ++i) objects.push_back(NewObject());
+  std::atomic<size_t> cOpened{0};
+  WorkerThreads workers(cThreads, [&file, &objects, &cOpened](size_t i) {
+    if (objects[i]->OpenFile(file.wPath.c_str())) ++cOpened;
+    objects[i]->Close();
+  });
   for (auto _ : Measured(state)) {
-    std::atomic<size_t> cOpened{0};
-    std::vector<std::thread> threads;
-    for (XmlObject &xml : objects)
-      threads.emplace_back([&file, &xml, &cOpened] {
-        if (xml->OpenFile(file.wPath.c_str())) ++cOpened;
-        xml->Close();
-      });
-    for (std::thread &thread : threads) thread.join();
+    cOpened = 0;
+    workers.Run();
     if (!Check(state, cOpened == cThreads, "OpenFile on a thread returned FALSE")) break;
   }
 }
