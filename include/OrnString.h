@@ -19,6 +19,8 @@ class ORN_API COrnString {
   COrnString() = default;
   /// A copy of the NUL-terminated strText; NULL gives the empty text.
   COrnString(LPCTSTR strText);
+  /// A copy of the cchLength UTF-16 units at pText, which need no terminator.
+  COrnString(const TCHAR *pText, size_t cchLength) : m_strText(pText, cchLength) {}
   /// Takes over the characters of strText, which is left in a valid but
   /// unspecified state.
   explicit COrnString(std::u16string &&strText) noexcept : m_strText(std::move(strText)) {}
