@@ -78,6 +78,27 @@ inline void WidenAsciiFour(const char *p, TCHAR *pTo) {
 #endif
 }
 
+// Widens the cbSource bytes at pSource, at least one Word and at most two, as
+// two pieces of the size of Word that overlap: the first and the last. False,
+// with nothing written, when a byte is not ASCII.
+template <typename Word>
+inline bool WidenTwoPieces(const char *pSource, size_t cbSource, TCHAR *pDestination) {
+  constexpr size_t kPiece = sizeof(Word);
+  constexpr auto kHighBits = static_cast<Word>(0x8080808080808080ull);
+  Word first, last;
+  std::memcpy(&first, pSource, kPiece);
+  std::memcpy(&last, pSource + cbSource - kPiece, kPiece);
+  if (((first | last) & kHighBits) != 0) return false;
+  if constexpr (kPiece == 8) {
+    WidenAsciiEight(pSource, pDestination);
+    WidenAsciiEight(pSource + cbSource - kPiece, pDestination + cbSource - kPiece);
+  } else {
+    WidenAsciiFour(pSource, pDestination);
+    WidenAsciiFour(pSource + cbSource - kPiece, pDestination + cbSource - kPiece);
+  }
+  return true;
+}
+
 }  // namespace text_detail
 
 // The longest text WidenShortAscii takes.
@@ -85,29 +106,13 @@ constexpr size_t kShortAscii = 16;
 
 // Widens the cbSource bytes at pSource into pDestination, which has room for
 // cbSource units, when they are at most kShortAscii bytes of ASCII, as most
-// names, values and texts between tags are: four to sixteen bytes as two
-// pieces that overlap, the first and the last eight or four. False, with
-// pDestination's contents unspecified, for a longer or non-ASCII text.
+// names, values and texts between tags are. False, with pDestination's
+// contents unspecified, for a longer or non-ASCII text.
 inline bool WidenShortAscii(const char *pSource, size_t cbSource, TCHAR *pDestination) {
-  if (cbSource >= 8) {
-    if (cbSource > kShortAscii) return false;
-    uint64_t first, last;
-    std::memcpy(&first, pSource, sizeof first);
-    std::memcpy(&last, pSource + cbSource - 8, sizeof last);
-    if (((first | last) & 0x8080808080808080ull) != 0) return false;
-    text_detail::WidenAsciiEight(pSource, pDestination);
-    text_detail::WidenAsciiEight(pSource + cbSource - 8, pDestination + cbSource - 8);
-    return true;
-  }
-  if (cbSource >= 4) {
-    uint32_t first, last;
-    std::memcpy(&first, pSource, sizeof first);
-    std::memcpy(&last, pSource + cbSource - 4, sizeof last);
-    if (((first | last) & 0x80808080u) != 0) return false;
-    text_detail::WidenAsciiFour(pSource, pDestination);
-    text_detail::WidenAsciiFour(pSource + cbSource - 4, pDestination + cbSource - 4);
-    return true;
-  }
+  if (cbSource >= 8)
+    return cbSource <= kShortAscii &&
+           text_detail::WidenTwoPieces<uint64_t>(pSource, cbSource, pDestination);
+  if (cbSource >= 4) return text_detail::WidenTwoPieces<uint32_t>(pSource, cbSource, pDestination);
   for (size_t i = 0; i < cbSource; ++i) {
     const auto byte = static_cast<unsigned char>(pSource[i]);
     if (byte >= 0x80) return false;
