@@ -432,16 +432,15 @@ void AddReaderRows(TableBuilder &table, const PeakMemory &peaks, const std::stri
 
 // The modern layer's tree against libxml2's own calls on the same tree.
 // It reads no document, so building runs once, in the records' column.
-// Building is context until it meets its goal of 1.15 (1.154 on the last run).
 void AddTreeRows(TableBuilder &table, const std::string &strBuilt, const std::string &strLarge) {
-  static const Target walkTarget{1.2, false};
+  static const Target buildTarget{1.15, false}, walkTarget{1.2, false};
   auto row = [&](const std::string &strLabel, const char *work, const Target *pTarget) {
     table.CompareCases("ornxml: " + strLabel, work, side::kModern, work, side::kLibxml2, pTarget);
   };
   row("building " + strBuilt +
           " elements with two attributes each (`append_element`, `set_attribute`), "
-          "vs libxml2 `xmlNewChild`/`xmlNewProp` (goal <= 1.15)",
-      work::kBuild, nullptr);
+          "vs libxml2 `xmlNewChild`/`xmlNewProp`",
+      work::kBuild, &buildTarget);
   row("walking every node of the " + strLarge +
           " document through handles (`descendants`, `kind`, name or value), "
           "vs a libxml2 pointer walk",
