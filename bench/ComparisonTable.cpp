@@ -538,7 +538,7 @@ TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &resu
   const std::string levels = std::to_string(full.cDeepLevels) + " levels down";
   const Target openTarget{0.85, false}, memoryTarget{1.10, false}, streamTarget{1.5, false},
       aheadTarget{1.0, true}, slashTarget{2.0, false}, xpathTarget{1.10, false},
-      deepXPathTarget{1.05, false}, listTarget{0.55, false}, saveTarget{1.25, false},
+      deepXPathTarget{1.05, false}, listTarget{0.35, false}, saveTarget{1.25, false},
       growthTarget{1.2, false};
 
   TableBuilder table(results, counts);

@@ -74,39 +74,7 @@ Utf8Text Utf8Text::FromDocumentBuffer(const TCHAR *pBuffer, int iSize) {
   return Utf8Text(pBuffer, cch);
 }
 
-namespace {
-
-// Names and short texts convert through a buffer on the stack of this many
-// units; UTF-16 never needs more units than UTF-8 has bytes.
-constexpr size_t kStackUnits = 256;
-
-size_t ByteLength(const char *pBytes) { return pBytes == nullptr ? 0 : strlen(pBytes); }
-
-// Widens the cbLength bytes at pBytes, at most kStackUnits, into pBuffer;
-// returns the units written.
-size_t WidenOnStack(const char *pBytes, size_t cbLength, TCHAR *pBuffer) {
-  return WidenShortAscii(pBytes, cbLength, pBuffer) ? cbLength
-                                                    : Utf8ToWideInto(pBytes, cbLength, pBuffer);
-}
-
-}  // namespace
-
-// Assigning reuses the room strText already has.
 void XmlTextToString(const xmlChar *pText, COrnString &strText) {
   const char *pBytes = reinterpret_cast<const char *>(pText);
-  const size_t cbLength = ByteLength(pBytes);
-  TCHAR buffer[kStackUnits];
-  if (cbLength <= kStackUnits) {
-    strText.Assign(buffer, WidenOnStack(pBytes, cbLength, buffer));
-    return;
-  }
-  strText = COrnString(Utf8ToWide(pBytes, cbLength));
-}
-
-COrnString XmlTextString(const xmlChar *pText) {
-  const char *pBytes = reinterpret_cast<const char *>(pText);
-  const size_t cbLength = ByteLength(pBytes);
-  TCHAR buffer[kStackUnits];
-  if (cbLength <= kStackUnits) return COrnString(buffer, WidenOnStack(pBytes, cbLength, buffer));
-  return COrnString(Utf8ToWide(pBytes, cbLength));
+  strText.AssignUtf8(pBytes, pBytes == nullptr ? 0 : strlen(pBytes));
 }

@@ -17,10 +17,6 @@ size_t CountedLength(const TCHAR *pBuffer, int iSize);
 // Stores the wide form of libxml2's UTF-8 text in strText; empty for NULL.
 void XmlTextToString(const xmlChar *pText, COrnString &strText);
 
-// The wide form of libxml2's UTF-8 text, made in place where it is returned
-// into (a record's field); empty for NULL.
-COrnString XmlTextString(const xmlChar *pText);
-
 // The UTF-8 text as libxml2 takes it; valid while strText is.
 inline const xmlChar *XmlText(const std::string &strText) {
   return reinterpret_cast<const xmlChar *>(strText.c_str());

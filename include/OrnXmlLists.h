@@ -68,8 +68,8 @@ class ORN_API ElementList {
 /// record storage: those of one list share one allocation, freed with the last
 /// of them, and a streaming parse reuses the records its handler deletes, from
 /// a cache of freed records kept per thread. Allocate and free records with
-/// plain new and delete only (never ::new or malloc); any thread may delete any
-/// record.
+/// plain new and delete only (never the global operator new or malloc); any
+/// thread may delete any record.
 struct ORN_API _attr {
   /// the attribute's name: its local name ("lang") in the lists, as written
   /// ("xml:lang") in a streamed start tag

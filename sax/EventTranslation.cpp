@@ -305,17 +305,18 @@ const std::u16string &OrnSaxParser::RememberName(KnownName &known,
   return known.strWide;
 }
 
-// Each record is made in place with its texts: the name copied from the
-// parse's converted names, the value converted. The handler owns the records
-// once it is called; an exception before that frees them here.
+// Each record's name is copied from the parse's converted names and its value
+// converted in place. The handler owns the records once it is called; an
+// exception before that frees them here.
 void OrnSaxParser::FillAttributes(xmlParserCtxtPtr pParserCtxt, const xmlChar **ppPairs) {
   AttributeList &List = m_Attributes;
   try {
     for (size_t i = 0; ppPairs != nullptr && ppPairs[i] != nullptr; i += 2) {
-      const std::u16string &strName = WideName(pParserCtxt, ppPairs[i]);
-      std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr{
-          COrnString(strName.data(), strName.size()), XmlTextString(ppPairs[i + 1])});
+      std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr);
       if (pRecord == nullptr) continue;
+      const std::u16string &strName = WideName(pParserCtxt, ppPairs[i]);
+      pRecord->strName.Assign(strName.data(), strName.size());
+      XmlTextToString(ppPairs[i + 1], pRecord->strValue);
       List.Add(pRecord.get());
       pRecord.release();
     }
