@@ -9,19 +9,6 @@
 
 namespace {
 
-// libxml2 drops an attribute default that fails its type yet keeps the
-// declaration without any default, which it would write as a declaration no
-// parser accepts. Without its default the declaration means #IMPLIED.
-void DeclareDroppedDefaultsImplied(xmlDocPtr pDocument) {
-  if (pDocument->intSubset == nullptr) return;
-  for (xmlNodePtr pNode = pDocument->intSubset->children; pNode != nullptr; pNode = pNode->next) {
-    if (pNode->type != XML_ATTRIBUTE_DECL) continue;
-    auto *pDeclaration = reinterpret_cast<xmlAttributePtr>(pNode);
-    if (pDeclaration->def == XML_ATTRIBUTE_NONE && pDeclaration->defaultValue == nullptr)
-      pDeclaration->def = XML_ATTRIBUTE_IMPLIED;
-  }
-}
-
 // Writes the document file; WriteDocumentFile keeps the result.
 DocumentFileResult WriteWholeDocument(xmlDocPtr pDocument, const std::string &strFileName) {
   // A document without a root element would be written as a file that no
@@ -40,6 +27,16 @@ DocumentFileResult WriteWholeDocument(xmlDocPtr pDocument, const std::string &st
 thread_local DocumentFileResult g_LastResult;
 
 }  // namespace
+
+void DeclareDroppedDefaultsImplied(xmlDocPtr pDocument) {
+  if (pDocument->intSubset == nullptr) return;
+  for (xmlNodePtr pNode = pDocument->intSubset->children; pNode != nullptr; pNode = pNode->next) {
+    if (pNode->type != XML_ATTRIBUTE_DECL) continue;
+    auto *pDeclaration = reinterpret_cast<xmlAttributePtr>(pNode);
+    if (pDeclaration->def == XML_ATTRIBUTE_NONE && pDeclaration->defaultValue == nullptr)
+      pDeclaration->def = XML_ATTRIBUTE_IMPLIED;
+  }
+}
 
 DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName) {
   g_LastResult = WriteWholeDocument(pDocument, strFileName);

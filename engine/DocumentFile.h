@@ -22,6 +22,11 @@ using DocumentFileResult = FileWriteResult;
 // file stays as it was and no temporary file is left.
 DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName);
 
+// libxml2 drops an attribute default that fails its type yet keeps the
+// declaration without any default, which it would write as a declaration no
+// parser accepts: such declarations are made #IMPLIED, which they mean.
+void DeclareDroppedDefaultsImplied(xmlDocPtr pDocument);
+
 // The result of the calling thread's last WriteDocumentFile, for callers that
 // write through an operation answering only TRUE or FALSE; such a caller
 // clears it before the operation, which may fail before writing anything.

@@ -5,7 +5,9 @@
 #include <libxml/entities.h>
 
 #include <cstring>
+#include <string>
 
+#include "DocumentFile.h"
 #include "Loading.h"
 #include "XmlNames.h"
 #include "OrnTextConversion.h"
@@ -42,14 +44,49 @@ xmlNodePtr ReplaceReference(xmlNodePtr pReference) {
   return pNext;
 }
 
+// True when the document's DTD declares the element's attribute with a type
+// other than CDATA, whose value XML normalizes.
+bool IsDeclaredTokenized(xmlNodePtr pElement, xmlAttrPtr pAttr) {
+  const xmlDocPtr pDocument = pElement->doc;
+  const xmlChar *pPrefix = pAttr->ns != nullptr ? pAttr->ns->prefix : nullptr;
+  const XmlCharHolder elementName(
+      pElement->ns != nullptr && pElement->ns->prefix != nullptr
+          ? xmlBuildQName(pElement->name, pElement->ns->prefix, nullptr, 0)
+          : xmlStrdup(pElement->name));
+  for (const xmlDtdPtr pDtd : {pDocument->intSubset, pDocument->extSubset}) {
+    if (pDtd == nullptr) continue;
+    const xmlAttributePtr pDeclaration =
+        xmlGetDtdQAttrDesc(pDtd, elementName.get(), pAttr->name, pPrefix);
+    if (pDeclaration != nullptr) return pDeclaration->atype != XML_ATTRIBUTE_CDATA;
+  }
+  return false;
+}
+
+// Drops the spaces at both ends of the value and makes each run of spaces
+// one, as XML reads a value of a declared type other than CDATA.
+std::string NormalizedSpaces(const char *pValue) {
+  std::string normalized;
+  for (const char *p = pValue; *p != '\0'; ++p) {
+    if (*p == ' ' && (normalized.empty() || normalized.back() == ' ')) continue;
+    normalized += *p;
+  }
+  if (!normalized.empty() && normalized.back() == ' ') normalized.pop_back();
+  return normalized;
+}
+
 // Gives each attribute value held in more than one node its joined text.
+// libxml2 leaves such a value, which holds entity references, unnormalized,
+// while the file written of it reads back normalized where its type asks:
+// the value is held normalized from the start.
 void JoinAttributeValues(xmlNodePtr pElement) {
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next) {
     const xmlNodePtr pChild = pAttr->children;
     if (pChild == nullptr || (pChild->next == nullptr && pChild->type == XML_TEXT_NODE)) continue;
     const XmlCharHolder value(xmlNodeListGetString(pElement->doc, pChild, 1));
-    xmlSetNsProp(pElement, pAttr->ns, pAttr->name,
-                 value ? value.get() : reinterpret_cast<const xmlChar *>(""));
+    const char *pValue = value ? reinterpret_cast<const char *>(value.get()) : "";
+    const std::string joined =
+        IsDeclaredTokenized(pElement, pAttr) ? NormalizedSpaces(pValue) : std::string(pValue);
+    xmlSetNsProp(pElement, pAttr->ns, pAttr->name, reinterpret_cast<const xmlChar *>(joined.c_str()));
   }
 }
 
@@ -130,6 +167,7 @@ bool PugixmlReadsAlone(std::string_view bytes) {
 }
 
 std::string ExpandedUtf8Text(xmlDocPtr pDocument) {
+  DeclareDroppedDefaultsImplied(pDocument);
   for (xmlNodePtr pNode = pDocument->children; pNode != nullptr; pNode = pNode->next) {
     if (pNode->type != XML_ELEMENT_NODE) continue;
     JoinAttributeValues(pNode);

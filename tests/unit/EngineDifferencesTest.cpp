@@ -45,6 +45,35 @@ TEST(EngineDifferences, DeclaredEntitiesAreWrittenExpandedByTypeZero) {
   EXPECT_TRUE(Contains(expanded, "<r a=\"ACME!\">ACME &amp; &amp;bar;</r>")) << expanded;
 }
 
+// An entity reference in an attribute whose DTD type is not CDATA: libxml2
+// keeps the reference and reads its replacement text as it stands; type 0
+// holds the value as XML normalizes it (blanks at the ends dropped, runs of
+// blanks made one), which is what the file it writes reads back as.
+TEST(EngineDifferences, TypeZeroNormalizesEntitiesInAttributesOfDeclaredType) {
+  const std::u16string document =
+      u"<!DOCTYPE r [<!ENTITY s \" a  b \"><!ATTLIST r t NMTOKENS #IMPLIED c CDATA #IMPLIED>]>"
+      u"<r t=\"&s;\" c=\"&s;\"/>";
+  EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
+  ASSERT_TRUE(libxml2.Parse(document));
+  ASSERT_TRUE(pugixml.Parse(document));
+  const auto Read = [](iCOrnXml &xml, LPCTSTR strName) {
+    COrnString strValue(u"(not read)");
+    xml.ReadAttribut(u"r", strName, strValue);
+    return std::u16string(static_cast<LPCTSTR>(strValue));
+  };
+  EXPECT_EQ(Read(*libxml2, u"t"), u" a  b ");
+  EXPECT_EQ(Read(*pugixml, u"t"), u"a b");
+  for (EngineProbe *probe : {&libxml2, &pugixml}) EXPECT_EQ(Read(**probe, u"c"), u" a  b ");
+  TempDir dir;
+  WriteFile(dir.File("saved.xml"), pugixml.Saved());
+  for (const XML_TYPE_LIBRARY eType : {XML_TYPE_LIBXML, XML_TYPE_MSXML}) {
+    EngineProbe reopened(eType);
+    ASSERT_TRUE(reopened->OpenFile(dir.WideFile("saved.xml").c_str()));
+    EXPECT_EQ(Read(*reopened, u"t"), u"a b");
+    EXPECT_EQ(Read(*reopened, u"c"), u" a  b ");
+  }
+}
+
 // An entity whose replacement text holds elements: type 2 keeps them behind
 // the reference, where lists and paths do not look; type 0 reads them as
 // elements of the document.

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineProbe.h"
 #include "LogCapture.h"
 #include "OrnXml.h"
 #include "QuietLibxmlErrors.h"
@@ -91,21 +92,29 @@ bool Libxml2KeepsDefault(const std::string &text, const char *strElement, const 
 
 // A libxml2 that drops a default that fails its attribute type has the
 // declaration written as #IMPLIED instead of without any default; one that
-// keeps it has it written as declared. Either way the file reads back.
-TEST(SaveReadBack, DroppedAttributeDefaultIsWrittenImplied) {
-  TempDir dir;
-  XmlObject xml(GetOrnXmlInterface());
+// keeps it has it written as declared. Either way the file reads back, on
+// both engines, with the attribute the element wrote.
+class SaveReadBackOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(SaveReadBackOnEachEngine);
+
+TEST_P(SaveReadBackOnEachEngine, DroppedAttributeDefaultIsWrittenImplied) {
   QuietLibxmlErrors quiet;
   const std::string text =
       "<!DOCTYPE foo [\n<!ELEMENT foo EMPTY>\n<!ATTLIST foo a NMTOKEN \"34+\">\n]>\n<foo a=\"34\"/>";
-  ASSERT_TRUE(Parse(*xml, std::u16string(text.begin(), text.end())));
-  ASSERT_TRUE(xml->SaveAs(dir.WideFile("out.xml").c_str()));
+  EngineProbe probe(GetParam());
+  ASSERT_TRUE(probe.Parse(std::u16string(text.begin(), text.end())));
+  const std::string saved = probe.Saved();
   const char *strWritten = Libxml2KeepsDefault(text, "foo", "a")
                                ? "<!ATTLIST foo a NMTOKEN \"34+\">"
                                : "<!ATTLIST foo a NMTOKEN #IMPLIED>";
-  EXPECT_NE(ReadFile(dir.File("out.xml")).find(strWritten), std::string::npos)
-      << ReadFile(dir.File("out.xml"));
-  EXPECT_TRUE(xml->OpenFile(dir.WideFile("out.xml").c_str()));
+  EXPECT_NE(saved.find(strWritten), std::string::npos) << saved;
+  TempDir dir;
+  WriteFile(dir.File("out.xml"), saved);
+  EngineProbe reopened(GetParam());
+  ASSERT_TRUE(reopened->OpenFile(dir.WideFile("out.xml").c_str()));
+  COrnString strValue;
+  EXPECT_TRUE(reopened->ReadAttribut(u"foo", u"a", strValue));
+  EXPECT_EQ(strValue, COrnString(u"34"));
 }
 
 }  // namespace
