@@ -45,14 +45,40 @@ DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &str
 
 DocumentFileResult &LastDocumentFileResult() { return g_LastResult; }
 
-BOOL WriteOrReport(xmlDocPtr pDocument, LPCTSTR strFileName, LPCTSTR strFailure) {
-  const DocumentFileResult result = strFileName != nullptr
-                                        ? WriteDocumentFile(pDocument, Utf8Text(strFileName).Text())
-                                        : DocumentFileResult{};
+namespace {
+
+// TRUE when written; else the failure and the system's reason as error entries.
+BOOL Reported(const DocumentFileResult &result, LPCTSTR strFailure) {
   if (result.bWritten) return TRUE;
   COrnLog::GetInstance()->AddError(strFailure);
   if (!result.strReason.empty())
     COrnLog::GetInstance()->AddError(
         u"%s", Utf8ToWide(result.strReason.data(), result.strReason.size()).c_str());
   return FALSE;
+}
+
+DocumentFileResult WriteText(const std::string &text, bool bCheckReadBack,
+                             const std::string &strFileName) {
+  if (strFileName.empty()) return {};
+  return WriteFileAtomically(
+      strFileName, [&text](int fd) { return WriteAllBytes(fd, text.data(), text.size()); },
+      KeptMode::kOwnerWrites, [bCheckReadBack](const std::string &strWritten) {
+        return !bCheckReadBack || FileReadsBack(strWritten);
+      });
+}
+
+}  // namespace
+
+BOOL WriteOrReport(xmlDocPtr pDocument, LPCTSTR strFileName, LPCTSTR strFailure) {
+  return Reported(strFileName != nullptr ? WriteDocumentFile(pDocument, Utf8Text(strFileName).Text())
+                                         : DocumentFileResult{},
+                  strFailure);
+}
+
+BOOL WriteTextOrReport(const std::string &text, bool bCheckReadBack, LPCTSTR strFileName,
+                       LPCTSTR strFailure) {
+  g_LastResult = strFileName != nullptr
+                     ? WriteText(text, bCheckReadBack, Utf8Text(strFileName).Text())
+                     : DocumentFileResult{};
+  return Reported(g_LastResult, strFailure);
 }

@@ -36,3 +36,10 @@ DocumentFileResult &LastDocumentFileResult();
 // does; on failure writes strFailure as an error entry and, when the system
 // refused, its reason as an entry of its own. TRUE when written.
 BOOL WriteOrReport(xmlDocPtr pDocument, LPCTSTR strFileName, LPCTSTR strFailure);
+
+// Writes the whole text of a document, as it stands, to the file strFileName
+// (NULL or "": none) by the same crash-safe writer; with bCheckReadBack the
+// written file must parse again or replaces nothing. Reports a failure as
+// WriteOrReport does. TRUE when written.
+BOOL WriteTextOrReport(const std::string &text, bool bCheckReadBack, LPCTSTR strFileName,
+                       LPCTSTR strFailure);

@@ -15,11 +15,6 @@
 
 namespace {
 
-bool IsUtf8Name(const std::string &strEncoding) {
-  return strcasecmp(strEncoding.c_str(), "UTF-8") == 0 ||
-         strcasecmp(strEncoding.c_str(), "UTF8") == 0;
-}
-
 bool IsWellFormedUtf8(std::string_view bytes) {
   Utf8Check check;
   return check.Add(bytes.data(), bytes.size()) && check.Complete();
@@ -156,11 +151,16 @@ bool HasEmptyPrefixDeclaration(std::string_view text) {
 
 }  // namespace
 
+bool IsUtf8EncodingName(const std::string &strEncoding) {
+  return strcasecmp(strEncoding.c_str(), "UTF-8") == 0 ||
+         strcasecmp(strEncoding.c_str(), "UTF8") == 0;
+}
+
 bool PugixmlReadsAlone(std::string_view bytes) {
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.remove_prefix(3);
   if (bytes.empty() || bytes.front() != '<') return false;
   const std::string declared = DeclaredEncoding(std::string(bytes.substr(0, 200)));
-  if (!declared.empty() && !IsUtf8Name(declared)) return false;
+  if (!declared.empty() && !IsUtf8EncodingName(declared)) return false;
   if (bytes.find("<!DOCTYPE") != std::string_view::npos) return false;
   return bytes.find('\0') == std::string_view::npos && HasOnlyPlainReferences(bytes) &&
          !HasEmptyPrefixDeclaration(bytes) && IsWellFormedUtf8(bytes);

@@ -102,6 +102,9 @@ class COrnPugiXml : public iCOrnXml {
   // Reads the file's bytes into the object: straight through pugixml when
   // they are UTF-8 without a DTD, through libxml2 otherwise.
   BOOL ReadFile(LPCTSTR strFilename);
+  // Writes the document to the file strFileName for Save and SaveAs; on
+  // failure writes strFailure as an error entry. TRUE when written.
+  BOOL WriteOrReportFailure(LPCTSTR strFileName, LPCTSTR strFailure) const;
   // Reads the UTF-8 document text as ParseMemory does.
   BOOL ReadText(const Utf8Text &text, TCHAR *pBuffer, int iSize);
 

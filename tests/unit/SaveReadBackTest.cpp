@@ -118,3 +118,48 @@ TEST_P(SaveReadBackOnEachEngine, DroppedAttributeDefaultIsWrittenImplied) {
 }
 
 }  // namespace
+
+#ifdef ORNXML_HAVE_PUGIXML_ENGINE
+namespace {
+
+// Type 0 writes a UTF-8 document itself; the bytes are those type 2 writes:
+// its escapes in text and attributes, namespace declarations first, empty
+// elements and split CDATA sections, prolog nodes on lines of their own.
+TEST(SaveReadBack, TypeZeroWritesTheBytesTypeTwoWrites) {
+  const std::u16string kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const std::vector<std::u16string> documents = {
+      u"<r a=\"&lt;&amp;&gt;&quot;'&#9;&#10;&#13;\">&lt;&amp;&gt;\"'&#13;\tz</r>",
+      u"<r b=\"1\" xmlns:p=\"urn:p\" p:c=\"2\" xmlns=\"urn:d\"><p:e/><e></e><f> </f></r>",
+      u"<!--c--><?pi data?><r><![CDATA[a]]]]><![CDATA[>b]]><![CDATA[]]><?p?><!---->\u00e9\u20ac</r>"
+      u"<!--after-->",
+      u"<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!ATTLIST r a CDATA \"d\">]><r>x</r>",
+  };
+  for (const std::u16string &document : documents) {
+    SCOPED_TRACE(std::string(document.begin(), document.end()));
+    EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
+    ASSERT_TRUE(libxml2.Parse(kDeclaration + document));
+    ASSERT_TRUE(pugixml.Parse(kDeclaration + document));
+    const std::string written = libxml2.Saved();
+    EXPECT_NE(written, "");
+    EXPECT_EQ(pugixml.Saved(), written);
+  }
+}
+
+// What pugixml reads and XML forbids is never written: the save is refused.
+TEST(SaveReadBack, TypeZeroNeverWritesWhatXmlForbids) {
+  const std::vector<std::u16string> documents = {
+      u"<r a=\"1\" a=\"2\"/>",
+      u"<r><!-- a -- b --></r>",
+      u"<r>\u0001</r>",
+      u"<r \u00d7=\"1\"/>",
+  };
+  for (const std::u16string &document : documents) {
+    SCOPED_TRACE(std::string(document.begin(), document.end()));
+    EngineProbe pugixml(XML_TYPE_MSXML);
+    if (!pugixml.Parse(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + document)) continue;
+    EXPECT_EQ(pugixml.Saved(), "");
+  }
+}
+
+}  // namespace
+#endif
