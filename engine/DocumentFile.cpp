@@ -57,11 +57,11 @@ BOOL Reported(const DocumentFileResult &result, LPCTSTR strFailure) {
   return FALSE;
 }
 
-DocumentFileResult WriteText(const std::string &text, bool bCheckReadBack,
+DocumentFileResult WriteText(const char *pText, size_t cbText, bool bCheckReadBack,
                              const std::string &strFileName) {
   if (strFileName.empty()) return {};
   return WriteFileAtomically(
-      strFileName, [&text](int fd) { return WriteAllBytes(fd, text.data(), text.size()); },
+      strFileName, [pText, cbText](int fd) { return WriteAllBytes(fd, pText, cbText); },
       KeptMode::kOwnerWrites, [bCheckReadBack](const std::string &strWritten) {
         return !bCheckReadBack || FileReadsBack(strWritten);
       });
@@ -75,10 +75,10 @@ BOOL WriteOrReport(xmlDocPtr pDocument, LPCTSTR strFileName, LPCTSTR strFailure)
                   strFailure);
 }
 
-BOOL WriteTextOrReport(const std::string &text, bool bCheckReadBack, LPCTSTR strFileName,
-                       LPCTSTR strFailure) {
+BOOL WriteTextOrReport(const char *pText, size_t cbText, bool bCheckReadBack,
+                       LPCTSTR strFileName, LPCTSTR strFailure) {
   g_LastResult = strFileName != nullptr
-                     ? WriteText(text, bCheckReadBack, Utf8Text(strFileName).Text())
+                     ? WriteText(pText, cbText, bCheckReadBack, Utf8Text(strFileName).Text())
                      : DocumentFileResult{};
   return Reported(g_LastResult, strFailure);
 }

@@ -37,9 +37,9 @@ DocumentFileResult &LastDocumentFileResult();
 // refused, its reason as an entry of its own. TRUE when written.
 BOOL WriteOrReport(xmlDocPtr pDocument, LPCTSTR strFileName, LPCTSTR strFailure);
 
-// Writes the whole text of a document, as it stands, to the file strFileName
-// (NULL or "": none) by the same crash-safe writer; with bCheckReadBack the
-// written file must parse again or replaces nothing. Reports a failure as
-// WriteOrReport does. TRUE when written.
-BOOL WriteTextOrReport(const std::string &text, bool bCheckReadBack, LPCTSTR strFileName,
-                       LPCTSTR strFailure);
+// Writes the cbText bytes at pText, the whole text of a document, to the
+// file strFileName (NULL or "": none) by the same crash-safe writer; with
+// bCheckReadBack the written file must parse again or replaces nothing.
+// Reports a failure as WriteOrReport does. TRUE when written.
+BOOL WriteTextOrReport(const char *pText, size_t cbText, bool bCheckReadBack,
+                       LPCTSTR strFileName, LPCTSTR strFailure);

@@ -1,6 +1,5 @@
 // The pugixml document object: construction, Close, Release, its libxml2
 // form, and the module's entry that the selector calls for type 0.
-#include <string>
 
 #include "DocumentTexts.h"
 #include "Libxml2Setup.h"
@@ -35,9 +34,9 @@ void COrnPugiXml::Release() {
 // do not apply: pugixml has none, and what it holds must save.
 XmlDocHolder COrnPugiXml::AsLibxml2Document() const {
   if (!m_bOpen) return XmlDocHolder();
-  std::string text;
+  TextBlock text;
   AppendTreeText(m_Document, nullptr, text);
-  XmlDocHolder pDocument(xmlReadMemory(text.data(), static_cast<int>(text.size()),
+  XmlDocHolder pDocument(xmlReadMemory(text.Data(), static_cast<int>(text.Size()),
                                        nullptr, "UTF-8",
                                        XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_COMPACT |
                                            XML_PARSE_NOERROR | XML_PARSE_NOWARNING));

@@ -1,6 +1,11 @@
 // Reading a document into the pugixml object: OpenFile, ParseMemory and
 // CreateXMLFile, with the libxml2 engine's texts.
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
 
 #include "DocumentTexts.h"
 #include "Libxml2Compat.h"
@@ -18,17 +23,42 @@ constexpr unsigned int kParseOptions = pugi::parse_default | pugi::parse_ws_pcda
                                        pugi::parse_comments | pugi::parse_pi |
                                        pugi::parse_doctype;
 
-// The file's bytes, read in blocks; false when it cannot be read.
-bool ReadBytes(const char *pFileName, std::string &bytes) {
-  std::FILE *pFile = std::fopen(pFileName, "rb");
-  if (pFile == nullptr) return false;
-  bytes.clear();
-  char block[65536];
-  size_t cbRead = 0;
-  while ((cbRead = std::fread(block, 1, sizeof block, pFile)) > 0) bytes.append(block, cbRead);
-  const bool bRead = std::ferror(pFile) == 0;
-  std::fclose(pFile);
-  return bRead;
+// A block from pugixml's allocator, which the document takes over when it
+// reads the block in place.
+struct PugiFree {
+  void operator()(char *p) const { pugi::get_memory_deallocation_function()(p); }
+};
+using PugiBlock = std::unique_ptr<char, PugiFree>;
+
+PugiBlock NewPugiBlock(size_t cb) {
+  return PugiBlock(static_cast<char *>(pugi::get_memory_allocation_function()(cb)));
+}
+
+// The file's bytes in one block, sized by the file and grown if it grows
+// meanwhile; false when it cannot be read.
+bool ReadBytes(const char *pFileName, PugiBlock &block, size_t &cbRead) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(pFileName, "rb"),
+                                                             std::fclose);
+  if (!file) return false;
+  struct stat info {};
+  size_t cbCapacity = fstat(fileno(file.get()), &info) == 0 && info.st_size > 0
+                          ? static_cast<size_t>(info.st_size) + 1
+                          : 65536;
+  block = NewPugiBlock(cbCapacity);
+  cbRead = 0;
+  while (block != nullptr) {
+    if (cbRead == cbCapacity) {
+      PugiBlock larger = NewPugiBlock(2 * cbCapacity);
+      if (larger) std::memcpy(larger.get(), block.get(), cbRead);
+      block = std::move(larger);
+      cbCapacity *= 2;
+      continue;
+    }
+    const size_t cb = std::fread(block.get() + cbRead, 1, cbCapacity - cbRead, file.get());
+    if (cb == 0) break;
+    cbRead += cb;
+  }
+  return block != nullptr && std::ferror(file.get()) == 0;
 }
 
 // pugixml reads text and further elements beside the root, which XML
@@ -47,14 +77,19 @@ bool HasOneRootElement(const pugi::xml_document &document) {
 BOOL COrnPugiXml::Hold(const char *pText, size_t cbText, const std::string &strEncoding,
                        int iStandalone, LPCTSTR strName) {
   m_Document.reset();
-  const pugi::xml_parse_result result =
-      m_Document.load_buffer(pText, cbText, kParseOptions, pugi::encoding_utf8);
+  return Accept(m_Document.load_buffer(pText, cbText, kParseOptions, pugi::encoding_utf8), cbText,
+                strEncoding, iStandalone, strName);
+}
+
+BOOL COrnPugiXml::Accept(const pugi::xml_parse_result &result, size_t cbText,
+                         const std::string &strEncoding, int iStandalone, LPCTSTR strName) {
   m_bOpen = result && HasOneRootElement(m_Document) ? TRUE : FALSE;
   if (!m_bOpen) {
     m_Document.reset();
     return FALSE;
   }
   m_strDocumentName = strName;
+  m_cbTextHint = cbText;
   m_strEncoding = strEncoding;
   m_iStandalone = iStandalone;
   return TRUE;
@@ -70,13 +105,21 @@ BOOL COrnPugiXml::HoldLibxml2Document(xmlDocPtr pDocument, LPCTSTR strName) {
   return TRUE;
 }
 
+// A file pugixml reads alone is read in place from the block that holds it,
+// which the document takes over: no copy of the bytes is made.
 BOOL COrnPugiXml::ReadFile(LPCTSTR strFilename) {
   const Utf8Text fileName(strFilename);
-  std::string bytes;
-  if (ReadBytes(fileName.Chars(), bytes) && PugixmlReadsAlone(bytes)) {
-    const std::string prolog = bytes.substr(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0, 200);
-    return Hold(bytes.data(), bytes.size(), DeclaredEncoding(prolog), DeclaredStandalone(prolog),
-                strFilename);
+  PugiBlock block;
+  size_t cbBytes = 0;
+  if (ReadBytes(fileName.Chars(), block, cbBytes) &&
+      PugixmlReadsAlone(std::string_view(block.get(), cbBytes))) {
+    const std::string_view bytes(block.get(), cbBytes);
+    const std::string prolog(bytes.substr(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0, 200));
+    m_Document.reset();
+    const pugi::xml_parse_result result = m_Document.load_buffer_inplace_own(
+        block.release(), cbBytes, kParseOptions, pugi::encoding_utf8);
+    return Accept(result, cbBytes, DeclaredEncoding(prolog), DeclaredStandalone(prolog),
+                  strFilename);
   }
   return HoldLibxml2Document(ReadDocumentFile(fileName.Chars()), strFilename);
 }

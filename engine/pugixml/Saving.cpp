@@ -20,12 +20,16 @@ bool HasDocumentType(const pugi::xml_document &document) {
 
 }  // namespace
 
-BOOL COrnPugiXml::WriteOrReportFailure(LPCTSTR strFileName, LPCTSTR strFailure) const {
+BOOL COrnPugiXml::WriteOrReportFailure(LPCTSTR strFileName, LPCTSTR strFailure) {
   if (IsUtf8EncodingName(m_strEncoding) && m_Document.document_element()) {
-    std::string text;
+    TextBlock text;
+    text.Reserve(m_cbTextHint + m_cbTextHint / 8);
     const XmlDeclaration declaration{m_strEncoding.c_str(), m_iStandalone};
-    if (AppendTreeText(m_Document, &declaration, text))
-      return WriteTextOrReport(text, HasDocumentType(m_Document), strFileName, strFailure);
+    if (AppendTreeText(m_Document, &declaration, text)) {
+      m_cbTextHint = text.Size();
+      return WriteTextOrReport(text.Data(), text.Size(), HasDocumentType(m_Document), strFileName,
+                               strFailure);
+    }
   }
   const XmlDocHolder pDocument = AsLibxml2Document();
   return WriteOrReport(pDocument.get(), strFileName, strFailure);

@@ -1,9 +1,10 @@
 #include "TreeText.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "PugiTree.h"
-#include "XmlNames.h"
 
 namespace {
 
@@ -13,7 +14,7 @@ enum ByteClass : unsigned char {
   kEnd,        // the terminating NUL
   kEscaped,    // written as its escape
   kForbidden,  // a control character XML forbids
-  kMultiByte,  // the first byte of a character beyond ASCII, checked whole
+  kNonCharacterLead,  // 0xEF, which begins U+FFFE and U+FFFF among others
 };
 
 struct ByteTable {
@@ -27,7 +28,7 @@ constexpr ByteTable MakeTable(bool bEscapes, bool bAttribute) {
   for (int b = 0; b < 256; ++b) {
     ByteClass eClass = kPlain;
     if (b == 0) eClass = kEnd;
-    else if (b >= 0x80) eClass = kMultiByte;
+    else if (b == 0xEF) eClass = kNonCharacterLead;
     else if (b < 0x20 && b != '\t' && b != '\n' && b != '\r') eClass = kForbidden;
     else if (bEscapes && (b == '<' || b == '>' || b == '&' || b == '\r')) eClass = kEscaped;
     else if (bAttribute && (b == '"' || b == '\n' || b == '\t')) eClass = kEscaped;
@@ -52,58 +53,134 @@ const char *EscapeOf(unsigned char b) {
   }
 }
 
-// The length of the well-formed UTF-8 character at p that XML allows; 0 for
-// anything else.
-size_t XmlCharLength(const unsigned char *p) {
-  size_t cb = p[0] >= 0xF0 ? 4 : p[0] >= 0xE0 ? 3 : p[0] >= 0xC2 ? 2 : 0;
-  if (cb == 0 || p[0] > 0xF4) return 0;
-  char32_t cp = p[0] & (0x7F >> cb);
-  for (size_t i = 1; i < cb; ++i) {
-    if ((p[i] & 0xC0) != 0x80) return 0;
-    cp = (cp << 6) | (p[i] & 0x3F);
+// True for U+FFFE or U+FFFF at p, which XML forbids. The tree's text is
+// well-formed UTF-8 by the time it is written (pugixml reads only checked
+// bytes, and every other text is converted from UTF-16 or comes from
+// libxml2), so this is the one check a character beyond ASCII needs.
+bool IsNonCharacter(const unsigned char *p) {
+  return p[0] == 0xEF && p[1] == 0xBF && (p[2] == 0xBE || p[2] == 0xBF);
+}
+
+// The ASCII bytes that may begin a name and those that may stand inside
+// one, the colon aside.
+struct NameTable {
+  bool bStart[256];
+  bool bInside[256];
+};
+
+constexpr NameTable MakeNameTable() {
+  NameTable table{};
+  for (int b = 0; b < 256; ++b) {
+    const bool bLetter = (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_';
+    table.bStart[b] = bLetter;
+    table.bInside[b] = bLetter || (b >= '0' && b <= '9') || b == '-' || b == '.';
   }
-  const bool bShortest = cb == 2 || (cb == 3 && cp >= 0x800) || (cb == 4 && cp >= 0x10000);
-  return bShortest && IsXmlChar(cp) ? cb : 0;
+  return table;
 }
 
-bool IsAsciiNameStart(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+constexpr NameTable kNameBytes = MakeNameTable();
+
+// True for "xmlns" and "xmlns:...", which libxml2 writes before the
+// attributes; the full rule decides on these few.
+bool MayDeclareNamespace(const char *pName) {
+  return pName[0] == 'x' && std::strncmp(pName, "xmlns", 5) == 0 &&
+         pugitree::IsNamespaceDeclaration(pName);
 }
 
-bool IsAsciiNameChar(char c) {
-  return IsAsciiNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.';
+}  // namespace
+
+void TextBlock::Reserve(size_t cb) {
+  if (cb <= m_cbCapacity) return;
+  std::unique_ptr<char[]> pBytes(new char[cb]);
+  if (m_cbUsed > 0) std::memcpy(pBytes.get(), m_pBytes.get(), m_cbUsed);
+  m_pBytes = std::move(pBytes);
+  m_cbCapacity = cb;
 }
+
+// Writes into the block through a cursor, which goes back to the block's
+// length at the end.
+class TextBuffer {
+ public:
+  explicit TextBuffer(TextBlock &out) : m_Out(out) {
+    m_Out.Reserve(m_Out.m_cbUsed + 65536);
+    Aim();
+  }
+  ~TextBuffer() { m_Out.m_cbUsed = Used(); }
+  TextBuffer(const TextBuffer &) = delete;
+  TextBuffer &operator=(const TextBuffer &) = delete;
+
+  // Short pieces, most of a document's, are copied without a call.
+  void Put(const char *p, size_t cb) {
+    if (static_cast<size_t>(m_pLimit - m_pCursor) < cb) Grow(cb);
+    if (cb <= 16) {
+      for (size_t i = 0; i < cb; ++i) m_pCursor[i] = p[i];
+    } else {
+      std::memcpy(m_pCursor, p, cb);
+    }
+    m_pCursor += cb;
+  }
+  void Put(char c) {
+    if (m_pCursor == m_pLimit) Grow(1);
+    *m_pCursor++ = c;
+  }
+  void Put(const char *pText) { Put(pText, std::strlen(pText)); }
+  size_t Used() const { return static_cast<size_t>(m_pCursor - m_Out.m_pBytes.get()); }
+
+  // Moves the bytes from at to the end before those from atTarget on.
+  void MoveBack(size_t atTarget, size_t at) {
+    char *pBytes = m_Out.m_pBytes.get();
+    std::rotate(pBytes + atTarget, pBytes + at, m_pCursor);
+  }
+
+ private:
+  void Grow(size_t cb) {
+    m_Out.m_cbUsed = Used();
+    m_Out.Reserve(2 * m_Out.m_cbCapacity + cb);
+    Aim();
+  }
+  void Aim() {
+    m_pCursor = m_Out.m_pBytes.get() + m_Out.m_cbUsed;
+    m_pLimit = m_Out.m_pBytes.get() + m_Out.m_cbCapacity;
+  }
+
+  TextBlock &m_Out;
+  char *m_pCursor = nullptr;
+  char *m_pLimit = nullptr;
+};
+
+namespace {
 
 class TreeWriter {
  public:
-  explicit TreeWriter(std::string &out) : m_Out(out) {}
+  explicit TreeWriter(TextBlock &out) : m_Out(out) {}
 
   void Declaration(const XmlDeclaration &declaration) {
-    m_Out += "<?xml version=\"1.0\"";
+    m_Out.Put("<?xml version=\"1.0\"");
     if (declaration.pEncoding != nullptr) {
-      m_Out += " encoding=\"";
-      m_Out += declaration.pEncoding;
-      m_Out += '"';
+      m_Out.Put(" encoding=\"");
+      m_Out.Put(declaration.pEncoding);
+      m_Out.Put('"');
     }
-    if (declaration.iStandalone == 0) m_Out += " standalone=\"no\"";
-    if (declaration.iStandalone == 1) m_Out += " standalone=\"yes\"";
-    m_Out += "?>\n";
+    if (declaration.iStandalone == 0) m_Out.Put(" standalone=\"no\"");
+    if (declaration.iStandalone == 1) m_Out.Put(" standalone=\"yes\"");
+    m_Out.Put("?>\n");
   }
 
   // A node beside the root and everything below it, then a line end.
   void TopLevel(pugi::xml_node node) {
-    if (node.type() == pugi::node_element) {
+    const pugi::xml_node_type eType = node.type();
+    if (eType == pugi::node_element) {
       Subtree(node);
-    } else if (node.type() == pugi::node_doctype) {
-      m_Out += "<!DOCTYPE";
-      if (*node.value() != '\0') m_Out += ' ';
-      m_Out += node.value();
-      m_Out += '>';
+    } else if (eType == pugi::node_doctype) {
+      m_Out.Put("<!DOCTYPE");
+      if (*node.value() != '\0') m_Out.Put(' ');
+      m_Out.Put(node.value());
+      m_Out.Put('>');
     } else {
-      Leaf(node);
-      if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) m_bExact = false;
+      Leaf(node, eType);
+      if (eType == pugi::node_pcdata || eType == pugi::node_cdata) m_bExact = false;
     }
-    m_Out += '\n';
+    m_Out.Put('\n');
   }
 
   bool Exact() const { return m_bExact; }
@@ -113,55 +190,68 @@ class TreeWriter {
   // nest deeper than a stack allows.
   void Subtree(pugi::xml_node top) {
     pugi::xml_node node = top;
+    pugi::xml_node_type eType = pugi::node_element;
     for (;;) {
-      if (node.type() == pugi::node_element) {
-        if (StartTag(node)) {
-          node = node.first_child();
+      if (eType == pugi::node_element) {
+        const pugi::xml_node first = StartTag(node);
+        if (first) {
+          node = first;
+          eType = node.type();
           continue;
         }
       } else {
-        Leaf(node);
+        Leaf(node, eType);
       }
-      while (node != top && !node.next_sibling()) {
+      pugi::xml_node next;
+      while (node != top && !(next = node.next_sibling())) {
         node = node.parent();
         EndTag(node);
       }
       if (node == top) return;
-      node = node.next_sibling();
+      node = next;
+      eType = node.type();
     }
   }
 
-  // Writes the start tag; true when content follows, false for "<e/>".
-  bool StartTag(pugi::xml_node element) {
-    m_Out += '<';
+  // Writes the start tag; returns the first child when content follows,
+  // none for "<e/>".
+  pugi::xml_node StartTag(pugi::xml_node element) {
+    m_Out.Put('<');
     Name(element.name());
-    size_t cAttributes = 0;
-    for (pugi::xml_attribute attribute : element.attributes()) {
-      ++cAttributes;
-      if (pugitree::IsNamespaceDeclaration(attribute.name())) NamespaceDeclaration(attribute);
+    size_t atDeclarationsEnd = m_Out.Used();
+    m_Names.clear();
+    for (pugi::xml_attribute attribute = element.first_attribute(); attribute;
+         attribute = attribute.next_attribute()) {
+      const char *pName = attribute.name();
+      m_Names.push_back(pName);
+      const size_t atThis = m_Out.Used();
+      Attribute(pName, attribute.value());
+      if (MayDeclareNamespace(pName)) {
+        CheckDeclaration(pName, attribute.value());
+        m_Out.MoveBack(atDeclarationsEnd, atThis);
+        atDeclarationsEnd += m_Out.Used() - atThis;
+      }
     }
-    for (pugi::xml_attribute attribute : element.attributes())
-      if (!pugitree::IsNamespaceDeclaration(attribute.name())) Attribute(attribute);
-    if (cAttributes > 1) CheckUniqueNames(element);
-    if (!HasContent(element)) {
-      m_Out += "/>";
-      return false;
+    if (m_Names.size() > 1) CheckUniqueNames();
+    const pugi::xml_node first = element.first_child();
+    if (!first || !HasContent(first)) {
+      m_Out.Put("/>");
+      return pugi::xml_node();
     }
-    m_Out += '>';
-    return true;
+    m_Out.Put('>');
+    return first;
   }
 
   void EndTag(pugi::xml_node element) {
-    if (!HasContent(element)) return;  // written as "<e/>"
-    m_Out += "</";
-    m_Out += element.name();
-    m_Out += '>';
+    m_Out.Put("</");
+    m_Out.Put(element.name());
+    m_Out.Put('>');
   }
 
   // Empty text is no content to libxml2, which keeps no empty text node and
   // reads no empty CDATA section.
-  static bool HasContent(pugi::xml_node element) {
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling()) {
+  static bool HasContent(pugi::xml_node first) {
+    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
       const pugi::xml_node_type eType = child.type();
       if ((eType != pugi::node_pcdata && eType != pugi::node_cdata) || *child.value() != '\0')
         return true;
@@ -169,8 +259,8 @@ class TreeWriter {
     return false;
   }
 
-  void Leaf(pugi::xml_node node) {
-    switch (node.type()) {
+  void Leaf(pugi::xml_node node, pugi::xml_node_type eType) {
+    switch (eType) {
       case pugi::node_pcdata:
         Escaped(node.value(), kTextBytes);
         break;
@@ -189,79 +279,79 @@ class TreeWriter {
     }
   }
 
-  void Attribute(pugi::xml_attribute attribute) {
-    m_Out += ' ';
-    Name(attribute.name());
-    m_Out += "=\"";
-    Escaped(attribute.value(), kAttributeBytes);
-    m_Out += '"';
+  void Attribute(const char *pName, const char *pValue) {
+    m_Out.Put(' ');
+    Name(pName);
+    m_Out.Put("=\"");
+    Escaped(pValue, kAttributeBytes);
+    m_Out.Put('"');
   }
 
   // libxml2 writes a namespace name as it stands, leaves "xml" out and drops
   // an empty prefixed declaration: only a plain one is written here alike.
-  void NamespaceDeclaration(pugi::xml_attribute attribute) {
-    const char *pName = attribute.name(), *pValue = attribute.value();
+  void CheckDeclaration(const char *pName, const char *pValue) {
     const bool bPrefixed = pName[5] == ':';
     if ((bPrefixed && (*pValue == '\0' || std::strcmp(pName + 6, "xml") == 0)) ||
         pValue[std::strcspn(pValue, "<>&\"'\t\n\r")] != '\0')
       m_bExact = false;
-    Attribute(attribute);
   }
 
   // XML forbids an attribute named twice, which pugixml reads.
-  void CheckUniqueNames(pugi::xml_node element) {
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
-      for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
-        if (std::strcmp(a.name(), b.name()) == 0) m_bExact = false;
+  void CheckUniqueNames() {
+    for (size_t i = 0; i < m_Names.size(); ++i)
+      for (size_t j = i + 1; j < m_Names.size(); ++j)
+        if (m_Names[i][0] == m_Names[j][0] && std::strcmp(m_Names[i], m_Names[j]) == 0)
+          m_bExact = false;
   }
 
   // A name: ASCII name characters with at most one colon inside are what
   // both pugixml and libxml2 read alike; libxml2 judges any other.
   void Name(const char *pName) {
-    const char *p = pName;
-    if (!IsAsciiNameStart(*p)) m_bExact = false;
-    int cColons = 0;
-    for (; *p != '\0'; ++p) {
-      if (*p == ':') ++cColons;
-      else if (!IsAsciiNameChar(*p)) m_bExact = false;
+    const auto *p = reinterpret_cast<const unsigned char *>(pName);
+    if (!kNameBytes.bStart[*p]) m_bExact = false;
+    for (;;) {
+      while (kNameBytes.bInside[*p]) ++p;
+      if (*p == '\0') break;
+      if (*p != ':' || p[1] == '\0' || std::strchr(reinterpret_cast<const char *>(p) + 1, ':'))
+        m_bExact = false;
+      ++p;
     }
-    if (cColons > 1 || (cColons == 1 && p[-1] == ':')) m_bExact = false;
-    m_Out.append(pName, static_cast<size_t>(p - pName));
+    m_Out.Put(pName, static_cast<size_t>(reinterpret_cast<const char *>(p) - pName));
   }
 
   void Comment(const char *pText) {
     const size_t cb = std::strlen(pText);
     if (std::strstr(pText, "--") != nullptr || (cb > 0 && pText[cb - 1] == '-')) m_bExact = false;
-    m_Out += "<!--";
+    m_Out.Put("<!--");
     Escaped(pText, kRawBytes);
-    m_Out += "-->";
+    m_Out.Put("-->");
   }
 
   // As libxml2 writes one: "<?target?>" without data.
   void ProcessingInstruction(pugi::xml_node node) {
     const char *pTarget = node.name(), *pData = node.value();
     if (strcasecmp(pTarget, "xml") == 0 || std::strstr(pData, "?>") != nullptr) m_bExact = false;
-    m_Out += "<?";
+    m_Out.Put("<?");
     Name(pTarget);
     if (*pData != '\0') {
-      m_Out += ' ';
+      m_Out.Put(' ');
       Escaped(pData, kRawBytes);
     }
-    m_Out += "?>";
+    m_Out.Put("?>");
   }
 
   // A "]]>" inside ends one section and begins the next, as libxml2 splits
   // it; an empty section is none.
   void CData(const char *pText) {
     for (const char *pEnd; (pEnd = std::strstr(pText, "]]>")) != nullptr; pText = pEnd + 2) {
-      m_Out += "<![CDATA[";
+      m_Out.Put("<![CDATA[");
       Escaped(std::string(pText, pEnd + 2).c_str(), kRawBytes);
-      m_Out += "]]>";
+      m_Out.Put("]]>");
     }
     if (*pText == '\0') return;
-    m_Out += "<![CDATA[";
+    m_Out.Put("<![CDATA[");
     Escaped(pText, kRawBytes);
-    m_Out += "]]>";
+    m_Out.Put("]]>");
   }
 
   // Writes the text through the table, run by run of plain bytes.
@@ -270,37 +360,34 @@ class TreeWriter {
     for (;;) {
       const unsigned char *pRun = p;
       while (table.classes[*p] == kPlain) ++p;
-      m_Out.append(reinterpret_cast<const char *>(pRun), static_cast<size_t>(p - pRun));
+      m_Out.Put(reinterpret_cast<const char *>(pRun), static_cast<size_t>(p - pRun));
       switch (table.classes[*p]) {
         case kEnd:
           return;
         case kEscaped:
-          m_Out += EscapeOf(*p++);
+          m_Out.Put(EscapeOf(*p++));
           break;
-        case kMultiByte: {
-          const size_t cb = XmlCharLength(p);
-          if (cb == 0) m_bExact = false;
-          const size_t cbWritten = cb == 0 ? 1 : cb;
-          m_Out.append(reinterpret_cast<const char *>(p), cbWritten);
-          p += cbWritten;
+        case kNonCharacterLead:
+          if (IsNonCharacter(p)) m_bExact = false;
+          m_Out.Put(static_cast<char>(*p++));
           break;
-        }
         default:  // kForbidden: libxml2 refuses the text
           m_bExact = false;
-          m_Out += static_cast<char>(*p++);
+          m_Out.Put(static_cast<char>(*p++));
           break;
       }
     }
   }
 
-  std::string &m_Out;
+  TextBuffer m_Out;
+  std::vector<const char *> m_Names;  // the attribute names of the element at hand
   bool m_bExact = true;
 };
 
 }  // namespace
 
 bool AppendTreeText(const pugi::xml_document &document, const XmlDeclaration *pDeclaration,
-                    std::string &out) {
+                    TextBlock &out) {
   TreeWriter writer(out);
   if (pDeclaration != nullptr) writer.Declaration(*pDeclaration);
   for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
