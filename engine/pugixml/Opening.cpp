@@ -7,12 +7,10 @@
 #include <memory>
 #include <string_view>
 
-#include "DocumentTexts.h"
 #include "Libxml2Compat.h"
 #include "LibxmlHandover.h"
-#include "Loading.h"
+#include "LoadingTrace.h"
 #include "PugiXml.h"
-#include "Trace.h"
 
 namespace {
 
@@ -138,55 +136,31 @@ BOOL COrnPugiXml::ReadText(const Utf8Text &text, TCHAR *pBuffer, int iSize) {
 }
 
 BOOL COrnPugiXml::OpenFile(LPCTSTR strFilename) {
-  TraceScope trace(kOpenFile.strExit, kOpenFile.strEntry, strFilename);
-  if (strFilename != nullptr) {
+  return TracedOpenFile(strFilename, [&] {
     if (m_bOpen) Close();
-    ReadFile(strFilename);
-  }
-  if (strFilename == nullptr || !m_bOpen) {
-    COrnLog::GetInstance()->AddError(kOpenFile.strFailure, strFilename);
-    return FALSE;
-  }
-  COrnLog::GetInstance()->AddInfo(kOpenFileOk, strFilename);
-  return TRUE;
+    return ReadFile(strFilename);
+  });
 }
 
 BOOL COrnPugiXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
-  TraceScope trace(kOpenFileWithOptions.strExit, kOpenFileWithOptions.strEntry, strFilename,
-                   strEncoding, iOptions);
-  BOOL bOpened = FALSE;
-  if (strFilename != nullptr) {
-    Close();
-    const Utf8Text encoding(strEncoding);
-    bOpened = HoldLibxml2Document(
-        ReadDocumentFile(Utf8Text(strFilename).Chars(),
-                         strEncoding != nullptr ? encoding.Chars() : nullptr, iOptions),
-        strFilename);
-  }
-  if (!bOpened) {
-    COrnLog::GetInstance()->AddError(kOpenFileWithOptions.strFailure);
-    return FALSE;
-  }
-  COrnLog::GetInstance()->AddInfo(kOpenFileWithOptionsOk, static_cast<LPCTSTR>(m_strDocumentName));
-  return TRUE;
+  return TracedOpenFileWithOptions(
+      strFilename, strEncoding, iOptions,
+      [&] {
+        Close();
+        const Utf8Text encoding(strEncoding);
+        return HoldLibxml2Document(
+            ReadDocumentFile(Utf8Text(strFilename).Chars(),
+                             strEncoding != nullptr ? encoding.Chars() : nullptr, iOptions),
+            strFilename);
+      },
+      m_strDocumentName);
 }
 
 BOOL COrnPugiXml::ParseMemory(TCHAR *pBuffer, int iSize) {
-  COrnString strShown;  // the characters that are read, for the entry line only
-  if (pBuffer != nullptr && COrnLog::GetInstance()->IsListening())
-    strShown.Assign(pBuffer, CountedLength(pBuffer, iSize));
-  TraceScope trace(kParseMemory.strExit, kParseMemory.strEntry,
-                   pBuffer != nullptr ? static_cast<LPCTSTR>(strShown) : nullptr, iSize);
-  BOOL bParsed = FALSE;
-  if (pBuffer != nullptr) {
+  return TracedParseMemory(pBuffer, iSize, [&] {
     Close();
-    bParsed = ReadText(Utf8Text::FromDocumentBuffer(pBuffer, iSize), pBuffer, iSize);
-  }
-  if (!bParsed) {
-    COrnLog::GetInstance()->AddError(kParseMemory.strFailure);
-    return FALSE;
-  }
-  return TRUE;
+    return ReadText(Utf8Text::FromDocumentBuffer(pBuffer, iSize), pBuffer, iSize);
+  });
 }
 
 BOOL COrnPugiXml::CreateXMLFile(LPCTSTR strFilename, DWORD dwFileAttributes, LPCTSTR strRoot) {
