@@ -288,10 +288,12 @@ class TreeWriter {
   }
 
   // libxml2 writes a namespace name as it stands, leaves "xml" out and drops
-  // an empty prefixed declaration: only a plain one is written here alike.
+  // an empty prefixed declaration and one of "xmlns": only a plain one is
+  // written here alike.
   void CheckDeclaration(const char *pName, const char *pValue) {
     const bool bPrefixed = pName[5] == ':';
-    if ((bPrefixed && (*pValue == '\0' || std::strcmp(pName + 6, "xml") == 0)) ||
+    if ((bPrefixed && (*pValue == '\0' || std::strcmp(pName + 6, "xml") == 0 ||
+                       std::strcmp(pName + 6, "xmlns") == 0)) ||
         pValue[std::strcspn(pValue, "<>&\"'\t\n\r")] != '\0')
       m_bExact = false;
   }

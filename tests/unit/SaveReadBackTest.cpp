@@ -126,6 +126,7 @@ namespace {
 // its escapes in text and attributes, namespace declarations first, empty
 // elements and split CDATA sections, prolog nodes on lines of their own.
 TEST(SaveReadBack, TypeZeroWritesTheBytesTypeTwoWrites) {
+  QuietLibxmlErrors quiet;
   const std::u16string kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
   const std::vector<std::u16string> documents = {
       u"<r a=\"&lt;&amp;&gt;&quot;'&#9;&#10;&#13;\">&lt;&amp;&gt;\"'&#13;\tz</r>",
@@ -133,6 +134,7 @@ TEST(SaveReadBack, TypeZeroWritesTheBytesTypeTwoWrites) {
       u"<!--c--><?pi data?><r><![CDATA[a]]]]><![CDATA[>b]]><![CDATA[]]><?p?><!---->\u00e9\u20ac</r>"
       u"<!--after-->",
       u"<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!ATTLIST r a CDATA \"d\">]><r>x</r>",
+      u"<r xmlns:xmlns=\"urn:x\" a=\"1\"/>",  // libxml2 drops the forbidden declaration
   };
   for (const std::u16string &document : documents) {
     SCOPED_TRACE(std::string(document.begin(), document.end()));
