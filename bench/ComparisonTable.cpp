@@ -472,16 +472,15 @@ void AddReaderRows(TableBuilder &table, const PeakMemory &peaks, const std::stri
 
 // The modern layer's tree against libxml2's own calls on the same tree.
 // It reads no document, so building runs once, in the records' column.
-// Building is context until it meets its goal of 1.15 (1.154 on the last run).
 void AddTreeRows(TableBuilder &table, const std::string &strBuilt, const std::string &strLarge) {
-  static const Target walkTarget{1.2, false};
+  static const Target buildTarget{1.15, false}, walkTarget{1.2, false};
   auto row = [&](const std::string &strLabel, const char *work, const Target *pTarget) {
     table.CompareCases("ornxml: " + strLabel, work, side::kModern, work, side::kLibxml2, pTarget);
   };
   row("building " + strBuilt +
           " elements with two attributes each (`append_element`, `set_attribute`), "
-          "vs libxml2 `xmlNewChild`/`xmlNewProp` (goal <= 1.15)",
-      work::kBuild, nullptr);
+          "vs libxml2 `xmlNewChild`/`xmlNewProp`",
+      work::kBuild, &buildTarget);
   row("walking every node of the " + strLarge +
           " document through handles (`descendants`, `kind`, name or value), "
           "vs a libxml2 pointer walk",
@@ -579,7 +578,7 @@ TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &resu
   const std::string levels = std::to_string(full.cDeepLevels) + " levels down";
   const Target openTarget{0.85, false}, memoryTarget{1.10, false}, streamTarget{1.5, false},
       aheadTarget{1.0, true}, slashTarget{2.0, false}, xpathTarget{1.10, false},
-      deepXPathTarget{1.05, false}, listTarget{1.5, false}, saveTarget{1.25, false},
+      deepXPathTarget{1.05, false}, listTarget{0.35, false}, saveTarget{1.25, false},
       growthTarget{1.2, false};
 
   TableBuilder table(results, counts);

@@ -9,10 +9,12 @@
 
 #include <libxml/xmlstring.h>
 
+#include <cstddef>
 #include <memory>
 #include <new>
 
 #include "OrnXmlLists.h"
+#include "RecordStorage.h"
 #include "Utf8Text.h"
 
 // Frees an element record together with its attribute records.
@@ -60,15 +62,38 @@ class AttributeNames {
   unsigned int m_uNext = 0;
 };
 
+// The block room for a record of each attribute of the element that is listed.
+template <typename Tree>
+std::size_t AttributeRoom(typename Tree::Node element) {
+  std::size_t cbRoom = 0;
+  for (typename Tree::Attribute attribute = Tree::FirstAttribute(element);
+       !Tree::IsNull(attribute); attribute = Tree::NextAttribute(attribute))
+    if (Tree::IsListed(attribute)) cbRoom += RecordBlock::RoomFor(sizeof(_attr));
+  return cbRoom;
+}
+
+// The block room for the records of the element's child elements and their
+// attributes.
+template <typename Tree>
+std::size_t ElementRoom(typename Tree::Node element) {
+  std::size_t cbRoom = 0;
+  for (typename Tree::Node child = Tree::FirstChild(element); !Tree::IsNull(child);
+       child = Tree::Next(child))
+    if (Tree::IsElement(child))
+      cbRoom += RecordBlock::RoomFor(sizeof(_element)) + AttributeRoom<Tree>(child);
+  return cbRoom;
+}
+
 // Appends a record for each attribute of the element, in document order,
 // named by its local name, as callers of the lists compare names. A record
 // that cannot be allocated is left out.
 template <typename Tree>
-void AddAttributeRecords(typename Tree::Node element, AttributeList &List, AttributeNames &names) {
+void AddAttributeRecords(typename Tree::Node element, AttributeList &List, AttributeNames &names,
+                         RecordBlock &block) {
   for (typename Tree::Attribute attribute = Tree::FirstAttribute(element);
        !Tree::IsNull(attribute); attribute = Tree::NextAttribute(attribute)) {
     if (!Tree::IsListed(attribute)) continue;
-    std::unique_ptr<_attr> record(new (std::nothrow) _attr);
+    std::unique_ptr<_attr> record(NewRecord<_attr>(block));
     if (!record) continue;
     names.NameOf(Tree::AttributeName(element, attribute), record->strName);
     Tree::Value(attribute, record->strValue);
@@ -77,17 +102,28 @@ void AddAttributeRecords(typename Tree::Node element, AttributeList &List, Attri
   }
 }
 
-// Appends a record for each child element of the element, with its attributes.
+// Appends a record for each attribute of the element, the records of the list
+// in one allocation.
+template <typename Tree>
+void AddAttributeRecords(typename Tree::Node element, AttributeList &List) {
+  AttributeNames names;
+  RecordBlock block(AttributeRoom<Tree>(element));
+  AddAttributeRecords<Tree>(element, List, names, block);
+}
+
+// Appends a record for each child element of the element, with its
+// attributes, all of them in one allocation.
 template <typename Tree>
 void AddElementRecords(typename Tree::Node element, ElementList &List) {
   AttributeNames names;
+  RecordBlock block(ElementRoom<Tree>(element));
   for (typename Tree::Node child = Tree::FirstChild(element); !Tree::IsNull(child);
        child = Tree::Next(child)) {
     if (!Tree::IsElement(child)) continue;
-    std::unique_ptr<_element, ElementRecordDeleter> record(new (std::nothrow) _element);
+    std::unique_ptr<_element, ElementRecordDeleter> record(NewRecord<_element>(block));
     if (!record) continue;
     XmlTextToString(Tree::Name(child), record->strName);
-    AddAttributeRecords<Tree>(child, record->Attributes, names);
+    AddAttributeRecords<Tree>(child, record->Attributes, names, block);
     List.Add(record.get());
     record.release();
   }

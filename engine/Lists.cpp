@@ -54,8 +54,7 @@ BOOL ReadAttributeListAt(COrnXml &xml, const NodeAddress &address, AttributeList
   const TraceScope trace = EnterOperation(kReadAttributeList, address);
   List.RemoveAll();  // the caller owns the records it held
   return ReadAddressed(xml, kReadAttributeList, address, [&List](xmlNodePtr pElement) {
-    AttributeNames names;
-    AddAttributeRecords<LibxmlListTree>(pElement, List, names);
+    AddAttributeRecords<LibxmlListTree>(pElement, List);
     return true;
   });
 }

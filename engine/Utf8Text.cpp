@@ -76,13 +76,5 @@ Utf8Text Utf8Text::FromDocumentBuffer(const TCHAR *pBuffer, int iSize) {
 
 void XmlTextToString(const xmlChar *pText, COrnString &strText) {
   const char *pBytes = reinterpret_cast<const char *>(pText);
-  const size_t cbLength = pBytes == nullptr ? 0 : strlen(pBytes);
-  // Names and short texts convert through a buffer on the stack and reuse the
-  // room strText already has; UTF-16 never needs more units than UTF-8 bytes.
-  TCHAR buffer[256];
-  if (cbLength <= sizeof buffer / sizeof buffer[0]) {
-    strText.Assign(buffer, Utf8ToWideInto(pBytes, cbLength, buffer));
-    return;
-  }
-  strText = COrnString(Utf8ToWide(pBytes, cbLength));
+  strText.AssignUtf8(pBytes, pBytes == nullptr ? 0 : strlen(pBytes));
 }

@@ -1,21 +1,36 @@
 #include "OrnPtrArray.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <new>
 
-COrnPtrArray::~COrnPtrArray() = default;
-
-// Most arrays hold a few attribute records: the first Add makes room for
-// several, so that short lists are allocated once.
-constexpr size_t kFirstCapacity = 8;
-
-int COrnPtrArray::Add(void *pItem, unsigned int *puIndex) {
-  if (m_Items.capacity() == 0) m_Items.reserve(kFirstCapacity);
-  m_Items.push_back(pItem);
-  if (puIndex != nullptr) *puIndex = static_cast<unsigned int>(m_Items.size() - 1);
-  return 1;
+COrnPtrArray::~COrnPtrArray() {
+  if (!HoldsInline()) delete[] m_pItems;
 }
 
-int COrnPtrArray::RemoveAll() {
-  m_Items.clear();
-  return 1;
+COrnPtrArray &COrnPtrArray::operator=(const COrnPtrArray &other) {
+  if (this == &other) return *this;
+  if (other.m_cItems > m_cCapacity) {
+    RemoveAll();
+    Reserve(other.m_cItems);
+  }
+  std::copy(other.m_pItems, other.m_pItems + other.m_cItems, m_pItems);
+  m_cItems = other.m_cItems;
+  return *this;
+}
+
+// Beyond the inline pointers, room doubles, starting from twice as many.
+void COrnPtrArray::Grow() {
+  if (m_cCapacity > std::numeric_limits<unsigned int>::max() / 2) throw std::bad_alloc();
+  Reserve(m_cCapacity * 2);
+}
+
+void COrnPtrArray::Reserve(unsigned int cItems) {
+  if (cItems <= m_cCapacity) return;
+  std::unique_ptr<void *[]> pItems(new void *[cItems]);
+  std::copy(m_pItems, m_pItems + m_cItems, pItems.get());
+  if (!HoldsInline()) delete[] m_pItems;
+  m_pItems = pItems.release();
+  m_cCapacity = cItems;
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "OrnTextConversion.h"
 
@@ -20,24 +21,94 @@ bool IsAscii(LPCTSTR strText, size_t length) {
 
 TCHAR AsciiLower(TCHAR c) { return (c >= u'A' && c <= u'Z') ? static_cast<TCHAR>(c + 32) : c; }
 
-void AppendDecimal(std::u16string &out, int32_t value) {
-  char digits[16];
-  const int n = snprintf(digits, sizeof digits, "%d", value);
-  out.append(digits, digits + n);
+// Writes value as signed decimal into digits; returns the number of units.
+size_t Decimal(int32_t value, TCHAR (&digits)[16]) {
+  char narrow[16];
+  const int n = snprintf(narrow, sizeof narrow, "%d", value);
+  std::copy(narrow, narrow + n, digits);
+  return static_cast<size_t>(n);
 }
 
 }  // namespace
 
-COrnString::COrnString(LPCTSTR strText) {
-  if (strText != nullptr) m_strText = strText;
+COrnString::COrnString(LPCTSTR strText) : COrnString() {
+  if (strText != nullptr) Assign(strText, TextLength(strText));
 }
+
+COrnString::COrnString(const std::u16string &strText) : COrnString() {
+  Assign(strText.data(), strText.size());
+}
+
+COrnString::COrnString(COrnString &&other) noexcept : COrnString() { *this = std::move(other); }
 
 COrnString &COrnString::operator=(LPCTSTR strText) {
   if (strText == nullptr)
-    m_strText.clear();
+    Empty();
   else
-    m_strText = strText;  // std::u16string handles a text that overlaps its own
+    Assign(strText, TextLength(strText));
   return *this;
+}
+
+// A text on the heap changes hands; one held inline is copied.
+COrnString &COrnString::operator=(COrnString &&other) noexcept {
+  if (this == &other) return *this;
+  if (other.HoldsInline()) {
+    Assign(other.m_pText, other.m_cchLength);  // fits the room any string has
+  } else {
+    if (!HoldsInline()) delete[] m_pText;
+    m_pText = std::exchange(other.m_pText, other.m_Inline);
+    m_cchRoom = std::exchange(other.m_cchRoom, kInlineUnits);
+    m_cchLength = other.m_cchLength;
+  }
+  other.SetLength(0);
+  return *this;
+}
+
+void COrnString::Reserve(size_t cchLength, bool bKeep) {
+  if (cchLength <= m_cchRoom) return;
+  std::unique_ptr<TCHAR[]> pText(new TCHAR[cchLength + 1]);
+  if (bKeep) std::copy(m_pText, m_pText + m_cchLength + 1, pText.get());
+  if (!HoldsInline()) delete[] m_pText;
+  m_pText = pText.release();
+  m_cchRoom = cchLength;
+}
+
+void COrnString::Assign(const TCHAR *pText, size_t cchLength) {
+  if (cchLength > m_cchRoom) {
+    // The text may lie in the room about to be freed: it is copied first.
+    std::unique_ptr<TCHAR[]> pRoom(new TCHAR[cchLength + 1]);
+    std::copy(pText, pText + cchLength, pRoom.get());
+    if (!HoldsInline()) delete[] m_pText;
+    m_pText = pRoom.release();
+    m_cchRoom = cchLength;
+  } else {
+    std::char_traits<TCHAR>::move(m_pText, pText, cchLength);
+  }
+  SetLength(cchLength);
+}
+
+void COrnString::Append(const TCHAR *pText, size_t cchLength) {
+  // Room grows at least twofold, so that appending piece by piece stays linear.
+  if (m_cchLength + cchLength > m_cchRoom)
+    Reserve(std::max(m_cchLength + cchLength, 2 * m_cchRoom), true);
+  std::copy(pText, pText + cchLength, m_pText + m_cchLength);
+  SetLength(m_cchLength + cchLength);
+}
+
+void COrnString::AssignUtf8(const char *pText, size_t cbLength) {
+  if (pText == nullptr || cbLength > 0x7FFFFFFF) cbLength = 0;
+  Reserve(cbLength, false);
+  SetLength(Utf8ToWideInto(pText, cbLength, m_pText));
+  // Mostly non-ASCII text would otherwise keep up to three times its room.
+  if (!HoldsInline() && m_cchLength < cbLength / 2) ShrinkToFit();
+}
+
+void COrnString::ShrinkToFit() {
+  const std::unique_ptr<TCHAR[]> pOld(m_pText);
+  const size_t cchLength = m_cchLength;
+  m_pText = m_Inline;
+  m_cchRoom = kInlineUnits;
+  Assign(pOld.get(), cchLength);
 }
 
 int COrnString::Format(LPCTSTR strFormat, ...) {
@@ -48,79 +119,89 @@ int COrnString::Format(LPCTSTR strFormat, ...) {
   return result;
 }
 
+// The text is built apart from this string, which an argument may point into,
+// a run of literal characters at a time.
 int COrnString::FormatV(LPCTSTR strFormat, va_list args) {
-  std::u16string out;
-  if (strFormat != nullptr) {
-    for (LPCTSTR p = strFormat; *p != 0; ++p) {
-      if (*p != u'%' || p[1] == 0) {
-        out.push_back(*p);
-        continue;
+  COrnString out;
+  for (LPCTSTR p = strFormat; p != nullptr && *p != 0;) {
+    LPCTSTR run = p;
+    while (*p != 0 && (*p != u'%' || p[1] == 0)) ++p;
+    out.Append(run, static_cast<size_t>(p - run));
+    if (*p == 0) break;
+    const TCHAR conversion = p[1];
+    p += 2;
+    switch (conversion) {
+      case u's': {
+        LPCTSTR strArg = va_arg(args, LPCTSTR);
+        if (strArg == nullptr) strArg = u"(null)";
+        out.Append(strArg, TextLength(strArg));
+        break;
       }
-      switch (*++p) {
-        case u's': {
-          LPCTSTR strArg = va_arg(args, LPCTSTR);
-          out.append(strArg != nullptr ? strArg : u"(null)");
-          break;
-        }
-        case u'd':
-          AppendDecimal(out, va_arg(args, int32_t));
-          break;
-        case u'%':
-          out.push_back(u'%');
-          break;
-        default:  // an unknown conversion is kept as written
-          out.push_back(u'%');
-          out.push_back(*p);
-          break;
+      case u'd': {
+        TCHAR digits[16];
+        out.Append(digits, Decimal(va_arg(args, int32_t), digits));
+        break;
       }
+      case u'%':
+        out.Append(u"%", 1);
+        break;
+      default:  // an unknown conversion is kept as written
+        out.Append(p - 2, 2);
+        break;
     }
   }
-  m_strText.swap(out);
-  return static_cast<int>(m_strText.size());
+  *this = std::move(out);
+  return static_cast<int>(m_cchLength);
 }
 
 COrnString COrnString::operator+(LPCTSTR strText) const {
   COrnString result(*this);
-  if (strText != nullptr) result.m_strText.append(strText);
+  if (strText != nullptr) result.Append(strText, TextLength(strText));
   return result;
 }
 
 TCHAR COrnString::GetAt(DWORD dwPosition) const {
-  return dwPosition < m_strText.size() ? m_strText[dwPosition] : 0;
+  return dwPosition < m_cchLength ? m_pText[dwPosition] : 0;
 }
 
 int COrnString::Find(LPCTSTR strText, DWORD *pdwPosition, DWORD dwStart) const {
-  if (strText == nullptr || dwStart > m_strText.size()) return 0;
-  const size_t position = m_strText.find(strText, dwStart);
-  if (position == std::u16string::npos) return 0;
+  if (strText == nullptr || dwStart > m_cchLength) return 0;
+  const size_t position = View().find(strText, dwStart);
+  if (position == std::u16string_view::npos) return 0;
   if (pdwPosition != nullptr) *pdwPosition = static_cast<DWORD>(position);
   return 1;
 }
 
 int COrnString::Replace(LPCTSTR strOld, LPCTSTR strNew) {
   if (strOld == nullptr || strOld[0] == 0) return 0;
-  const size_t oldLength = TextLength(strOld);
-  const std::u16string replacement = strNew != nullptr ? strNew : u"";
+  const std::u16string_view old(strOld);
+  const std::u16string_view replacement = strNew != nullptr ? strNew : u"";
+  const std::u16string_view text = View();
+  std::u16string out;
   int count = 0;
-  for (size_t at = m_strText.find(strOld); at != std::u16string::npos;
-       at = m_strText.find(strOld, at + replacement.size())) {
-    m_strText.replace(at, oldLength, replacement);
+  size_t from = 0;
+  for (size_t at = text.find(old); at != std::u16string_view::npos; at = text.find(old, from)) {
+    out.append(text.substr(from, at - from)).append(replacement);
+    from = at + old.size();
     ++count;
   }
+  if (count == 0) return 0;
+  out.append(text.substr(from));
+  Assign(out.data(), out.size());
   return count;
 }
 
 int COrnString::CompareNoCase(LPCTSTR strText) const {
   if (strText == nullptr) strText = u"";
   const size_t length = TextLength(strText);
-  if (IsAscii(strText, length) && IsAscii(m_strText.c_str(), m_strText.size())) {
-    if (length != m_strText.size()) return 1;
+  if (IsAscii(strText, length) && IsAscii(m_pText, m_cchLength)) {
+    if (length != m_cchLength) return 1;
     for (size_t i = 0; i < length; ++i)
-      if (AsciiLower(strText[i]) != AsciiLower(m_strText[i])) return 1;
+      if (AsciiLower(strText[i]) != AsciiLower(m_pText[i])) return 1;
     return 0;
   }
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t order = u_strCaseCompare(m_strText.c_str(), static_cast<int32_t>(m_strText.size()),
+  const int32_t order = u_strCaseCompare(m_pText, static_cast<int32_t>(m_cchLength),
                                          strText, static_cast<int32_t>(length),
                                          U_FOLD_CASE_DEFAULT, &status);
   return U_SUCCESS(status) ? order : 1;
@@ -131,7 +212,7 @@ int COrnString::GetToken(LPCTSTR strSeparator, COrnString &strToken, DWORD dwNum
   DWORD found = 0;
   return ForEachToken(strSeparator, [&](size_t begin, size_t end) {
            if (++found != dwNumber) return true;
-           strToken.m_strText.assign(m_strText, begin, end - begin);
+           strToken.Assign(m_pText + begin, end - begin);
            return false;
          })
              ? 0
@@ -141,9 +222,9 @@ int COrnString::GetToken(LPCTSTR strSeparator, COrnString &strToken, DWORD dwNum
 std::vector<COrnString> COrnString::GetTokens(LPCTSTR strSeparator) const {
   std::vector<COrnString> tokens;
   if (strSeparator != nullptr && strSeparator[0] != 0)  // at most one more than separators
-    tokens.reserve(1 + std::count(m_strText.begin(), m_strText.end(), strSeparator[0]));
+    tokens.reserve(1 + std::count(m_pText, m_pText + m_cchLength, strSeparator[0]));
   ForEachToken(strSeparator, [&](size_t begin, size_t end) {
-    tokens.emplace_back(m_strText.substr(begin, end - begin));
+    tokens.emplace_back().Assign(m_pText + begin, end - begin);
     return true;
   });
   return tokens;
@@ -153,18 +234,21 @@ template <typename Visit>
 bool COrnString::ForEachToken(LPCTSTR strSeparator, Visit visit) const {
   if (strSeparator == nullptr || strSeparator[0] == 0) return true;
   const size_t separatorLength = TextLength(strSeparator);
-  for (size_t begin = 0; begin <= m_strText.size();) {
-    size_t end = separatorLength == 1 ? m_strText.find(strSeparator[0], begin)
-                                      : m_strText.find(strSeparator, begin, separatorLength);
-    if (end == std::u16string::npos) end = m_strText.size();
+  const std::u16string_view text = View();
+  for (size_t begin = 0; begin <= text.size();) {
+    size_t end = separatorLength == 1 ? text.find(strSeparator[0], begin)
+                                      : text.find(strSeparator, begin, separatorLength);
+    if (end == std::u16string_view::npos) end = text.size();
     if (end > begin && !visit(begin, end)) return false;
     begin = end + separatorLength;
   }
   return true;
 }
 
-std::string COrnString::ToUtf8() const { return WideToUtf8(m_strText.c_str()); }
+std::string COrnString::ToUtf8() const { return WideToUtf8(m_pText); }
 
 COrnString COrnString::FromUtf8(const char *pText) {
-  return COrnString(Utf8ToWide(pText));
+  COrnString strText;
+  strText.AssignUtf8(pText, pText != nullptr ? strlen(pText) : 0);
+  return strText;
 }

@@ -4,50 +4,63 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "OrnTypes.h"
 
 /// A wide-character (UTF-16) text held by value: copying copies the characters.
-/// Positions and lengths count UTF-16 units. The destructor is not virtual: not
-/// meant as a base class.
+/// Positions and lengths count UTF-16 units. A text of up to eleven units is
+/// held inside the string itself, without an allocation of its own. The
+/// destructor is not virtual: not meant as a base class.
 class ORN_API COrnString {
  public:
   /// The empty text.
-  COrnString() = default;
+  COrnString() noexcept { m_Inline[0] = 0; }
   /// A copy of the NUL-terminated strText; NULL gives the empty text.
   COrnString(LPCTSTR strText);
-  /// Takes over the characters of strText, which is left in a valid but
-  /// unspecified state.
-  explicit COrnString(std::u16string &&strText) noexcept : m_strText(std::move(strText)) {}
+  /// A copy of the characters of strText.
+  explicit COrnString(const std::u16string &strText);
   /// A copy of the characters of other.
-  COrnString(const COrnString &other) = default;
+  COrnString(const COrnString &other) : COrnString() { *this = other; }
   /// Takes over the characters of other, which is left in a valid but
   /// unspecified state.
-  COrnString(COrnString &&other) noexcept = default;
+  COrnString(COrnString &&other) noexcept;
   /// Releases the text.
-  ~COrnString() = default;
+  ~COrnString() {
+    if (!HoldsInline()) delete[] m_pText;
+  }
 
   /// Replaces the text by a copy of strText (which may point into this string's
   /// own text); NULL empties it. Returns this string.
   COrnString &operator=(LPCTSTR strText);
   /// Replaces the text by a copy of the characters of other. Returns this string.
-  COrnString &operator=(const COrnString &other) = default;
+  COrnString &operator=(const COrnString &other) {
+    if (HoldsInline() && other.HoldsInline()) {
+      // Both inline: the whole inline room at once, cheaper than its length.
+      if (this != &other) std::memcpy(m_Inline, other.m_Inline, sizeof m_Inline);
+      m_cchLength = other.m_cchLength;
+    } else {
+      Assign(other.m_pText, other.m_cchLength);
+    }
+    return *this;
+  }
   /// Takes over the characters of other. Returns this string.
-  COrnString &operator=(COrnString &&other) noexcept = default;
+  COrnString &operator=(COrnString &&other) noexcept;
 
   /// The NUL-terminated text, never NULL ("" when empty). The string owns it;
   /// it stays valid until the string changes or is destroyed.
-  operator LPCTSTR() const { return m_strText.c_str(); }
+  operator LPCTSTR() const { return m_pText; }
 
   /// The number of UTF-16 units, the terminator excluded.
-  DWORD GetLength() const { return static_cast<DWORD>(m_strText.size()); }
+  DWORD GetLength() const { return static_cast<DWORD>(m_cchLength); }
   /// True when the text is empty.
-  bool IsEmpty() const { return m_strText.empty(); }
+  bool IsEmpty() const { return m_cchLength == 0; }
   /// Makes the text empty.
-  void Empty() { m_strText.clear(); }
+  void Empty() { SetLength(0); }
 
   /// Replaces the text with the expanded strFormat: %s takes an LPCTSTR (NULL
   /// writes "(null)"), %d a 32-bit integer written as signed decimal, %% writes
@@ -93,8 +106,13 @@ class ORN_API COrnString {
   std::vector<COrnString> GetTokens(LPCTSTR strSeparator) const;
 
   /// Replaces the text by a copy of the cchLength UTF-16 units at pText, which
-  /// need no terminator.
-  void Assign(const TCHAR *pText, size_t cchLength) { m_strText.assign(pText, cchLength); }
+  /// need no terminator and may lie in this string's own text.
+  void Assign(const TCHAR *pText, size_t cchLength);
+  /// Replaces the text by the UTF-16 form of the cbLength UTF-8 bytes at
+  /// pText, which need no terminator; invalid bytes become U+FFFD. NULL, and
+  /// a text over 2^31-1 bytes, give the empty text. The string is sized once,
+  /// for at most one unit per byte.
+  void AssignUtf8(const char *pText, size_t cbLength);
 
   /// The text as UTF-8, up to its first NUL unit; a lone surrogate becomes
   /// U+FFFD. Empty when the UTF-8 form would exceed 2^31-1 bytes.
@@ -105,15 +123,36 @@ class ORN_API COrnString {
   static COrnString FromUtf8(const char *pText);
 
   /// True when both texts hold the same UTF-16 units (letter case counts).
-  bool operator==(const COrnString &other) const { return m_strText == other.m_strText; }
+  bool operator==(const COrnString &other) const { return View() == other.View(); }
   /// True when the texts differ in any UTF-16 unit (letter case counts).
-  bool operator!=(const COrnString &other) const { return m_strText != other.m_strText; }
+  bool operator!=(const COrnString &other) const { return View() != other.View(); }
 
  private:
+  // Units held inside the string, the terminator excluded.
+  static constexpr size_t kInlineUnits = 11;
+
+  std::u16string_view View() const { return std::u16string_view(m_pText, m_cchLength); }
+  bool HoldsInline() const { return m_pText == m_Inline; }
+  // Makes room for cchLength units and a terminator; the text held is kept
+  // only when bKeep is set.
+  void Reserve(size_t cchLength, bool bKeep);
+  // Sets the length, within the room, and writes the terminator.
+  void SetLength(size_t cchLength) {
+    m_cchLength = cchLength;
+    m_pText[cchLength] = 0;
+  }
+  // Moves a text on the heap into room of its own size, or inside the string.
+  void ShrinkToFit();
+  // Appends cchLength units; pText must not lie in this string's own text.
+  void Append(const TCHAR *pText, size_t cchLength);
+
   // Calls visit(begin, end) for each non-empty piece between separators until
   // it returns false; returns false when a visit stopped the walk.
   template <typename Visit>
   bool ForEachToken(LPCTSTR strSeparator, Visit visit) const;
 
-  std::u16string m_strText;
+  TCHAR *m_pText = m_Inline;
+  size_t m_cchLength = 0;
+  size_t m_cchRoom = kInlineUnits;  // units m_pText has room for, the terminator excluded
+  TCHAR m_Inline[kInlineUnits + 1];
 };

@@ -64,9 +64,11 @@ class ORN_API ElementList {
   COrnPtrArray m_Array;
 };
 
-/// One attribute: its name and its value. A streaming parse hands out a record
-/// per attribute that its handler deletes again, so records come from a cache
-/// of freed records kept per thread; plain new and delete keep working, and any
+/// One attribute: its name and its value. Records come from the library's own
+/// record storage: those of one list share one allocation, freed with the last
+/// of them, and a streaming parse reuses the records its handler deletes, from
+/// a cache of freed records kept per thread. Allocate and free records with
+/// plain new and delete only (never the global operator new or malloc); any
 /// thread may delete any record.
 struct ORN_API _attr {
   /// the attribute's name: its local name ("lang") in the lists, as written
@@ -79,14 +81,25 @@ struct ORN_API _attr {
   static void *operator new(std::size_t cb);
   /// As the plain form, but gives NULL where that one throws.
   static void *operator new(std::size_t cb, const std::nothrow_t &) noexcept;
-  /// Keeps the storage in this thread's cache, or frees it when the cache is full.
+  /// Frees the storage, or keeps it in this thread's cache.
   static void operator delete(void *p, std::size_t cb) noexcept;
   /// The nothrow form's counterpart, used when a constructor throws.
   static void operator delete(void *p, const std::nothrow_t &) noexcept;
 };
 
-/// One child element: its name and its attributes in document order.
-struct _element {
+/// One child element: its name and its attributes in document order. Its
+/// storage works as _attr's: allocate and free records with plain new and
+/// delete only.
+struct ORN_API _element {
   COrnString strName;        ///< the element's name
   AttributeList Attributes;  ///< its attributes, records owned as the list's are
+
+  /// A record's storage; throws std::bad_alloc when memory is exhausted.
+  static void *operator new(std::size_t cb);
+  /// As the plain form, but gives NULL where that one throws.
+  static void *operator new(std::size_t cb, const std::nothrow_t &) noexcept;
+  /// Frees the storage.
+  static void operator delete(void *p) noexcept;
+  /// The nothrow form's counterpart, used when a constructor throws.
+  static void operator delete(void *p, const std::nothrow_t &) noexcept;
 };

@@ -10,6 +10,7 @@
 #include "ElementContent.h"
 #include "NamespaceChoice.h"
 #include "StorableText.h"
+#include "TextNodes.h"
 #include "XmlHolders.h"
 #include "ornxml_element.hpp"
 
@@ -76,8 +77,7 @@ bool MayBeID(xmlAttrPtr pAttr) {
 // Gives the attribute pAttr, without content, the text value; registers it
 // as an ID when it is one, as libxml2 does for the attributes it makes.
 void SetNewValue(xmlAttrPtr pAttr, std::string_view value) {
-  const xmlNodePtr pText =
-      xmlNewDocTextLen(pAttr->doc, detail::XmlChars(value), static_cast<int>(value.size()));
+  const xmlNodePtr pText = detail::NewTextNode(pAttr->doc, value);
   if (pText == nullptr) {
     xmlRemoveProp(pAttr);
     throw std::bad_alloc();

@@ -8,6 +8,7 @@
 #include "DocumentObject.h"
 #include "NamespaceChoice.h"
 #include "StorableText.h"
+#include "TextNodes.h"
 #include "XmlHolders.h"
 #include "ornxml_element.hpp"
 #include "ornxml_errors.hpp"
@@ -207,7 +208,7 @@ namespace {
 xmlNodePtr NewText(xmlDocPtr pDocument, TextView text) {
   std::string buffer;
   const std::string_view utf8 = detail::RequireText(text, buffer, "a text");
-  return Made(xmlNewDocTextLen(pDocument, detail::XmlChars(utf8), static_cast<int>(utf8.size())));
+  return Made(detail::NewTextNode(pDocument, utf8));
 }
 
 xmlNodePtr NewCData(xmlDocPtr pDocument, TextView text) {

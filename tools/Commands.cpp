@@ -18,6 +18,7 @@
 #include "OrnFileSystem.h"
 #include "PlainText.h"
 #include "DtdValidation.h"
+#include "SchemaValidation.h"
 #include "ElementAddress.h"
 #include "FileReplacement.h"
 #include "ornxml_reader.hpp"
@@ -171,9 +172,17 @@ void ValidateByDtd(const std::string &file, const CommandArguments &args) {
   }
 }
 
-// Validates the file while the pull reader walks it, in constant memory.
+// Validates the file while the pull reader walks it, in constant memory;
+// against an XML Schema first without a tree where the walk's answer cannot
+// differ.
 void ValidateStreaming(const std::string &file, const CommandArguments &args) {
   const InputFile input(file);
+  if (!args.strXsd.empty()) {
+    const std::optional<std::vector<ornxml::Diagnostic>> violations =
+        StreamedSchemaViolations(input.Path(), args.strXsd, args.bHuge);
+    if (violations && violations->empty()) return;
+    if (violations) ThrowInvalid(*violations, input.Name(), input.Path(), args);
+  }
   ornxml::ReadOptions options;
   options.huge = args.bHuge;
   try {

@@ -18,6 +18,7 @@
 
 #include "ExitStatus.h"
 #include "Libxml2Compat.h"
+#include "Libxml2Errors.h"
 #include "ToolDocument.h"
 #include "XmlHolders.h"
 
@@ -125,12 +126,6 @@ void OnText(void *pContext, const xmlChar *pText, int cbText) {
     pParse->valid &= xmlValidatePushCData(&pParse->vctxt, pText, cbText);
 }
 
-std::string MessageOf(const xmlError &error) {
-  std::string message = error.message != nullptr ? error.message : "";
-  while (!message.empty() && message.back() == '\n') message.pop_back();
-  return message;
-}
-
 // Keeps the first error that is not a violation.
 void KeepFatal(StreamState &state, const xmlError &error) {
   if (!state.fatal) state.fatal = ornxml::Diagnostic{error.file != nullptr ? error.file : "", error.line,
@@ -150,23 +145,6 @@ void OnError(void *pState, XmlErrorRecord pError) {
   if (state.reported.emplace(line, message).second)
     state.violations.push_back({state.name, line, 0, std::move(message)});
 }
-
-// Sends every libxml2 error of this thread to the state while it lives: the
-// checks at the end of the document report through no parser.
-class ErrorRoute {
- public:
-  explicit ErrorRoute(StreamState &state)
-      : m_pSaved(xmlStructuredError), m_pSavedContext(xmlStructuredErrorContext) {
-    xmlSetStructuredErrorFunc(&state, OnError);
-  }
-  ~ErrorRoute() { xmlSetStructuredErrorFunc(m_pSavedContext, m_pSaved); }
-  ErrorRoute(const ErrorRoute &) = delete;
-  ErrorRoute &operator=(const ErrorRoute &) = delete;
-
- private:
-  xmlStructuredErrorFunc m_pSaved;
-  void *m_pSavedContext;
-};
 
 xmlSAXHandler ValidatingHandler() {
   xmlSAXHandler handler{};
@@ -219,7 +197,7 @@ std::optional<std::vector<ornxml::Diagnostic>> StreamedDtdViolations(const std::
                                                                       const std::string &strDtd, bool bHuge) {
   StreamState state;
   state.name = strName;
-  const ErrorRoute route(state);
+  const ErrorRoute route(&state, OnError);
   state.dtd = LoadDtd(strDtd, state);
   if (DeclaresEntities(state.dtd.get())) return std::nullopt;
   const std::unique_ptr<xmlParserCtxt, ParserFree> parse(xmlCreateFileParserCtxt(strPath.c_str()));

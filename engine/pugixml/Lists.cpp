@@ -21,8 +21,7 @@ BOOL ReadAttributeListAt(COrnPugiXml &xml, const NodeAddress &address, Attribute
   const TraceScope trace = EnterOperation(kReadAttributeList, address);
   List.RemoveAll();  // the caller owns the records it held
   return ReadAddressed(xml, kReadAttributeList, address, [&List](pugi::xml_node element) {
-    AttributeNames names;
-    AddAttributeRecords<PugiTree>(element, List, names);
+    AddAttributeRecords<PugiTree>(element, List);
     return true;
   });
 }

@@ -506,6 +506,35 @@ TEST_F(Tool, ValidationListsTheViolationsOfXmllint) {
                    .empty());
 }
 
+// Validation against a schema answers as libxml2's pull reader walking the
+// document (xmllint --stream): the same violations on the same lines, a line
+// of an end tag included, and where the walk's tree sees what the parse's
+// events do not (an entity's replacement) the walk's answer, with nothing of
+// libxml2's own on standard error.
+TEST_F(Tool, SchemaValidationAnswersAsThePullReader) {
+  if (!HasCommand("xmllint")) GTEST_SKIP() << "xmllint is not installed";
+  const std::string schema = kFixtures + "config.xsd";
+  const struct {
+    std::string document;
+    int status;
+  } cases[] = {{"counted.xml", 0}, {"wrongtype.xml", 1}, {"childless.xml", 1}, {"misplaced.xml", 1},
+               {"entityvalue.xml", 1}};
+  for (const auto &c : cases) {
+    const std::string document = kFixtures + c.document;
+    const Outcome tool = Run({"validate", document, "--xsd", schema});
+    const Outcome walk =
+        RunShell(m_Dir, "xmllint --stream --noout --schema " + Quoted(schema) + " " + Quoted(document));
+    EXPECT_EQ(tool.status, c.status) << c.document << "\n" << tool.err;
+    EXPECT_EQ(Violations(tool.err, document, true), Violations(walk.err, document, false))
+        << c.document << "\n" << tool.err << walk.err;
+    std::istringstream lines(tool.err);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("ornxml validate: ", 0), 0u) << c.document << ": libxml2 spoke: " << line;
+  }
+  // A violation before the document breaks off does not hide that it cannot be read.
+  EXPECT_EQ(Run({"validate", kFixtures + "truncated.xml", "--xsd", schema}).status, 2);
+}
+
 // The text as the tool prints a value holding line feeds and no other
 // character it escapes.
 std::string WithEscapedLineFeeds(const std::string &text) {

@@ -108,4 +108,30 @@ TEST(HostPtrArray, KeepsOrderSharesOnCopyAndNeverFrees) {
   EXPECT_EQ(c, 3);  // what the pointers designate is untouched
 }
 
+// The first pointers are held inside the array: growing past them, and
+// copies between arrays of either kind, keep every pointer in its place.
+TEST(HostPtrArray, GrowsPastItsInlineRoomAndCopiesEitherWay) {
+  std::vector<int> values(40);
+  for (const unsigned int cItems : {0u, 3u, 4u, 5u, 17u, 40u}) {
+    COrnPtrArray array;
+    for (unsigned int i = 0; i < cItems; ++i) array.Add(&values[i], nullptr);
+    COrnPtrArray copy(array);
+    COrnPtrArray small, large;
+    small.Add(&values[0], nullptr);
+    for (unsigned int i = 0; i < 20; ++i) large.Add(&values[39 - i], nullptr);
+    small = array;
+    large = array;
+    const COrnPtrArray &same = array;
+    array = same;
+    for (const COrnPtrArray *pArray : {&array, &copy, &small, &large}) {
+      ASSERT_EQ(pArray->GetSize(), cItems);
+      for (unsigned int i = 0; i < cItems; ++i) EXPECT_EQ(pArray->GetAt(i), &values[i]) << cItems;
+    }
+    array.RemoveAll();
+    array.Add(&values[1], nullptr);
+    EXPECT_EQ(array.GetSize(), 1u);
+    EXPECT_EQ(copy.GetAt(0), cItems > 0 ? &values[0] : nullptr);
+  }
+}
+
 }  // namespace

@@ -2,6 +2,10 @@
 // comparison and tokens.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "OrnString.h"
 
 namespace {
@@ -36,6 +40,8 @@ TEST(HostString, FormatExpandsTextsNumbersAndPercent) {
   EXPECT_EQ(Text(s), u"100% of (null)");
   s.Format(u"<%s>\n</%s>", u"Ω", u"Ω");
   EXPECT_EQ(Text(s), u"<Ω>\n</Ω>");
+  s.Format(u"%q %s and %s, 50%", static_cast<LPCTSTR>(s), u"a text long enough for the heap");
+  EXPECT_EQ(Text(s), u"%q <Ω>\n</Ω> and a text long enough for the heap, 50%");
 }
 
 TEST(HostString, GetAtAndFind) {
@@ -111,6 +117,66 @@ TEST(HostString, Utf8RoundTrip) {
   COrnString s = COrnString::FromUtf8(text);
   EXPECT_EQ(s.GetLength(), 25u);
   EXPECT_EQ(s.ToUtf8(), text);
+}
+
+// Texts up to eleven units live inside the string, longer ones on the heap:
+// copies, moves and assignments between strings of either kind, and from a
+// string's own text, keep every unit (the sanitizers and memcheck see room
+// freed twice, read after it was freed, or never freed).
+TEST(HostString, TextsMoveBetweenInlineAndHeapRoomIntact) {
+  const std::vector<std::u16string> texts = {
+      u"", u"short", u"elevenunits", u"twelve units", std::u16string(100, u'x') + u"ÿ"};
+  for (const std::u16string &from : texts)
+    for (const std::u16string &to : texts) {
+      COrnString source(from.c_str()), target(to.c_str());
+      target = source;
+      EXPECT_EQ(Text(target), from);
+      COrnString moved(to.c_str());
+      moved = std::move(target);
+      EXPECT_EQ(Text(moved), from);
+      COrnString constructed(std::move(moved));
+      EXPECT_EQ(Text(constructed), from);
+      const COrnString &same = constructed;
+      constructed = same;
+      constructed = static_cast<LPCTSTR>(constructed);
+      EXPECT_EQ(Text(constructed), from);
+      COrnString grown = COrnString(to.c_str()) + from.c_str();
+      EXPECT_EQ(Text(grown), to + from);
+      EXPECT_EQ(grown.GetLength(), to.size() + from.size());
+      if (!from.empty()) {
+        source.Assign(static_cast<LPCTSTR>(source) + 1, from.size() - 1);
+        EXPECT_EQ(Text(source), from.substr(1));
+      }
+    }
+}
+
+TEST(HostString, AssignUtf8ConvertsIntoTheStringsOwnRoom) {
+  const std::string longAscii(300, 'a');
+  std::string longJapanese;
+  std::u16string longJapaneseWide;
+  for (int i = 0; i < 40; ++i) {
+    longJapanese += "設定";
+    longJapaneseWide += u"設定";
+  }
+  const std::vector<std::pair<std::string, std::u16string>> cases = {
+      {"", u""},
+      {"abc", u"abc"},
+      {"elevenunits", u"elevenunits"},
+      {"twelve units", u"twelve units"},
+      {"é" + longAscii, u"é" + std::u16string(longAscii.begin(), longAscii.end())},
+      {longJapanese, longJapaneseWide},
+      {"a\xFF" "b", u"a\uFFFDb"},
+      {"\xF0\x9F\x98\x80", u"\U0001F600"},
+  };
+  COrnString s(u"a text held before, long enough for the heap");
+  for (const auto &[utf8, expected] : cases) {
+    s.AssignUtf8(utf8.data(), utf8.size());
+    EXPECT_EQ(Text(s), expected) << utf8;
+    EXPECT_EQ(s.GetLength(), expected.size()) << utf8;
+    EXPECT_EQ(COrnString::FromUtf8(utf8.c_str()), s) << utf8;
+  }
+  s.AssignUtf8(nullptr, 5);
+  EXPECT_TRUE(s.IsEmpty());
 }
 
 }  // namespace

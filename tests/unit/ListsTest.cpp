@@ -207,6 +207,51 @@ TEST_P(ReleaseList, FreesCallerRecordsSkipsNullsAndNeedsNoDocument) {
   EXPECT_EQ(log.Entries(), (std::vector<LogEntry>{kEnter, kExit, kEnter, kExit}));
 }
 
+// The records of one list share their storage: a record taken out of the list
+// lives on after the list is released, beside records a caller added, on
+// whichever thread it is freed (the sanitizers and memcheck see a record
+// freed twice or read after it was freed).
+TEST_P(ReleaseList, RecordsTakenOutOfAListOutliveItsRelease) {
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml.Parse(u"<a><b x=\"1\"/><second y=\"2\" z=\"a value longer than short\"/><d/></a>"));
+  ElementList list;
+  ASSERT_TRUE(xml->ReadElementList(u"a", list));
+  ASSERT_EQ(list.Size(), 3u);
+  ElementList kept;
+  kept.Add(list.GetAt(1));
+  ElementList rest;
+  rest.Add(list.GetAt(0));
+  rest.Add(new _element);
+  rest.GetAt(1)->Attributes.Add(new _attr);
+  rest.Add(list.GetAt(2));
+  list.RemoveAll();
+  xml->ReleaseList(rest);
+  xml->ReleaseList(rest);
+  EXPECT_EQ(rest.Size(), 0u);
+  const _element &record = kept[0];
+  EXPECT_EQ(record.strName, COrnString(u"second"));
+  ASSERT_EQ(record.Attributes.Size(), 2u);
+  EXPECT_EQ(record.Attributes[0].strName, COrnString(u"y"));
+  EXPECT_EQ(record.Attributes[1].strValue, COrnString(u"a value longer than short"));
+  std::thread other([&xml, &kept] { xml->ReleaseList(kept); });
+  other.join();
+  EXPECT_EQ(kept.Size(), 0u);
+}
+
+// A caller deletes the records of an attribute list one by one, in any order.
+TEST_P(ReadAttributeList, RecordsAreTheCallersToDeleteInAnyOrder) {
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml.Parse(u"<a p=\"1\" q=\"2\" r=\"a value longer than short\"/>"));
+  AttributeList list;
+  ASSERT_TRUE(xml->ReadAttributeList(u"a", list));
+  ASSERT_EQ(list.Size(), 3u);
+  delete list.GetAt(1);
+  std::unique_ptr<_attr> last(list.GetAt(2));
+  delete list.GetAt(0);
+  list.RemoveAll();
+  EXPECT_EQ(last->strValue, COrnString(u"a value longer than short"));
+}
+
 TEST_P(ReadAttributeList, ListsTheAttributesAndDropsOldPointersWithoutFreeingThem) {
   EngineProbe xml(GetParam());
   ASSERT_TRUE(xml.OpenFixture("addressing_indented.xml"));

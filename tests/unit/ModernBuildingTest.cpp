@@ -315,6 +315,38 @@ TEST(ModernBuilding, MovesWithinTheDocument) {
   EXPECT_EQ(r.xml(), "<r><a><c/></a><b/></r>");
 }
 
+// Short values are kept inside their text node, longer ones beside it: both
+// survive every later change, copy, move and removal alike.
+TEST(ModernBuilding, ValuesOfAnyLengthSurviveLaterChanges) {
+  const std::string values[] = {"", "1", std::string(15, 'v'), std::string(16, 'v'),
+                                "üüüüüüüa"};
+  for (const std::string &value : values) {
+    SCOPED_TRACE("value of " + std::to_string(value.size()) + " bytes");
+    const Document document = Document::parse("<?xml version='1.0' encoding='UTF-8'?><r/>");
+    const Element r = document.root();
+    const Element e = r.append_element("e");
+    ASSERT_TRUE(e.set_attribute("k", value));
+    ASSERT_TRUE(e.set_attribute("gone", value));
+    const Node text = e.append_text(value);
+    EXPECT_EQ(e.attribute("k"), value);
+    EXPECT_EQ(text.value(), value);
+
+    const Document other = Document::parse("<?xml version='1.0' encoding='UTF-8'?><o/>");
+    const Element copied = *other.root().append_copy(e).as_element();
+    ASSERT_TRUE(e.set_attribute("k", value + "x"));
+    ASSERT_TRUE(e.remove_attribute("gone"));
+    r.prepend_move(text);
+    e.append_text(value);
+    EXPECT_EQ(copied.xml(), "<e k=\"" + value + "\" gone=\"" + value + "\">" + value + "</e>");
+    EXPECT_EQ(r.xml(), "<r>" + value + "<e k=\"" + value + "x\">" + value + "</e></r>");
+
+    ASSERT_TRUE(e.set_text(value + "y"));
+    text.remove();
+    EXPECT_EQ(Document::parse(document.to_string(false)).root().xml(),
+              "<r><e k=\"" + value + "x\">" + value + "y</e></r>");
+  }
+}
+
 TEST(ModernBuilding, AddElementAnswersTheNewElement) {
   Document document = Document::parse("<r><g/></r>");
   const std::optional<Element> added = document.add_element("r/g", "child");

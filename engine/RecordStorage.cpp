@@ -1,0 +1,164 @@
+// Storage of list records: blocks that hold the records of one list, records
+// allocated on their own, and the cache of attribute records freed on each
+// thread, which spares the allocator two calls per attribute of a streaming
+// parse.
+#include "RecordStorage.h"
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
+#include "OrnXmlLists.h"
+
+struct RecordBlock::Head {
+  // The records taken and not yet freed; while the builder lives, kBuilding
+  // more than those it had handed out, so that a record freed meanwhile never
+  // brings the count to 0.
+  std::atomic<std::size_t> cHolds;
+};
+
+namespace {
+
+// The block word just before a record.
+RecordBlock::Head *&BlockOf(void *pRecord) { return static_cast<RecordBlock::Head **>(pRecord)[-1]; }
+
+// A record on its own lies this far into its allocation, which keeps the
+// alignment malloc gives; its block word holds NULL.
+constexpr std::size_t kSingleOffset = 16;
+// Records in a block follow the block's head at this distance.
+constexpr std::size_t kHeadRoom = 16;
+static_assert(sizeof(RecordBlock::Head) <= kHeadRoom, "the head fits before the records");
+constexpr std::size_t kBuilding = SIZE_MAX / 2;
+
+void ReleaseHolds(RecordBlock::Head *pHead, std::size_t cHolds) noexcept {
+  if (pHead->cHolds.fetch_sub(cHolds, std::memory_order_acq_rel) != cHolds) return;
+  pHead->~Head();
+  std::free(pHead);
+}
+
+struct FreeRecord {
+  FreeRecord *pNext;
+};
+
+// The attribute records freed on this thread, at most kMaxHeld of them. Plain
+// data, so that reaching it costs no check whether it was constructed.
+struct RecordCache {
+  static constexpr unsigned int kMaxHeld = 256;
+  FreeRecord *pHead;
+  unsigned int cHeld;
+  bool bReleaseArranged;
+  bool bClosed;
+
+  // A kept record, or NULL.
+  void *Take() {
+    FreeRecord *pRecord = pHead;
+    if (pRecord != nullptr) {
+      pHead = pRecord->pNext;
+      --cHeld;
+    }
+    return pRecord;
+  }
+  // False when the record is not kept (the cache is full or already gone).
+  bool Keep(void *p);
+  void FreeAll() {
+    bClosed = true;
+    while (pHead != nullptr) FreeRecordStorage(std::exchange(pHead, pHead->pNext));
+    cHeld = 0;
+  }
+};
+
+thread_local RecordCache t_Records{};
+
+// Frees the thread's kept records when the thread ends; made with the first
+// record the thread keeps.
+struct RecordRelease {
+  ~RecordRelease() { t_Records.FreeAll(); }
+};
+
+bool RecordCache::Keep(void *p) {
+  if (bClosed || cHeld == kMaxHeld) return false;
+  if (!bReleaseArranged) {
+    thread_local RecordRelease release;
+    bReleaseArranged = true;
+  }
+  pHead = new (p) FreeRecord{pHead};
+  ++cHeld;
+  return true;
+}
+
+static_assert(sizeof(_attr) >= sizeof(FreeRecord), "a freed record holds the link");
+
+// Storage for an attribute record: a kept one when the thread has one.
+void *AllocateAttribute(std::size_t cb) noexcept {
+  if (cb == sizeof(_attr))
+    if (void *p = t_Records.Take()) return p;
+  return AllocateSingleRecord(cb);
+}
+
+}  // namespace
+
+void *AllocateSingleRecord(std::size_t cb) noexcept {
+  if (cb > SIZE_MAX - kSingleOffset) return nullptr;
+  char *pBase = static_cast<char *>(std::malloc(cb + kSingleOffset));
+  if (pBase == nullptr) return nullptr;
+  void *pRecord = pBase + kSingleOffset;
+  BlockOf(pRecord) = nullptr;
+  return pRecord;
+}
+
+bool IsSingleRecord(void *pRecord) noexcept { return BlockOf(pRecord) == nullptr; }
+
+void FreeRecordStorage(void *pRecord) noexcept {
+  if (pRecord == nullptr) return;
+  if (RecordBlock::Head *pHead = BlockOf(pRecord))
+    ReleaseHolds(pHead, 1);
+  else
+    std::free(static_cast<char *>(pRecord) - kSingleOffset);
+}
+
+RecordBlock::RecordBlock(std::size_t cbRecords) noexcept {
+  if (cbRecords == 0 || cbRecords > SIZE_MAX - kHeadRoom) return;
+  char *pBase = static_cast<char *>(std::malloc(kHeadRoom + cbRecords));
+  if (pBase == nullptr) return;
+  m_pHead = new (pBase) Head{{kBuilding}};
+  m_pNext = pBase + kHeadRoom;
+  m_pEnd = m_pNext + cbRecords;
+}
+
+RecordBlock::~RecordBlock() {
+  if (m_pHead != nullptr) ReleaseHolds(m_pHead, kBuilding - m_cTaken);
+}
+
+void *_attr::operator new(std::size_t cb) {
+  if (void *p = AllocateAttribute(cb)) return p;
+  throw std::bad_alloc();
+}
+
+void *_attr::operator new(std::size_t cb, const std::nothrow_t &) noexcept {
+  return AllocateAttribute(cb);
+}
+
+void _attr::operator delete(void *p, std::size_t cb) noexcept {
+  if (p == nullptr) return;
+  if (cb == sizeof(_attr) && IsSingleRecord(p) && t_Records.Keep(p)) return;
+  FreeRecordStorage(p);
+}
+
+void _attr::operator delete(void *p, const std::nothrow_t &) noexcept {
+  _attr::operator delete(p, sizeof(_attr));
+}
+
+void *_element::operator new(std::size_t cb) {
+  if (void *p = AllocateSingleRecord(cb)) return p;
+  throw std::bad_alloc();
+}
+
+void *_element::operator new(std::size_t cb, const std::nothrow_t &) noexcept {
+  return AllocateSingleRecord(cb);
+}
+
+void _element::operator delete(void *p) noexcept { FreeRecordStorage(p); }
+
+void _element::operator delete(void *p, const std::nothrow_t &) noexcept { FreeRecordStorage(p); }
