@@ -98,7 +98,8 @@ void COrnString::Append(const TCHAR *pText, size_t cchLength) {
 void COrnString::AssignUtf8(const char *pText, size_t cbLength) {
   if (pText == nullptr || cbLength > 0x7FFFFFFF) cbLength = 0;
   Reserve(cbLength, false);
-  SetLength(Utf8ToWideInto(pText, cbLength, m_pText));
+  SetLength(WidenShortAscii(pText, cbLength, m_pText) ? cbLength
+                                                      : Utf8ToWideInto(pText, cbLength, m_pText));
   // Mostly non-ASCII text would otherwise keep up to three times its room.
   if (!HoldsInline() && m_cchLength < cbLength / 2) ShrinkToFit();
 }

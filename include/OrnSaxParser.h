@@ -130,6 +130,9 @@ class OrnSaxParser {
   // reference, pairs whose values are resolved (valid until the next start
   // tag). NULL when the bound on expansion stopped the parse.
   const xmlChar **AttributesToHand(xmlParserCtxtPtr pParserCtxt, const xmlChar **ppAttributes);
+  // Fills m_Attributes with one record per name and value pair, in order. A
+  // record that cannot be allocated is left out.
+  void FillAttributes(xmlParserCtxtPtr pParserCtxt, const xmlChar **ppPairs);
   // Hands a start tag to the UTF-16 sink: the name and value pairs converted
   // into texts kept from tag to tag.
   void StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName,

@@ -135,35 +135,6 @@ const Unit *RunLimit(const Unit *p, const Unit *end, bool bQuery, size_t cFree) 
   return bQuery || static_cast<size_t>(end - p) <= cFree ? end : p + cFree;
 }
 
-// Copies the eight bytes at p to pTo, widened, and returns true when they
-// hold only ASCII; otherwise it copies nothing.
-bool WidenAsciiWord(const unsigned char *p, TCHAR *pTo) {
-  uint64_t word;
-  memcpy(&word, p, sizeof word);
-  if ((word & 0x8080808080808080ull) != 0) return false;
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
-  _mm_storeu_si128(reinterpret_cast<__m128i *>(pTo), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-#else
-  for (int i = 0; i < 8; ++i) pTo[i] = p[i];
-#endif
-  return true;
-}
-
-// The same for the four bytes at p.
-bool WidenAsciiQuarter(const unsigned char *p, TCHAR *pTo) {
-  uint32_t quarter;
-  memcpy(&quarter, p, sizeof quarter);
-  if ((quarter & 0x80808080u) != 0) return false;
-#if defined(__SSE2__)
-  const __m128i bytes = _mm_cvtsi32_si128(static_cast<int>(quarter));
-  _mm_storel_epi64(reinterpret_cast<__m128i *>(pTo), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
-#else
-  for (int i = 0; i < 4; ++i) pTo[i] = p[i];
-#endif
-  return true;
-}
-
 // Writes the code point as one or two UTF-16 units; returns how many.
 size_t WriteUtf16(char32_t cp, TCHAR *out) {
   if (cp < 0x10000) {
@@ -257,26 +228,11 @@ inline const unsigned char *WidenAsciiRun(const unsigned char *p, const unsigned
     out += 16;
   }
 #endif
-  // The rest, below sixteen bytes, holds most short texts whole: four to
-  // fifteen ASCII bytes are widened as two pieces that overlap, the first
-  // and the last eight or four bytes.
-  const ptrdiff_t cbRest = end - p;
-  if (cbRest >= 8) {
-    if (WidenAsciiWord(p, out)) {
-      if (WidenAsciiWord(end - 8, out + cbRest - 8)) {
-        out += cbRest;
-        return end;
-      }
-      p += 8;
-      out += 8;
-    }
-  } else if (cbRest >= 4 && WidenAsciiQuarter(p, out)) {
-    if (WidenAsciiQuarter(end - 4, out + cbRest - 4)) {
-      out += cbRest;
-      return end;
-    }
-    p += 4;
-    out += 4;
+  // The rest, below sixteen bytes, holds most short texts whole.
+  const size_t cbRest = static_cast<size_t>(end - p);
+  if (WidenShortAscii(reinterpret_cast<const char *>(p), cbRest, out)) {
+    out += cbRest;
+    return end;
   }
   for (; p != end && *p < 0x80; ++p) *out++ = *p;
   return p;
@@ -465,7 +421,7 @@ std::u16string Utf8ToWide(const char *pText) {
   return pText != nullptr ? Utf8ToWide(pText, strlen(pText)) : std::u16string();
 }
 
-size_t Utf8ToWideScratch(const char *pSource, size_t cbSource, std::u16string &strScratch) {
+size_t Utf8ToWideScratchAny(const char *pSource, size_t cbSource, std::u16string &strScratch) {
   if (cbSource > 0x7FFFFFFF) cbSource = 0;
   if (strScratch.size() < cbSource + 1) strScratch.resize(cbSource + 1);
   const size_t cchLength =

@@ -8,8 +8,14 @@
 // become U+FFFD; nothing is dropped.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "OrnTypes.h"
 
@@ -48,11 +54,88 @@ std::u16string Utf8ToWide(const char *pText, size_t cbLength);
 // The UTF-16 form of a NUL-terminated UTF-8 text; empty for NULL.
 std::u16string Utf8ToWide(const char *pText);
 
+namespace text_detail {
+
+// Widens the eight ASCII bytes at p (which the caller checked) into pTo.
+inline void WidenAsciiEight(const char *p, TCHAR *pTo) {
+#if defined(__SSE2__)
+  const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(p));
+  _mm_storeu_si128(reinterpret_cast<__m128i *>(pTo), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+  for (int i = 0; i < 8; ++i) pTo[i] = static_cast<unsigned char>(p[i]);
+#endif
+}
+
+// The same for four bytes.
+inline void WidenAsciiFour(const char *p, TCHAR *pTo) {
+#if defined(__SSE2__)
+  int32_t quarter;
+  std::memcpy(&quarter, p, sizeof quarter);
+  const __m128i bytes = _mm_cvtsi32_si128(quarter);
+  _mm_storel_epi64(reinterpret_cast<__m128i *>(pTo), _mm_unpacklo_epi8(bytes, _mm_setzero_si128()));
+#else
+  for (int i = 0; i < 4; ++i) pTo[i] = static_cast<unsigned char>(p[i]);
+#endif
+}
+
+// Widens the cbSource bytes at pSource, at least one Word and at most two, as
+// two pieces of the size of Word that overlap: the first and the last. False,
+// with nothing written, when a byte is not ASCII.
+template <typename Word>
+inline bool WidenTwoPieces(const char *pSource, size_t cbSource, TCHAR *pDestination) {
+  constexpr size_t kPiece = sizeof(Word);
+  constexpr auto kHighBits = static_cast<Word>(0x8080808080808080ull);
+  Word first, last;
+  std::memcpy(&first, pSource, kPiece);
+  std::memcpy(&last, pSource + cbSource - kPiece, kPiece);
+  if (((first | last) & kHighBits) != 0) return false;
+  if constexpr (kPiece == 8) {
+    WidenAsciiEight(pSource, pDestination);
+    WidenAsciiEight(pSource + cbSource - kPiece, pDestination + cbSource - kPiece);
+  } else {
+    WidenAsciiFour(pSource, pDestination);
+    WidenAsciiFour(pSource + cbSource - kPiece, pDestination + cbSource - kPiece);
+  }
+  return true;
+}
+
+}  // namespace text_detail
+
+// The longest text WidenShortAscii takes.
+constexpr size_t kShortAscii = 16;
+
+// Widens the cbSource bytes at pSource into pDestination, which has room for
+// cbSource units, when they are at most kShortAscii bytes of ASCII, as most
+// names, values and texts between tags are. False, with pDestination's
+// contents unspecified, for a longer or non-ASCII text.
+inline bool WidenShortAscii(const char *pSource, size_t cbSource, TCHAR *pDestination) {
+  if (cbSource >= 8)
+    return cbSource <= kShortAscii &&
+           text_detail::WidenTwoPieces<uint64_t>(pSource, cbSource, pDestination);
+  if (cbSource >= 4) return text_detail::WidenTwoPieces<uint32_t>(pSource, cbSource, pDestination);
+  for (size_t i = 0; i < cbSource; ++i) {
+    const auto byte = static_cast<unsigned char>(pSource[i]);
+    if (byte >= 0x80) return false;
+    pDestination[i] = byte;
+  }
+  return true;
+}
+
+// Utf8ToWideScratch for every text that WidenShortAscii does not take.
+size_t Utf8ToWideScratchAny(const char *pSource, size_t cbSource, std::u16string &strScratch);
+
 // Converts the cbSource bytes of UTF-8 at pSource into strScratch in one pass,
 // NUL-terminated, growing it when it is too small and never shrinking it, so a
 // buffer kept across calls stops allocating; returns the units written. NULL
-// and a text longer than 2^31-1 bytes give the empty text.
-size_t Utf8ToWideScratch(const char *pSource, size_t cbSource, std::u16string &strScratch);
+// and a text longer than 2^31-1 bytes give the empty text. Short ASCII texts,
+// most texts between tags, are widened here without a call.
+inline size_t Utf8ToWideScratch(const char *pSource, size_t cbSource, std::u16string &strScratch) {
+  if (strScratch.size() > cbSource && WidenShortAscii(pSource, cbSource, strScratch.data())) {
+    strScratch[cbSource] = 0;
+    return cbSource;
+  }
+  return Utf8ToWideScratchAny(pSource, cbSource, strScratch);
+}
 
 // Converts the cbSource bytes of UTF-8 at pSource in one pass into
 // pDestination, which must have room for cbSource units (UTF-16 never needs

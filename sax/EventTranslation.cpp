@@ -61,27 +61,6 @@ __attribute__((format(printf, 1, 0))) std::string FormattedMessage(const char *p
   return strMessage;
 }
 
-// Fills the list with one record per name and value pair, the names
-// converted by wideName. The handler owns the records once it is called; an
-// exception before that frees them here.
-template <typename WideName>
-void FillAttributeList(const xmlChar **ppAttributes, AttributeList &List, WideName wideName) {
-  try {
-    for (size_t i = 0; ppAttributes != nullptr && ppAttributes[i] != nullptr; i += 2) {
-      std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr);
-      if (pRecord == nullptr) continue;
-      const std::u16string &strName = wideName(ppAttributes[i]);
-      pRecord->strName.Assign(strName.data(), strName.size());
-      XmlTextToString(ppAttributes[i + 1], pRecord->strValue);
-      List.Add(pRecord.get());
-      pRecord.release();
-    }
-  } catch (...) {
-    for (unsigned int i = 0; i < List.Size(); ++i) delete List.GetAt(i);
-    throw;
-  }
-}
-
 // libxml2 looks entities up in the context's document, which a streaming
 // parse does not build. The declarations are kept in a document of the
 // context's own, freed with it and never shown to the handler, so that
@@ -326,6 +305,27 @@ const std::u16string &OrnSaxParser::RememberName(KnownName &known,
   return known.strWide;
 }
 
+// Each record's name is copied from the parse's converted names and its value
+// converted in place. The handler owns the records once it is called; an
+// exception before that frees them here.
+void OrnSaxParser::FillAttributes(xmlParserCtxtPtr pParserCtxt, const xmlChar **ppPairs) {
+  AttributeList &List = m_Attributes;
+  try {
+    for (size_t i = 0; ppPairs != nullptr && ppPairs[i] != nullptr; i += 2) {
+      std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr);
+      if (pRecord == nullptr) continue;
+      const std::u16string &strName = WideName(pParserCtxt, ppPairs[i]);
+      pRecord->strName.Assign(strName.data(), strName.size());
+      XmlTextToString(ppPairs[i + 1], pRecord->strValue);
+      List.Add(pRecord.get());
+      pRecord.release();
+    }
+  } catch (...) {
+    for (unsigned int i = 0; i < List.Size(); ++i) delete List.GetAt(i);
+    throw;
+  }
+}
+
 // The records pass to the handler with the call; the list is emptied after
 // it for the next start tag.
 void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
@@ -339,14 +339,10 @@ void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
                                               reinterpret_cast<const char *const *>(ppPairs));
     if (parser.m_pUtf16Sink != nullptr)
       return parser.StartElementToUtf16Sink(pParserCtxt, pName, ppPairs);
-    AttributeList &List = parser.m_Attributes;
-    ListEmptier emptier(List);
-    FillAttributeList(ppPairs, List,
-                      [&parser, pParserCtxt](const xmlChar *pAttribute) -> const std::u16string & {
-                        return parser.WideName(pParserCtxt, pAttribute);
-                      });
+    ListEmptier emptier(parser.m_Attributes);
+    parser.FillAttributes(pParserCtxt, ppPairs);
     // Asked for after the attribute names, which may take its slot.
-    parser.StartElement(parser.WideName(pParserCtxt, pName).c_str(), List);
+    parser.StartElement(parser.WideName(pParserCtxt, pName).c_str(), parser.m_Attributes);
   });
 }
 

@@ -34,6 +34,12 @@ std::u16string ToWide(const std::string &bytes) {
   const size_t cchScratch = Utf8ToWideScratch(bytes.data(), bytes.size(), scratch);
   EXPECT_EQ(scratch.substr(0, cchScratch), wide) << bytes;
   EXPECT_EQ(scratch[cchScratch], u'\0') << bytes;
+  // A scratch kept from longer texts converts in place, short ASCII at once.
+  std::u16string roomy(bytes.size() + 8, u'#');
+  const size_t cchRoomy = Utf8ToWideScratch(bytes.data(), bytes.size(), roomy);
+  EXPECT_EQ(roomy.substr(0, cchRoomy), wide) << bytes;
+  EXPECT_EQ(roomy[cchRoomy], u'\0') << bytes;
+  EXPECT_EQ(roomy.size(), bytes.size() + 8) << bytes;
   return wide;
 }
 

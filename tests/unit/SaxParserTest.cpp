@@ -311,6 +311,33 @@ TEST(Sax, AttributeRecordsOutliveTheEventAndBelongToTheHandler) {
   EXPECT_EQ(std::u16string(handler.Kept[2]->strValue), u"1");
 }
 
+// Values and texts widen at once when short and ASCII, through a buffer on
+// the stack when longer, and on the heap past that: each arrives whole at the
+// lengths where one way gives way to the next, ASCII or with an accented
+// letter at the start or the end (libxml2 may hand a text in pieces).
+TEST(Sax, ValuesAndTextsArriveWholeAtEveryLength) {
+  for (size_t length : {0u, 1u, 3u, 4u, 7u, 8u, 15u, 16u, 17u, 255u, 256u, 257u}) {
+    for (const char *strAccent : {"", "\xC3\xA9"}) {
+      for (bool bAccentFirst : {true, false}) {
+        std::string text(length, 'v');
+        bAccentFirst ? text.insert(0, strAccent) : text.append(strAccent);
+        std::u16string document =
+            Wide("<a x=\"" + text + "\" y=\"" + text + text + "\">" + text + "</a>");
+        COrnXml xml;
+        SaxRecorder recorder;
+        ASSERT_TRUE(xml.ParseMemory(document.data(), static_cast<int>(document.size()), &recorder));
+        ASSERT_GE(recorder.Events.size(), 2u);
+        EXPECT_EQ(recorder.Events[1].Texts, Lines({"a", "x", text, "y", text + text}))
+            << length << " " << bAccentFirst;
+        std::string characters;
+        for (const SaxEvent &event : recorder.Events)
+          if (event.strKind == "Characters") characters += event.Texts.at(0);
+        EXPECT_EQ(characters, text) << length << " " << bAccentFirst;
+      }
+    }
+  }
+}
+
 TEST(Sax, AnObjectCopiedFromStillStreams) {
   const Lines expected{"StartDocument()", "StartElement(a, x, 1, y, 2)", "Characters(t, 1)",
                        "EndElement(a)", "EndDocument()"};
