@@ -41,6 +41,7 @@ constexpr const char kLibxml2[] = "libxml2";
 constexpr const char kLibxml2Fsync[] = "libxml2+fsync";
 constexpr const char kLibxml2Utf16[] = "libxml2+utf16";  // SAX1, every text converted
 constexpr const char kPugixml[] = "pugixml";
+constexpr const char kTypeZero[] = "type0";  // the library's type-0 engine, over pugixml
 constexpr const char kXerces[] = "xerces";
 constexpr const char kModern[] = "modern";            // the ornxml layer, UTF-8 texts
 constexpr const char kModernUtf16[] = "modern-utf16";  // the ornxml layer, UTF-16 texts
@@ -84,6 +85,8 @@ void RegisterCaseFor(InputKey key, const char *work, const char *side, const Run
 bool Check(benchmark::State &state, bool bOk, const char *strWhat);
 
 void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode);
+// The type-0 engine's open, lookups, list and save, where its module is built.
+void RegisterTypeZeroCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterReferenceCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterPeerCases(BenchInputs &inputs, const RunMode &mode);
 void RegisterModernCases(BenchInputs &inputs, const RunMode &mode);

@@ -9,6 +9,7 @@
 #include "BenchCases.h"
 #include "GeneratedPipe.h"
 #include "OrnTextConversion.h"
+#include "OrnCoreXml.h"
 #include "OrnXml.h"
 #include "PeakMemory.h"
 #include "WorkerThreads.h"
@@ -21,6 +22,14 @@ struct Releaser {
 using XmlObject = std::unique_ptr<iCOrnXml, Releaser>;
 
 XmlObject NewObject() { return XmlObject(GetOrnXmlInterface()); }
+
+// A document object of the engine a case measures.
+using ObjectFactory = XmlObject (*)();
+
+#if ORNXML_HAVE_TYPE0
+// The type-0 engine's object, through the back-end selector.
+XmlObject NewTypeZeroObject() { return XmlObject(GetOrnXmlInterface(XML_TYPE_MSXML)); }
+#endif
 
 // Counts the events and deletes the attribute records it is handed.
 class CountingHandler : public COrnXmlSAXHandler {
@@ -70,8 +79,8 @@ class FileSinkScope {
   FILE *m_pFile;
 };
 
-void OpenFileLoop(benchmark::State &state, const InputFile &file) {
-  XmlObject xml = NewObject();
+void OpenFileLoop(benchmark::State &state, const InputFile &file, ObjectFactory newObject = NewObject) {
+  XmlObject xml = newObject();
   for (auto _ : Measured(state)) {
     if (!Check(state, xml->OpenFile(file.wPath.c_str()), "OpenFile returned FALSE")) break;
     xml->Close();
@@ -88,8 +97,8 @@ bool FoundText(benchmark::State &state, const COrnString &strText, const std::u1
 }
 
 void SlashLookupLoop(benchmark::State &state, const InputFile &file, const std::u16string &path,
-                     const std::u16string &expected) {
-  XmlObject xml = NewObject();
+                     const std::u16string &expected, ObjectFactory newObject = NewObject) {
+  XmlObject xml = newObject();
   if (!OpenForLookup(state, *xml, file)) return;
   COrnString strText;
   if (!Check(state, xml->GetElementText(path.c_str(), strText), "GetElementText returned FALSE") ||
@@ -117,6 +126,29 @@ void XPathLookupLoop(benchmark::State &state, const InputFile &file, const std::
       break;
     benchmark::DoNotOptimize(strText);
   }
+}
+
+void ReadElementListLoop(benchmark::State &state, const InputSet &set, ObjectFactory newObject) {
+  XmlObject xml = newObject();
+  if (!OpenForLookup(state, *xml, set.Wide)) return;
+  const COrnString strPath(u"Wide");
+  ElementList list;
+  for (auto _ : Measured(state)) {
+    if (!Check(state, xml->ReadElementList(strPath, list), "ReadElementList returned FALSE") ||
+        !Check(state, list.Size() == set.cWideChildren,
+               "ReadElementList listed another number of elements"))
+      break;
+    xml->ReleaseList(list);
+  }
+  xml->ReleaseList(list);
+}
+
+void SaveLoop(benchmark::State &state, const InputSet &set, ObjectFactory newObject) {
+  ResetSaveTarget(set);
+  XmlObject xml = newObject();
+  if (!OpenForLookup(state, *xml, set.SaveTarget)) return;
+  for (auto _ : Measured(state))
+    if (!Check(state, xml->Save(), "Save returned FALSE")) break;
 }
 
 // Opens the file on as many threads at once as there are objects, each into
@@ -187,29 +219,11 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
 
   RegisterCase(work::kReadElementList, library, mode,
                [&inputs](benchmark::State &state, InputKey e) {
-                 const InputSet &set = inputs.Set(e);
-                 XmlObject xml = NewObject();
-                 if (!OpenForLookup(state, *xml, set.Wide)) return;
-                 const COrnString strPath(u"Wide");
-                 ElementList list;
-                 for (auto _ : Measured(state)) {
-                   if (!Check(state, xml->ReadElementList(strPath, list),
-                              "ReadElementList returned FALSE") ||
-                       !Check(state, list.Size() == set.cWideChildren,
-                              "ReadElementList listed another number of elements"))
-                     break;
-                   xml->ReleaseList(list);
-                 }
-                 xml->ReleaseList(list);
+                 ReadElementListLoop(state, inputs.Set(e), NewObject);
                });
 
   RegisterCase(work::kSave, library, mode, [&inputs](benchmark::State &state, InputKey e) {
-    const InputSet &set = inputs.Set(e);
-    ResetSaveTarget(set);
-    XmlObject xml = NewObject();
-    if (!OpenForLookup(state, *xml, set.SaveTarget)) return;
-    for (auto _ : Measured(state))
-      if (!Check(state, xml->Save(), "Save returned FALSE")) break;
+    SaveLoop(state, inputs.Set(e), NewObject);
   });
 
   RegisterCaseAt(InputSize::kFull, work::kSetText, library, mode,
@@ -251,12 +265,51 @@ void RegisterLibraryCases(BenchInputs &inputs, const RunMode &mode) {
                });
 }
 
-PeakCase LibraryPeakCase(const std::string &strPath) {
-  return {side::kLibrary, [strPath] {
+void RegisterTypeZeroCases([[maybe_unused]] BenchInputs &inputs, [[maybe_unused]] const RunMode &mode) {
+#if ORNXML_HAVE_TYPE0
+  const char *typeZero = side::kTypeZero;
+  RegisterCase(work::kOpenFile, typeZero, mode, [&inputs](benchmark::State &state, InputKey e) {
+    OpenFileLoop(state, inputs.Set(e).Document, NewTypeZeroObject);
+  });
+  RegisterCase(work::kSlashWide, typeZero, mode, [&inputs](benchmark::State &state, InputKey e) {
+    const InputSet &set = inputs.Set(e);
+    SlashLookupLoop(state, set.Wide, set.wWideLastPath, set.wWideLastText, NewTypeZeroObject);
+  });
+  RegisterCase(work::kReadElementList, typeZero, mode,
+               [&inputs](benchmark::State &state, InputKey e) {
+                 ReadElementListLoop(state, inputs.Set(e), NewTypeZeroObject);
+               });
+  RegisterCase(work::kSave, typeZero, mode, [&inputs](benchmark::State &state, InputKey e) {
+    SaveLoop(state, inputs.Set(e), NewTypeZeroObject);
+  });
+#endif
+}
+
+namespace {
+
+PeakCase OpenFilePeakCase(const char *sideName, ObjectFactory newObject, const std::string &strPath) {
+  return {sideName, [strPath, newObject] {
             const std::u16string wPath = Utf8ToWide(strPath.data(), strPath.size());
-            iCOrnXml *pXml = GetOrnXmlInterface();  // ends with the child process
+            iCOrnXml *pXml = newObject().release();  // ends with the child process
             return pXml->OpenFile(wPath.c_str()) != FALSE;
           }};
+}
+
+}  // namespace
+
+PeakCase LibraryPeakCase(const std::string &strPath) {
+  return OpenFilePeakCase(side::kLibrary, NewObject, strPath);
+}
+
+std::vector<PeakCase> TypeZeroPeakCases([[maybe_unused]] const std::string &strPath) {
+#if ORNXML_HAVE_TYPE0
+  // The module is loaded here, before the children start, as the libxml2
+  // engine is linked in: a child's growth is the document's, not the loading's.
+  NewTypeZeroObject();
+  return {OpenFilePeakCase(side::kTypeZero, NewTypeZeroObject, strPath)};
+#else
+  return {};
+#endif
 }
 
 PeakCase LibraryStreamPeakCase(Shape eShape, size_t cbDocument) {

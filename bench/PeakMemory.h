@@ -19,6 +19,8 @@ long PeakResidentKib(const std::function<bool()> &Work);
 
 // Each side's work of opening the file into a tree, kept until the child ends.
 PeakCase LibraryPeakCase(const std::string &strPath);
+// The type-0 engine's OpenFile, where its module is built (else none).
+std::vector<PeakCase> TypeZeroPeakCases(const std::string &strPath);
 PeakCase ReferencePeakCase(const std::string &strPath);
 std::vector<PeakCase> PeerPeakCases(const std::string &strPath);
 

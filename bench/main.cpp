@@ -69,6 +69,7 @@ PeakMemory MeasurePeaks(const BenchInputs &inputs, bool bTiny) {
     const std::string &strPath = inputs.Set({eShape, InputSize::kFull}).Document.strPath;
     std::vector<PeakCase> cases = {LibraryPeakCase(strPath), ReferencePeakCase(strPath)};
     for (PeakCase &peer : PeerPeakCases(strPath)) cases.push_back(std::move(peer));
+    for (PeakCase &typeZero : TypeZeroPeakCases(strPath)) cases.push_back(std::move(typeZero));
     for (const PeakCase &peakCase : cases)
       shape.Sides[peakCase.strSide] = PeakResidentKib(peakCase.Work);
     for (const PeakCase &peakCase : {LibraryStreamPeakCase(eShape, peaks.cbStream),
@@ -101,6 +102,7 @@ int main(int argc, char **argv) {
   KeepFreedMemory();
 
   RegisterLibraryCases(inputs, options.mode);
+  RegisterTypeZeroCases(inputs, options.mode);
   RegisterReferenceCases(inputs, options.mode);
   RegisterPeerCases(inputs, options.mode);
   RegisterModernCases(inputs, options.mode);

@@ -29,17 +29,11 @@ int WriteAll(void *pContext, const char *pBytes, int cbBytes) {
     pSink->iError = EILSEQ;
     return -1;
   }
-  int cbDone = 0;
-  while (cbDone < cbBytes) {
-    const ssize_t n = write(pSink->fd, pBytes + cbDone, static_cast<size_t>(cbBytes - cbDone));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      pSink->iError = n < 0 ? errno : EIO;
-      return -1;
-    }
-    cbDone += static_cast<int>(n);
+  if (!WriteAllBytes(pSink->fd, pBytes, static_cast<size_t>(cbBytes))) {
+    pSink->iError = errno;
+    return -1;
   }
-  return cbDone;
+  return cbBytes;
 }
 
 // The descriptor belongs to the caller.
@@ -66,4 +60,18 @@ bool WriteDocumentToDescriptor(xmlDocPtr pDocument, int fd) {
   if (sink.iError == 0 && sink.utf8 && !sink.utf8->Complete()) sink.iError = EILSEQ;
   errno = sink.iError;
   return bSerialised && sink.iError == 0;
+}
+
+bool WriteAllBytes(int fd, const char *pBytes, size_t cb) {
+  size_t cbDone = 0;
+  while (cbDone < cb) {
+    const ssize_t n = write(fd, pBytes + cbDone, cb - cbDone);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (n == 0) errno = EIO;
+      return false;
+    }
+    cbDone += static_cast<size_t>(n);
+  }
+  return true;
 }

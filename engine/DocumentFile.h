@@ -22,6 +22,11 @@ using DocumentFileResult = FileWriteResult;
 // file stays as it was and no temporary file is left.
 DocumentFileResult WriteDocumentFile(xmlDocPtr pDocument, const std::string &strFileName);
 
+// libxml2 drops an attribute default that fails its type yet keeps the
+// declaration without any default, which it would write as a declaration no
+// parser accepts: such declarations are made #IMPLIED, which they mean.
+void DeclareDroppedDefaultsImplied(xmlDocPtr pDocument);
+
 // The result of the calling thread's last WriteDocumentFile, for callers that
 // write through an operation answering only TRUE or FALSE; such a caller
 // clears it before the operation, which may fail before writing anything.
@@ -31,3 +36,10 @@ DocumentFileResult &LastDocumentFileResult();
 // does; on failure writes strFailure as an error entry and, when the system
 // refused, its reason as an entry of its own. TRUE when written.
 BOOL WriteOrReport(xmlDocPtr pDocument, LPCTSTR strFileName, LPCTSTR strFailure);
+
+// Writes the cbText bytes at pText, the whole text of a document, to the
+// file strFileName (NULL or "": none) by the same crash-safe writer; with
+// bCheckReadBack the written file must parse again or replaces nothing.
+// Reports a failure as WriteOrReport does. TRUE when written.
+BOOL WriteTextOrReport(const char *pText, size_t cbText, bool bCheckReadBack,
+                       LPCTSTR strFileName, LPCTSTR strFailure);

@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "OrnCoreXml.h"
@@ -50,15 +49,6 @@ inline XmlObject NewObject() {
 #else
 inline XmlObject NewObject() { return XmlObject(GetOrnXmlInterface()); }
 #endif
-
-// True for a text that declares a document type. Type 0 reads such a
-// document through libxml2 and does not yet read back what it saved of it
-// alike (attribute values its DTD shapes, such as defaults): an open fault,
-// which the type-0 round trips leave aside until it is mended.
-inline bool DeclaresDocumentType(const char16_t *pText, int iLength) {
-  return std::u16string_view(pText, static_cast<size_t>(iLength)).find(u"<!DOCTYPE") !=
-         std::u16string_view::npos;
-}
 
 // A file in a scratch folder made for the whole run and removed at exit.
 class ScratchFile {

@@ -1,12 +1,12 @@
 // The pugixml document object: construction, Close, Release, its libxml2
 // form, and the module's entry that the selector calls for type 0.
-#include <cstring>
 
 #include "DocumentTexts.h"
 #include "Libxml2Setup.h"
 #include "OrnCoreXml.h"
 #include "PugiXml.h"
 #include "Trace.h"
+#include "TreeText.h"
 
 COrnPugiXml::COrnPugiXml() : m_bOpen(FALSE), m_bSaxParsing(FALSE) { PrepareLibxml2(); }
 
@@ -29,39 +29,14 @@ void COrnPugiXml::Release() {
   delete this;
 }
 
-namespace {
-
-// Collects pugixml's output in one string. A carriage return can only stand
-// in text and attribute values, set by a caller; pugixml writes it as it is,
-// and libxml2 would read it as a line end, so it is written as a reference.
-class StringWriter : public pugi::xml_writer {
- public:
-  void write(const void *data, size_t size) override {
-    const char *pText = static_cast<const char *>(data);
-    for (const char *pReturn; (pReturn = static_cast<const char *>(std::memchr(pText, '\r', size)));) {
-      m_strText.append(pText, pReturn);
-      m_strText += "&#13;";
-      size -= static_cast<size_t>(pReturn + 1 - pText);
-      pText = pReturn + 1;
-    }
-    m_strText.append(pText, size);
-  }
-  const std::string &Text() const { return m_strText; }
-
- private:
-  std::string m_strText;
-};
-
-}  // namespace
-
-// libxml2 reads pugixml's UTF-8 without a declaration; the document's own
-// encoding is set afterwards, so that a save writes it. The size limits do
-// not apply: pugixml has none, and what it holds must save.
+// libxml2 reads the tree's UTF-8 text without a declaration; the document's
+// own encoding is set afterwards, so that a save writes it. The size limits
+// do not apply: pugixml has none, and what it holds must save.
 XmlDocHolder COrnPugiXml::AsLibxml2Document() const {
   if (!m_bOpen) return XmlDocHolder();
-  StringWriter writer;
-  m_Document.save(writer, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
-  XmlDocHolder pDocument(xmlReadMemory(writer.Text().data(), static_cast<int>(writer.Text().size()),
+  TextBlock text;
+  AppendTreeText(m_Document, nullptr, text);
+  XmlDocHolder pDocument(xmlReadMemory(text.Data(), static_cast<int>(text.Size()),
                                        nullptr, "UTF-8",
                                        XML_PARSE_HUGE | XML_PARSE_NONET | XML_PARSE_COMPACT |
                                            XML_PARSE_NOERROR | XML_PARSE_NOWARNING));

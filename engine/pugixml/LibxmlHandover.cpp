@@ -5,18 +5,15 @@
 #include <libxml/entities.h>
 
 #include <cstring>
+#include <string>
 
+#include "DocumentFile.h"
 #include "Loading.h"
 #include "XmlNames.h"
 #include "OrnTextConversion.h"
 #include "XmlHolders.h"
 
 namespace {
-
-bool IsUtf8Name(const std::string &strEncoding) {
-  return strcasecmp(strEncoding.c_str(), "UTF-8") == 0 ||
-         strcasecmp(strEncoding.c_str(), "UTF8") == 0;
-}
 
 bool IsWellFormedUtf8(std::string_view bytes) {
   Utf8Check check;
@@ -42,14 +39,49 @@ xmlNodePtr ReplaceReference(xmlNodePtr pReference) {
   return pNext;
 }
 
+// True when the document's DTD declares the element's attribute with a type
+// other than CDATA, whose value XML normalizes.
+bool IsDeclaredTokenized(xmlNodePtr pElement, xmlAttrPtr pAttr) {
+  const xmlDocPtr pDocument = pElement->doc;
+  const xmlChar *pPrefix = pAttr->ns != nullptr ? pAttr->ns->prefix : nullptr;
+  const XmlCharHolder elementName(
+      pElement->ns != nullptr && pElement->ns->prefix != nullptr
+          ? xmlBuildQName(pElement->name, pElement->ns->prefix, nullptr, 0)
+          : xmlStrdup(pElement->name));
+  for (const xmlDtdPtr pDtd : {pDocument->intSubset, pDocument->extSubset}) {
+    if (pDtd == nullptr) continue;
+    const xmlAttributePtr pDeclaration =
+        xmlGetDtdQAttrDesc(pDtd, elementName.get(), pAttr->name, pPrefix);
+    if (pDeclaration != nullptr) return pDeclaration->atype != XML_ATTRIBUTE_CDATA;
+  }
+  return false;
+}
+
+// Drops the spaces at both ends of the value and makes each run of spaces
+// one, as XML reads a value of a declared type other than CDATA.
+std::string NormalizedSpaces(const char *pValue) {
+  std::string normalized;
+  for (const char *p = pValue; *p != '\0'; ++p) {
+    if (*p == ' ' && (normalized.empty() || normalized.back() == ' ')) continue;
+    normalized += *p;
+  }
+  if (!normalized.empty() && normalized.back() == ' ') normalized.pop_back();
+  return normalized;
+}
+
 // Gives each attribute value held in more than one node its joined text.
+// libxml2 leaves such a value, which holds entity references, unnormalized,
+// while the file written of it reads back normalized where its type asks:
+// the value is held normalized from the start.
 void JoinAttributeValues(xmlNodePtr pElement) {
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next) {
     const xmlNodePtr pChild = pAttr->children;
     if (pChild == nullptr || (pChild->next == nullptr && pChild->type == XML_TEXT_NODE)) continue;
     const XmlCharHolder value(xmlNodeListGetString(pElement->doc, pChild, 1));
-    xmlSetNsProp(pElement, pAttr->ns, pAttr->name,
-                 value ? value.get() : reinterpret_cast<const xmlChar *>(""));
+    const char *pValue = value ? reinterpret_cast<const char *>(value.get()) : "";
+    const std::string joined =
+        IsDeclaredTokenized(pElement, pAttr) ? NormalizedSpaces(pValue) : std::string(pValue);
+    xmlSetNsProp(pElement, pAttr->ns, pAttr->name, reinterpret_cast<const xmlChar *>(joined.c_str()));
   }
 }
 
@@ -119,17 +151,23 @@ bool HasEmptyPrefixDeclaration(std::string_view text) {
 
 }  // namespace
 
+bool IsUtf8EncodingName(const std::string &strEncoding) {
+  return strcasecmp(strEncoding.c_str(), "UTF-8") == 0 ||
+         strcasecmp(strEncoding.c_str(), "UTF8") == 0;
+}
+
 bool PugixmlReadsAlone(std::string_view bytes) {
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.remove_prefix(3);
   if (bytes.empty() || bytes.front() != '<') return false;
   const std::string declared = DeclaredEncoding(std::string(bytes.substr(0, 200)));
-  if (!declared.empty() && !IsUtf8Name(declared)) return false;
+  if (!declared.empty() && !IsUtf8EncodingName(declared)) return false;
   if (bytes.find("<!DOCTYPE") != std::string_view::npos) return false;
   return bytes.find('\0') == std::string_view::npos && HasOnlyPlainReferences(bytes) &&
          !HasEmptyPrefixDeclaration(bytes) && IsWellFormedUtf8(bytes);
 }
 
 std::string ExpandedUtf8Text(xmlDocPtr pDocument) {
+  DeclareDroppedDefaultsImplied(pDocument);
   for (xmlNodePtr pNode = pDocument->children; pNode != nullptr; pNode = pNode->next) {
     if (pNode->type != XML_ELEMENT_NODE) continue;
     JoinAttributeValues(pNode);

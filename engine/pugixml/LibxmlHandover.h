@@ -11,6 +11,9 @@
 
 #include "ElementContent.h"
 
+// True for a name of UTF-8 ("UTF-8", "utf8", ...).
+bool IsUtf8EncodingName(const std::string &strEncoding);
+
 // True when the UTF-8 bytes may go straight to pugixml: well-formed UTF-8
 // without NUL, declaring no encoding or UTF-8, without a document type
 // declaration, whose entities and defaults only libxml2 knows, and with no

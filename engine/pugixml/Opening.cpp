@@ -1,13 +1,16 @@
 // Reading a document into the pugixml object: OpenFile, ParseMemory and
 // CreateXMLFile, with the libxml2 engine's texts.
-#include <cstdio>
+#include <sys/stat.h>
 
-#include "DocumentTexts.h"
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
 #include "Libxml2Compat.h"
 #include "LibxmlHandover.h"
-#include "Loading.h"
+#include "LoadingTrace.h"
 #include "PugiXml.h"
-#include "Trace.h"
 
 namespace {
 
@@ -18,17 +21,42 @@ constexpr unsigned int kParseOptions = pugi::parse_default | pugi::parse_ws_pcda
                                        pugi::parse_comments | pugi::parse_pi |
                                        pugi::parse_doctype;
 
-// The file's bytes, read in blocks; false when it cannot be read.
-bool ReadBytes(const char *pFileName, std::string &bytes) {
-  std::FILE *pFile = std::fopen(pFileName, "rb");
-  if (pFile == nullptr) return false;
-  bytes.clear();
-  char block[65536];
-  size_t cbRead = 0;
-  while ((cbRead = std::fread(block, 1, sizeof block, pFile)) > 0) bytes.append(block, cbRead);
-  const bool bRead = std::ferror(pFile) == 0;
-  std::fclose(pFile);
-  return bRead;
+// A block from pugixml's allocator, which the document takes over when it
+// reads the block in place.
+struct PugiFree {
+  void operator()(char *p) const { pugi::get_memory_deallocation_function()(p); }
+};
+using PugiBlock = std::unique_ptr<char, PugiFree>;
+
+PugiBlock NewPugiBlock(size_t cb) {
+  return PugiBlock(static_cast<char *>(pugi::get_memory_allocation_function()(cb)));
+}
+
+// The file's bytes in one block, sized by the file and grown if it grows
+// meanwhile; false when it cannot be read.
+bool ReadBytes(const char *pFileName, PugiBlock &block, size_t &cbRead) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(pFileName, "rb"),
+                                                             std::fclose);
+  if (!file) return false;
+  struct stat info {};
+  size_t cbCapacity = fstat(fileno(file.get()), &info) == 0 && info.st_size > 0
+                          ? static_cast<size_t>(info.st_size) + 1
+                          : 65536;
+  block = NewPugiBlock(cbCapacity);
+  cbRead = 0;
+  while (block != nullptr) {
+    if (cbRead == cbCapacity) {
+      PugiBlock larger = NewPugiBlock(2 * cbCapacity);
+      if (larger) std::memcpy(larger.get(), block.get(), cbRead);
+      block = std::move(larger);
+      cbCapacity *= 2;
+      continue;
+    }
+    const size_t cb = std::fread(block.get() + cbRead, 1, cbCapacity - cbRead, file.get());
+    if (cb == 0) break;
+    cbRead += cb;
+  }
+  return block != nullptr && std::ferror(file.get()) == 0;
 }
 
 // pugixml reads text and further elements beside the root, which XML
@@ -47,14 +75,19 @@ bool HasOneRootElement(const pugi::xml_document &document) {
 BOOL COrnPugiXml::Hold(const char *pText, size_t cbText, const std::string &strEncoding,
                        int iStandalone, LPCTSTR strName) {
   m_Document.reset();
-  const pugi::xml_parse_result result =
-      m_Document.load_buffer(pText, cbText, kParseOptions, pugi::encoding_utf8);
+  return Accept(m_Document.load_buffer(pText, cbText, kParseOptions, pugi::encoding_utf8), cbText,
+                strEncoding, iStandalone, strName);
+}
+
+BOOL COrnPugiXml::Accept(const pugi::xml_parse_result &result, size_t cbText,
+                         const std::string &strEncoding, int iStandalone, LPCTSTR strName) {
   m_bOpen = result && HasOneRootElement(m_Document) ? TRUE : FALSE;
   if (!m_bOpen) {
     m_Document.reset();
     return FALSE;
   }
   m_strDocumentName = strName;
+  m_cbTextHint = cbText;
   m_strEncoding = strEncoding;
   m_iStandalone = iStandalone;
   return TRUE;
@@ -70,13 +103,21 @@ BOOL COrnPugiXml::HoldLibxml2Document(xmlDocPtr pDocument, LPCTSTR strName) {
   return TRUE;
 }
 
+// A file pugixml reads alone is read in place from the block that holds it,
+// which the document takes over: no copy of the bytes is made.
 BOOL COrnPugiXml::ReadFile(LPCTSTR strFilename) {
   const Utf8Text fileName(strFilename);
-  std::string bytes;
-  if (ReadBytes(fileName.Chars(), bytes) && PugixmlReadsAlone(bytes)) {
-    const std::string prolog = bytes.substr(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0, 200);
-    return Hold(bytes.data(), bytes.size(), DeclaredEncoding(prolog), DeclaredStandalone(prolog),
-                strFilename);
+  PugiBlock block;
+  size_t cbBytes = 0;
+  if (ReadBytes(fileName.Chars(), block, cbBytes) &&
+      PugixmlReadsAlone(std::string_view(block.get(), cbBytes))) {
+    const std::string_view bytes(block.get(), cbBytes);
+    const std::string prolog(bytes.substr(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0, 200));
+    m_Document.reset();
+    const pugi::xml_parse_result result = m_Document.load_buffer_inplace_own(
+        block.release(), cbBytes, kParseOptions, pugi::encoding_utf8);
+    return Accept(result, cbBytes, DeclaredEncoding(prolog), DeclaredStandalone(prolog),
+                  strFilename);
   }
   return HoldLibxml2Document(ReadDocumentFile(fileName.Chars()), strFilename);
 }
@@ -95,55 +136,31 @@ BOOL COrnPugiXml::ReadText(const Utf8Text &text, TCHAR *pBuffer, int iSize) {
 }
 
 BOOL COrnPugiXml::OpenFile(LPCTSTR strFilename) {
-  TraceScope trace(kOpenFile.strExit, kOpenFile.strEntry, strFilename);
-  if (strFilename != nullptr) {
+  return TracedOpenFile(strFilename, [&] {
     if (m_bOpen) Close();
-    ReadFile(strFilename);
-  }
-  if (strFilename == nullptr || !m_bOpen) {
-    COrnLog::GetInstance()->AddError(kOpenFile.strFailure, strFilename);
-    return FALSE;
-  }
-  COrnLog::GetInstance()->AddInfo(kOpenFileOk, strFilename);
-  return TRUE;
+    return ReadFile(strFilename);
+  });
 }
 
 BOOL COrnPugiXml::OpenFile(LPCTSTR strFilename, LPCTSTR strEncoding, int iOptions) {
-  TraceScope trace(kOpenFileWithOptions.strExit, kOpenFileWithOptions.strEntry, strFilename,
-                   strEncoding, iOptions);
-  BOOL bOpened = FALSE;
-  if (strFilename != nullptr) {
-    Close();
-    const Utf8Text encoding(strEncoding);
-    bOpened = HoldLibxml2Document(
-        ReadDocumentFile(Utf8Text(strFilename).Chars(),
-                         strEncoding != nullptr ? encoding.Chars() : nullptr, iOptions),
-        strFilename);
-  }
-  if (!bOpened) {
-    COrnLog::GetInstance()->AddError(kOpenFileWithOptions.strFailure);
-    return FALSE;
-  }
-  COrnLog::GetInstance()->AddInfo(kOpenFileWithOptionsOk, static_cast<LPCTSTR>(m_strDocumentName));
-  return TRUE;
+  return TracedOpenFileWithOptions(
+      strFilename, strEncoding, iOptions,
+      [&] {
+        Close();
+        const Utf8Text encoding(strEncoding);
+        return HoldLibxml2Document(
+            ReadDocumentFile(Utf8Text(strFilename).Chars(),
+                             strEncoding != nullptr ? encoding.Chars() : nullptr, iOptions),
+            strFilename);
+      },
+      m_strDocumentName);
 }
 
 BOOL COrnPugiXml::ParseMemory(TCHAR *pBuffer, int iSize) {
-  COrnString strShown;  // the characters that are read, for the entry line only
-  if (pBuffer != nullptr && COrnLog::GetInstance()->IsListening())
-    strShown.Assign(pBuffer, CountedLength(pBuffer, iSize));
-  TraceScope trace(kParseMemory.strExit, kParseMemory.strEntry,
-                   pBuffer != nullptr ? static_cast<LPCTSTR>(strShown) : nullptr, iSize);
-  BOOL bParsed = FALSE;
-  if (pBuffer != nullptr) {
+  return TracedParseMemory(pBuffer, iSize, [&] {
     Close();
-    bParsed = ReadText(Utf8Text::FromDocumentBuffer(pBuffer, iSize), pBuffer, iSize);
-  }
-  if (!bParsed) {
-    COrnLog::GetInstance()->AddError(kParseMemory.strFailure);
-    return FALSE;
-  }
-  return TRUE;
+    return ReadText(Utf8Text::FromDocumentBuffer(pBuffer, iSize), pBuffer, iSize);
+  });
 }
 
 BOOL COrnPugiXml::CreateXMLFile(LPCTSTR strFilename, DWORD dwFileAttributes, LPCTSTR strRoot) {

@@ -96,12 +96,20 @@ class COrnPugiXml : public iCOrnXml {
   // standalone declaration iStandalone. TRUE when pugixml read it.
   BOOL Hold(const char *pText, size_t cbText, const std::string &strEncoding, int iStandalone,
             LPCTSTR strName);
+  // Makes what pugixml read of a text of cbText bytes the open document, as
+  // Hold does; FALSE, with none open, when pugixml refused it or it is not
+  // a document with one root element.
+  BOOL Accept(const pugi::xml_parse_result &result, size_t cbText, const std::string &strEncoding,
+              int iStandalone, LPCTSTR strName);
   // Makes the libxml2 tree the open document through its UTF-8 form; FALSE
   // for NULL.
   BOOL HoldLibxml2Document(xmlDocPtr pDocument, LPCTSTR strName);
   // Reads the file's bytes into the object: straight through pugixml when
   // they are UTF-8 without a DTD, through libxml2 otherwise.
   BOOL ReadFile(LPCTSTR strFilename);
+  // Writes the document to the file strFileName for Save and SaveAs; on
+  // failure writes strFailure as an error entry. TRUE when written.
+  BOOL WriteOrReportFailure(LPCTSTR strFileName, LPCTSTR strFailure);
   // Reads the UTF-8 document text as ParseMemory does.
   BOOL ReadText(const Utf8Text &text, TCHAR *pBuffer, int iSize);
 
@@ -113,6 +121,9 @@ class COrnPugiXml : public iCOrnXml {
   std::string m_strEncoding;
   // The standalone declaration a save writes, as libxml2 keeps it (-1: none).
   int m_iStandalone = -1;
+  // The size of the document's text when last read or written, which the
+  // next save reserves at once.
+  size_t m_cbTextHint = 0;
   DeclaredEntities m_Entities;
   pugi::xml_document m_Document;
   OrnSaxParser m_SaxParser;

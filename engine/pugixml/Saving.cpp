@@ -1,10 +1,39 @@
-// Writing the pugixml document: through its libxml2 form by the library's
-// crash-safe writer, so that both engines write the same bytes, in the
-// declared encoding, and refuse what would not read back.
+// Writing the pugixml document by the library's crash-safe writer, in the
+// bytes libxml2 writes of the same tree. A UTF-8 document the tree text
+// writes exactly goes to the file as that text; any other goes through its
+// libxml2 form, which writes the declared encoding and refuses what would
+// not read back.
 #include "DocumentFile.h"
 #include "DocumentTexts.h"
+#include "LibxmlHandover.h"
 #include "PugiXml.h"
 #include "Trace.h"
+#include "TreeText.h"
+
+namespace {
+
+bool HasDocumentType(const pugi::xml_document &document) {
+  for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
+    if (node.type() == pugi::node_doctype) return true;
+  return false;
+}
+
+}  // namespace
+
+BOOL COrnPugiXml::WriteOrReportFailure(LPCTSTR strFileName, LPCTSTR strFailure) {
+  if (IsUtf8EncodingName(m_strEncoding) && m_Document.document_element()) {
+    TextBlock text;
+    text.Reserve(m_cbTextHint + m_cbTextHint / 8);
+    const XmlDeclaration declaration{m_strEncoding.c_str(), m_iStandalone};
+    if (AppendTreeText(m_Document, &declaration, text)) {
+      m_cbTextHint = text.Size();
+      return WriteTextOrReport(text.Data(), text.Size(), HasDocumentType(m_Document), strFileName,
+                               strFailure);
+    }
+  }
+  const XmlDocHolder pDocument = AsLibxml2Document();
+  return WriteOrReport(pDocument.get(), strFileName, strFailure);
+}
 
 BOOL COrnPugiXml::Save() {
   TraceScope trace(kSaveTrace, kSaveTrace);
@@ -12,8 +41,7 @@ BOOL COrnPugiXml::Save() {
     COrnLog::GetInstance()->ExitFunction(kSaveNothing);
     return FALSE;
   }
-  const XmlDocHolder pDocument = AsLibxml2Document();
-  return WriteOrReport(pDocument.get(), m_strDocumentName, kSaveFailed);
+  return WriteOrReportFailure(m_strDocumentName, kSaveFailed);
 }
 
 BOOL COrnPugiXml::SaveAs(LPCTSTR strFileName) {
@@ -22,6 +50,5 @@ BOOL COrnPugiXml::SaveAs(LPCTSTR strFileName) {
     COrnLog::GetInstance()->ExitFunction(kSaveAsNothing);
     return FALSE;
   }
-  const XmlDocHolder pDocument = AsLibxml2Document();
-  return WriteOrReport(pDocument.get(), strFileName, kSaveAsFailed);
+  return WriteOrReportFailure(strFileName, kSaveAsFailed);
 }

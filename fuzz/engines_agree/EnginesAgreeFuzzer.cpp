@@ -1,11 +1,12 @@
 // Arbitrary bytes as a wide text through ParseMemory of both engines, type 2
 // (libxml2) and type 0 (pugixml). A document type 2 reads, type 0 reads too;
 // without a document type declaration every element reads the same through
-// both, and what type 0 saves, type 2 opens again and reads as type 0 did
-// (with one, entities holding elements are elements to type 0 only, a
-// documented difference, and type 0's round trip is an open fault).
+// both (with one, the documented differences of entities apply), and what
+// type 0 saves, type 2 opens again and reads as type 0 did.
 #include "../FuzzSupport.h"
 #include "OrnCoreXml.h"
+
+#include <string_view>
 
 namespace {
 
@@ -22,9 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Require(libxml2 != nullptr && pugixml != nullptr);
   if (!libxml2->ParseMemory(buffer.get(), iLength)) return 0;
   Require(pugixml->ParseMemory(buffer.get(), iLength) == TRUE);
-  if (DeclaresDocumentType(buffer.get(), iLength)) return 0;
   const std::vector<ElementReading> readings = ReadEveryElement(*pugixml, 200);
-  Require(ReadEveryElement(*libxml2, 200) == readings);
+  const std::u16string_view text(buffer.get(), static_cast<size_t>(iLength));
+  if (text.find(u"<!DOCTYPE") == std::u16string_view::npos)
+    Require(ReadEveryElement(*libxml2, 200) == readings);
   if (!pugixml->SaveAs(scratch.Path())) return 0;  // e.g. a declared encoding nobody can write
   XmlObject reopened = NewObjectOf(XML_TYPE_LIBXML);
   Require(reopened->OpenFile(scratch.Path()) == TRUE);

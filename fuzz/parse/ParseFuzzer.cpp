@@ -9,9 +9,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   auto buffer = WideBuffer(data, size, iLength);
   XmlObject xml = NewObject();
   if (!xml->ParseMemory(buffer.get(), iLength)) return 0;
-#ifdef ORNXML_FUZZ_TYPE
-  if (DeclaresDocumentType(buffer.get(), iLength)) return 0;
-#endif
   const std::vector<ElementReading> before = ReadEveryElement(*xml, 200);
   if (!xml->SaveAs(scratch.Path())) return 0;  // e.g. a declared encoding nobody can write
   XmlObject reopened = NewObject();

@@ -23,14 +23,25 @@ bool Contains(const std::string &text, const std::string &part) {
   return text.find(part) != std::string::npos;
 }
 
+// An object of each engine, side by side.
+class EngineDifferences : public ::testing::Test {
+ protected:
+  // True when both engines read the document.
+  bool BothParse(const std::u16string &document) {
+    const bool bLibxml2 = libxml2.Parse(document) != FALSE;
+    return pugixml.Parse(document) && bLibxml2;
+  }
+
+  EngineProbe libxml2{XML_TYPE_LIBXML};
+  EngineProbe pugixml{XML_TYPE_MSXML};
+};
+
 // Both read what a declared entity stands for; type 2 keeps the reference in
 // the file it writes, type 0 writes the replacement text.
-TEST(EngineDifferences, DeclaredEntitiesAreWrittenExpandedByTypeZero) {
+TEST_F(EngineDifferences, DeclaredEntitiesAreWrittenExpandedByTypeZero) {
   const std::u16string document =
       u"<!DOCTYPE r [<!ENTITY co \"ACME\">]><r a=\"&co;!\">x &co; y</r>";
-  EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
-  ASSERT_TRUE(libxml2.Parse(document));
-  ASSERT_TRUE(pugixml.Parse(document));
+  ASSERT_TRUE(BothParse(document));
   for (EngineProbe *probe : {&libxml2, &pugixml}) {
     EXPECT_EQ(TextAt(**probe, u"r"), u"x ACME y");
     COrnString strValue;
@@ -45,15 +56,40 @@ TEST(EngineDifferences, DeclaredEntitiesAreWrittenExpandedByTypeZero) {
   EXPECT_TRUE(Contains(expanded, "<r a=\"ACME!\">ACME &amp; &amp;bar;</r>")) << expanded;
 }
 
+// An entity reference in an attribute whose DTD type is not CDATA: libxml2
+// keeps the reference and reads its replacement text as it stands; type 0
+// holds the value as XML normalizes it (blanks at the ends dropped, runs of
+// blanks made one), which is what the file it writes reads back as.
+TEST_F(EngineDifferences, TypeZeroNormalizesEntitiesInAttributesOfDeclaredType) {
+  const std::u16string document =
+      u"<!DOCTYPE r [<!ENTITY s \" a  b \"><!ATTLIST r t NMTOKENS #IMPLIED c CDATA #IMPLIED>]>"
+      u"<r t=\"&s;\" c=\"&s;\"/>";
+  ASSERT_TRUE(BothParse(document));
+  const auto Read = [](iCOrnXml &xml, LPCTSTR strName) {
+    COrnString strValue(u"(not read)");
+    xml.ReadAttribut(u"r", strName, strValue);
+    return std::u16string(static_cast<LPCTSTR>(strValue));
+  };
+  EXPECT_EQ(Read(*libxml2, u"t"), u" a  b ");
+  EXPECT_EQ(Read(*pugixml, u"t"), u"a b");
+  for (EngineProbe *probe : {&libxml2, &pugixml}) EXPECT_EQ(Read(**probe, u"c"), u" a  b ");
+  TempDir dir;
+  WriteFile(dir.File("saved.xml"), pugixml.Saved());
+  for (const XML_TYPE_LIBRARY eType : {XML_TYPE_LIBXML, XML_TYPE_MSXML}) {
+    EngineProbe reopened(eType);
+    ASSERT_TRUE(reopened->OpenFile(dir.WideFile("saved.xml").c_str()));
+    EXPECT_EQ(Read(*reopened, u"t"), u"a b");
+    EXPECT_EQ(Read(*reopened, u"c"), u" a  b ");
+  }
+}
+
 // An entity whose replacement text holds elements: type 2 keeps them behind
 // the reference, where lists and paths do not look; type 0 reads them as
 // elements of the document.
-TEST(EngineDifferences, ElementsInsideAnEntityAreElementsOnlyToTypeZero) {
+TEST_F(EngineDifferences, ElementsInsideAnEntityAreElementsOnlyToTypeZero) {
   const std::u16string document =
       u"<!DOCTYPE r [<!ENTITY e \"<x>in</x>\">]><r>&e;</r>";
-  EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
-  ASSERT_TRUE(libxml2.Parse(document));
-  ASSERT_TRUE(pugixml.Parse(document));
+  ASSERT_TRUE(BothParse(document));
   EXPECT_EQ(TextAt(*libxml2, u"r"), u"in");
   EXPECT_EQ(TextAt(*pugixml, u"r"), u"in");
   COrnString strText;
@@ -70,12 +106,10 @@ TEST(EngineDifferences, ElementsInsideAnEntityAreElementsOnlyToTypeZero) {
 
 // An attribute default of the DTD that the element does not write: type 2
 // renames it (making it present), type 0 does not know it.
-TEST(EngineDifferences, OnlyTypeTwoRenamesAnAttributeTheDtdDefaults) {
+TEST_F(EngineDifferences, OnlyTypeTwoRenamesAnAttributeTheDtdDefaults) {
   const std::u16string document =
       u"<!DOCTYPE r [<!ATTLIST r kind CDATA \"plain\">]><r/>";
-  EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
-  ASSERT_TRUE(libxml2.Parse(document));
-  ASSERT_TRUE(pugixml.Parse(document));
+  ASSERT_TRUE(BothParse(document));
   EXPECT_TRUE(libxml2->RenameAttribute(u"r", u"kind", u"sort"));
   EXPECT_TRUE(Contains(libxml2.Saved(), "<r sort=\"plain\"/>"));
   EXPECT_FALSE(pugixml->RenameAttribute(u"r", u"kind", u"sort"));
@@ -84,10 +118,9 @@ TEST(EngineDifferences, OnlyTypeTwoRenamesAnAttributeTheDtdDefaults) {
 
 // pugixml does not check that attribute names are unique: type 0 opens such
 // a document, type 2 refuses it, and type 0 refuses to save it.
-TEST(EngineDifferences, OnlyTypeZeroOpensDuplicateAttributesAndNeverSavesThem) {
+TEST_F(EngineDifferences, OnlyTypeZeroOpensDuplicateAttributesAndNeverSavesThem) {
   QuietLibxmlErrors quiet;
   const std::u16string document = u"<r a=\"1\" a=\"2\"/>";
-  EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
   EXPECT_FALSE(libxml2.Parse(document));
   ASSERT_TRUE(pugixml.Parse(document));
   COrnString strValue;
@@ -99,12 +132,10 @@ TEST(EngineDifferences, OnlyTypeZeroOpensDuplicateAttributesAndNeverSavesThem) {
 // The indexed forms: libxml2's XPath knows no prefix of the document and
 // matches names without a namespace only; pugixml's compares the names as
 // written.
-TEST(EngineDifferences, IndexedFormsMatchNamesAsWrittenOnTypeZero) {
+TEST_F(EngineDifferences, IndexedFormsMatchNamesAsWrittenOnTypeZero) {
   const std::u16string document =
       u"<r xmlns=\"urn:d\" xmlns:p=\"urn:p\"><e>plain</e><p:e>prefixed</p:e></r>";
-  EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
-  ASSERT_TRUE(libxml2.Parse(document));
-  ASSERT_TRUE(pugixml.Parse(document));
+  ASSERT_TRUE(BothParse(document));
   COrnString strText;
   EXPECT_FALSE(libxml2->GetElementText(u"/r/e", strText, 1u));
   EXPECT_FALSE(libxml2->GetElementText(u"/r/p:e", strText, 1u));
@@ -122,7 +153,7 @@ TEST(EngineDifferences, IndexedFormsMatchNamesAsWrittenOnTypeZero) {
 // reports nothing there. Both refuse the document with the same trace.
 void CountReport(void *pCount, const char *, ...) { ++*static_cast<int *>(pCount); }
 
-TEST(EngineDifferences, OnlyTypeTwoReportsParseErrorsThroughLibxml2) {
+TEST_F(EngineDifferences, OnlyTypeTwoReportsParseErrorsThroughLibxml2) {
   const std::u16string document = u"<r><unclosed></r>";
   for (const XML_TYPE_LIBRARY eType : {XML_TYPE_LIBXML, XML_TYPE_MSXML}) {
     const QuietLibxmlErrors quiet;  // restores the handler afterwards

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "EngineProbe.h"
 #include "LogCapture.h"
 #include "OrnXml.h"
 #include "QuietLibxmlErrors.h"
@@ -91,21 +92,76 @@ bool Libxml2KeepsDefault(const std::string &text, const char *strElement, const 
 
 // A libxml2 that drops a default that fails its attribute type has the
 // declaration written as #IMPLIED instead of without any default; one that
-// keeps it has it written as declared. Either way the file reads back.
-TEST(SaveReadBack, DroppedAttributeDefaultIsWrittenImplied) {
-  TempDir dir;
-  XmlObject xml(GetOrnXmlInterface());
+// keeps it has it written as declared. Either way the file reads back, on
+// both engines, with the attribute the element wrote.
+class SaveReadBackOnEachEngine : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(SaveReadBackOnEachEngine);
+
+TEST_P(SaveReadBackOnEachEngine, DroppedAttributeDefaultIsWrittenImplied) {
   QuietLibxmlErrors quiet;
   const std::string text =
       "<!DOCTYPE foo [\n<!ELEMENT foo EMPTY>\n<!ATTLIST foo a NMTOKEN \"34+\">\n]>\n<foo a=\"34\"/>";
-  ASSERT_TRUE(Parse(*xml, std::u16string(text.begin(), text.end())));
-  ASSERT_TRUE(xml->SaveAs(dir.WideFile("out.xml").c_str()));
+  EngineProbe probe(GetParam());
+  ASSERT_TRUE(probe.Parse(std::u16string(text.begin(), text.end())));
+  const std::string saved = probe.Saved();
   const char *strWritten = Libxml2KeepsDefault(text, "foo", "a")
                                ? "<!ATTLIST foo a NMTOKEN \"34+\">"
                                : "<!ATTLIST foo a NMTOKEN #IMPLIED>";
-  EXPECT_NE(ReadFile(dir.File("out.xml")).find(strWritten), std::string::npos)
-      << ReadFile(dir.File("out.xml"));
-  EXPECT_TRUE(xml->OpenFile(dir.WideFile("out.xml").c_str()));
+  EXPECT_NE(saved.find(strWritten), std::string::npos) << saved;
+  TempDir dir;
+  WriteFile(dir.File("out.xml"), saved);
+  EngineProbe reopened(GetParam());
+  ASSERT_TRUE(reopened->OpenFile(dir.WideFile("out.xml").c_str()));
+  COrnString strValue;
+  EXPECT_TRUE(reopened->ReadAttribut(u"foo", u"a", strValue));
+  EXPECT_EQ(strValue, COrnString(u"34"));
 }
 
 }  // namespace
+
+#ifdef ORNXML_HAVE_PUGIXML_ENGINE
+namespace {
+
+// Type 0 writes a UTF-8 document itself; the bytes are those type 2 writes:
+// its escapes in text and attributes, namespace declarations first, empty
+// elements and split CDATA sections, prolog nodes on lines of their own.
+TEST(SaveReadBack, TypeZeroWritesTheBytesTypeTwoWrites) {
+  QuietLibxmlErrors quiet;
+  const std::u16string kDeclaration = u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const std::vector<std::u16string> documents = {
+      u"<r a=\"&lt;&amp;&gt;&quot;'&#9;&#10;&#13;\">&lt;&amp;&gt;\"'&#13;\tz</r>",
+      u"<r b=\"1\" xmlns:p=\"urn:p\" p:c=\"2\" xmlns=\"urn:d\"><p:e/><e></e><f> </f></r>",
+      u"<!--c--><?pi data?><r><![CDATA[a]]]]><![CDATA[>b]]><![CDATA[]]><?p?><!---->\u00e9\u20ac</r>"
+      u"<!--after-->",
+      u"<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!ATTLIST r a CDATA \"d\">]><r>x</r>",
+      u"<r xmlns:xmlns=\"urn:x\" a=\"1\"/>",  // libxml2 drops the forbidden declaration
+  };
+  for (const std::u16string &document : documents) {
+    SCOPED_TRACE(std::string(document.begin(), document.end()));
+    EngineProbe libxml2(XML_TYPE_LIBXML), pugixml(XML_TYPE_MSXML);
+    ASSERT_TRUE(libxml2.Parse(kDeclaration + document));
+    ASSERT_TRUE(pugixml.Parse(kDeclaration + document));
+    const std::string written = libxml2.Saved();
+    EXPECT_NE(written, "");
+    EXPECT_EQ(pugixml.Saved(), written);
+  }
+}
+
+// What pugixml reads and XML forbids is never written: the save is refused.
+TEST(SaveReadBack, TypeZeroNeverWritesWhatXmlForbids) {
+  const std::vector<std::u16string> documents = {
+      u"<r a=\"1\" a=\"2\"/>",
+      u"<r><!-- a -- b --></r>",
+      u"<r>\u0001</r>",
+      u"<r \u00d7=\"1\"/>",
+  };
+  for (const std::u16string &document : documents) {
+    SCOPED_TRACE(std::string(document.begin(), document.end()));
+    EngineProbe pugixml(XML_TYPE_MSXML);
+    if (!pugixml.Parse(u"<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + document)) continue;
+    EXPECT_EQ(pugixml.Saved(), "");
+  }
+}
+
+}  // namespace
+#endif
