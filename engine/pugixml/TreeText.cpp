@@ -172,6 +172,8 @@ class TreeWriter {
     if (eType == pugi::node_element) {
       Subtree(node);
     } else if (eType == pugi::node_doctype) {
+      // libxml2 writes a document of an XHTML 1.0 type in XHTML's own forms.
+      if (std::strstr(node.value(), "//DTD XHTML 1.0 ") != nullptr) m_bExact = false;
       m_Out.Put("<!DOCTYPE");
       if (*node.value() != '\0') m_Out.Put(' ');
       m_Out.Put(node.value());
