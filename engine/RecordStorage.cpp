@@ -22,11 +22,13 @@ struct RecordBlock::Head {
 namespace {
 
 // The block word just before a record.
-RecordBlock::Head *&BlockOf(void *pRecord) { return static_cast<RecordBlock::Head **>(pRecord)[-1]; }
+std::uintptr_t &BlockWordOf(void *pRecord) { return static_cast<std::uintptr_t *>(pRecord)[-1]; }
 
-// A record on its own lies this far into its allocation, which keeps the
-// alignment malloc gives; its block word holds NULL.
-constexpr std::size_t kSingleOffset = 16;
+// A block word with the low bit set names the block; record sizes, a
+// multiple of the records' alignment, never have it.
+constexpr std::uintptr_t kBlockTag = 1;
+static_assert(alignof(_attr) % 2 == 0 && alignof(_element) % 2 == 0, "record sizes are even");
+
 // Records in a block follow the block's head at this distance.
 constexpr std::size_t kHeadRoom = 16;
 static_assert(sizeof(RecordBlock::Head) <= kHeadRoom, "the head fits before the records");
@@ -100,22 +102,22 @@ void *AllocateAttribute(std::size_t cb) noexcept {
 }  // namespace
 
 void *AllocateSingleRecord(std::size_t cb) noexcept {
-  if (cb > SIZE_MAX - kSingleOffset) return nullptr;
-  char *pBase = static_cast<char *>(std::malloc(cb + kSingleOffset));
+  if (cb > SIZE_MAX - sizeof(std::uintptr_t) || cb % 2 != 0) return nullptr;
+  auto *pBase = static_cast<std::uintptr_t *>(std::malloc(sizeof(std::uintptr_t) + cb));
   if (pBase == nullptr) return nullptr;
-  void *pRecord = pBase + kSingleOffset;
-  BlockOf(pRecord) = nullptr;
-  return pRecord;
+  *pBase = cb;
+  return pBase + 1;
 }
 
-bool IsSingleRecord(void *pRecord) noexcept { return BlockOf(pRecord) == nullptr; }
+bool IsSingleRecord(void *pRecord) noexcept { return (BlockWordOf(pRecord) & kBlockTag) == 0; }
 
 void FreeRecordStorage(void *pRecord) noexcept {
   if (pRecord == nullptr) return;
-  if (RecordBlock::Head *pHead = BlockOf(pRecord))
-    ReleaseHolds(pHead, 1);
+  const std::uintptr_t uBlockWord = BlockWordOf(pRecord);
+  if ((uBlockWord & kBlockTag) != 0)
+    ReleaseHolds(reinterpret_cast<RecordBlock::Head *>(uBlockWord & ~kBlockTag), 1);
   else
-    std::free(static_cast<char *>(pRecord) - kSingleOffset);
+    std::free(&BlockWordOf(pRecord));
 }
 
 RecordBlock::RecordBlock(std::size_t cbRecords) noexcept {
@@ -123,6 +125,7 @@ RecordBlock::RecordBlock(std::size_t cbRecords) noexcept {
   char *pBase = static_cast<char *>(std::malloc(kHeadRoom + cbRecords));
   if (pBase == nullptr) return;
   m_pHead = new (pBase) Head{{kBuilding}};
+  m_uBlockWord = reinterpret_cast<std::uintptr_t>(m_pHead) | kBlockTag;
   m_pNext = pBase + kHeadRoom;
   m_pEnd = m_pNext + cbRecords;
 }

@@ -1,11 +1,15 @@
 // Storage of list records (_element, _attr). Every record carries, in the
-// word just before it, the block it was taken from, or NULL when it was
-// allocated on its own, so that one delete frees any record wherever it came
-// from. A block holds the records of one list in one allocation and is freed
-// with the last of them, on whichever thread that is freed.
+// word just before it, either the block it was taken from (its address with
+// the low bit set) or, when it was allocated on its own, its own size, so that
+// one delete frees any record wherever it came from. A record on its own thus
+// starts a word into its allocation, which holds the rest of the allocation's
+// size: memcheck counts such a record as reachable through a pointer to it. A
+// block holds the records of one list in one allocation and is freed with the
+// last of them, on whichever thread that is freed.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include <new>
 
@@ -44,17 +48,18 @@ class ORN_API RecordBlock {
   void *Take(std::size_t cb) noexcept {
     const std::size_t cbRoom = RoomFor(cb);
     if (static_cast<std::size_t>(m_pEnd - m_pNext) < cbRoom) return nullptr;
-    Head **ppBlockWord = reinterpret_cast<Head **>(m_pNext);
-    *ppBlockWord = m_pHead;
+    std::uintptr_t *pBlockWord = reinterpret_cast<std::uintptr_t *>(m_pNext);
+    *pBlockWord = m_uBlockWord;
     m_pNext += cbRoom;
     ++m_cTaken;
-    return ppBlockWord + 1;
+    return pBlockWord + 1;
   }
 
  private:
   static constexpr std::size_t kWord = sizeof(void *);
 
   Head *m_pHead = nullptr;
+  std::uintptr_t m_uBlockWord = 0;  // what a record's block word holds
   char *m_pNext = nullptr;
   char *m_pEnd = nullptr;
   std::size_t m_cTaken = 0;

@@ -73,8 +73,3 @@ Utf8Text Utf8Text::FromDocumentBuffer(const TCHAR *pBuffer, int iSize) {
   if (cch > 0 && pBuffer[0] == 0xFEFF) return Utf8Text(pBuffer + 1, cch - 1);
   return Utf8Text(pBuffer, cch);
 }
-
-void XmlTextToString(const xmlChar *pText, COrnString &strText) {
-  const char *pBytes = reinterpret_cast<const char *>(pText);
-  strText.AssignUtf8(pBytes, pBytes == nullptr ? 0 : strlen(pBytes));
-}

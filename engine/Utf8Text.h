@@ -5,6 +5,7 @@
 
 #include <libxml/xmlstring.h>
 
+#include <cstring>
 #include <string>
 
 #include "OrnString.h"
@@ -15,7 +16,10 @@
 size_t CountedLength(const TCHAR *pBuffer, int iSize);
 
 // Stores the wide form of libxml2's UTF-8 text in strText; empty for NULL.
-void XmlTextToString(const xmlChar *pText, COrnString &strText);
+inline void XmlTextToString(const xmlChar *pText, COrnString &strText) {
+  const char *pBytes = reinterpret_cast<const char *>(pText);
+  strText.AssignUtf8(pBytes, pBytes == nullptr ? 0 : strlen(pBytes));
+}
 
 // The UTF-8 text as libxml2 takes it; valid while strText is.
 inline const xmlChar *XmlText(const std::string &strText) {

@@ -150,7 +150,7 @@ class OrnSaxParser {
   struct KnownName {
     const xmlChar *pName = nullptr;
     const void *pDictionary = nullptr;
-    std::u16string strWide;
+    COrnString strWide;
   };
   // The wide form of an element or attribute name of the parser context,
   // valid until the next name is asked for. libxml2 interns every element
@@ -158,10 +158,10 @@ class OrnSaxParser {
   // the parse (entities parsed on the way share it), so an address in one
   // dictionary stands for one text: names are kept by address and
   // dictionary, and most are converted once per parse.
-  const std::u16string &WideName(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName);
+  const COrnString &WideName(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName);
   // Converts a name into its slot, replacing the name that was there.
-  static const std::u16string &RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
-                                     const xmlChar *pName);
+  static const COrnString &RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
+                                        const xmlChar *pName);
   // Readies the adapter and the new context m_pParserCtxt for a parse.
   void BeginParse();
   // Readies the names for a parse: the table gets its slots, and the names of

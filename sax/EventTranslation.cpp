@@ -133,7 +133,11 @@ class ListEmptier {
 
 constexpr size_t kNameSlots = 256;
 
-const std::u16string kNoName;
+const COrnString kNoName;
+
+std::u16string_view ViewOf(const COrnString &strText) {
+  return std::u16string_view(strText, strText.GetLength());
+}
 
 // The slot of a name's address: the high bits of a multiplicative hash.
 size_t NameSlot(const xmlChar *pName) {
@@ -288,7 +292,7 @@ void OrnSaxParser::ForgetNames() {
 
 // Most names are known: that test is inlined into the events, the
 // conversion is not.
-inline const std::u16string &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt,
+inline const COrnString &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt,
                                                     const xmlChar *pName) {
   if (pName == nullptr) return kNoName;
   KnownName &known = m_Names[NameSlot(pName)];
@@ -296,12 +300,11 @@ inline const std::u16string &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt
   return RememberName(known, pParserCtxt, pName);
 }
 
-const std::u16string &OrnSaxParser::RememberName(KnownName &known,
-                                                 xmlParserCtxtPtr pParserCtxt,
-                                                 const xmlChar *pName) {
+const COrnString &OrnSaxParser::RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
+                                             const xmlChar *pName) {
   known.pName = pName;
   known.pDictionary = pParserCtxt->dict;
-  known.strWide = Utf8ToWide(reinterpret_cast<const char *>(pName));
+  XmlTextToString(pName, known.strWide);
   return known.strWide;
 }
 
@@ -314,8 +317,7 @@ void OrnSaxParser::FillAttributes(xmlParserCtxtPtr pParserCtxt, const xmlChar **
     for (size_t i = 0; ppPairs != nullptr && ppPairs[i] != nullptr; i += 2) {
       std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr);
       if (pRecord == nullptr) continue;
-      const std::u16string &strName = WideName(pParserCtxt, ppPairs[i]);
-      pRecord->strName.Assign(strName.data(), strName.size());
+      pRecord->strName = WideName(pParserCtxt, ppPairs[i]);
       XmlTextToString(ppPairs[i + 1], pRecord->strValue);
       List.Add(pRecord.get());
       pRecord.release();
@@ -342,7 +344,7 @@ void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
     ListEmptier emptier(parser.m_Attributes);
     parser.FillAttributes(pParserCtxt, ppPairs);
     // Asked for after the attribute names, which may take its slot.
-    parser.StartElement(parser.WideName(pParserCtxt, pName).c_str(), parser.m_Attributes);
+    parser.StartElement(parser.WideName(pParserCtxt, pName), parser.m_Attributes);
   });
 }
 
@@ -356,22 +358,23 @@ void OrnSaxParser::StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const x
   m_Utf16Attributes.resize(cTexts / 2);
   for (size_t i = 0; i < cTexts; i += 2) {
     std::u16string &strName = m_Utf16Texts[i];
-    strName = WideName(pParserCtxt, ppPairs[i]);
+    const COrnString &strKnownName = WideName(pParserCtxt, ppPairs[i]);
+    strName.assign(strKnownName, strKnownName.GetLength());
     const char *pValue = reinterpret_cast<const char *>(ppPairs[i + 1]);
     const size_t cchValue =
         Utf8ToWideScratch(pValue, pValue == nullptr ? 0 : strlen(pValue), m_Utf16Texts[i + 1]);
     m_Utf16Attributes[i / 2] = {strName, std::u16string_view(m_Utf16Texts[i + 1].data(), cchValue)};
   }
   // Asked for after the attribute names, which may take its slot.
-  m_pUtf16Sink->StartElement(WideName(pParserCtxt, pName), m_Utf16Attributes);
+  m_pUtf16Sink->StartElement(ViewOf(WideName(pParserCtxt, pName)), m_Utf16Attributes);
 }
 
 void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
   Translate(pContext, [&](OrnSaxParser &parser) {
     if (parser.m_pUtf8Sink != nullptr) return parser.m_pUtf8Sink->EndElement(Utf8View(pName));
-    const std::u16string &strName = parser.WideName(static_cast<xmlParserCtxtPtr>(pContext), pName);
-    if (parser.m_pUtf16Sink != nullptr) return parser.m_pUtf16Sink->EndElement(strName);
-    parser.EndElement(strName.c_str());
+    const COrnString &strName = parser.WideName(static_cast<xmlParserCtxtPtr>(pContext), pName);
+    if (parser.m_pUtf16Sink != nullptr) return parser.m_pUtf16Sink->EndElement(ViewOf(strName));
+    parser.EndElement(strName);
   });
 }
 
