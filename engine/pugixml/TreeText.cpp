@@ -172,6 +172,8 @@ class TreeWriter {
     if (eType == pugi::node_element) {
       Subtree(node);
     } else if (eType == pugi::node_doctype) {
+      // libxml2 writes a document of an XHTML 1.0 type in XHTML's own forms.
+      if (std::strstr(node.value(), "//DTD XHTML 1.0 ") != nullptr) m_bExact = false;
       m_Out.Put("<!DOCTYPE");
       if (*node.value() != '\0') m_Out.Put(' ');
       m_Out.Put(node.value());
@@ -248,14 +250,10 @@ class TreeWriter {
     m_Out.Put('>');
   }
 
-  // Empty text is no content to libxml2, which keeps no empty text node and
-  // reads no empty CDATA section.
+  // Empty text is no content to libxml2, which keeps no empty text node.
   static bool HasContent(pugi::xml_node first) {
-    for (pugi::xml_node child = first; child; child = child.next_sibling()) {
-      const pugi::xml_node_type eType = child.type();
-      if ((eType != pugi::node_pcdata && eType != pugi::node_cdata) || *child.value() != '\0')
-        return true;
-    }
+    for (pugi::xml_node child = first; child; child = child.next_sibling())
+      if (child.type() != pugi::node_pcdata || *child.value() != '\0') return true;
     return false;
   }
 
@@ -343,8 +341,14 @@ class TreeWriter {
   }
 
   // A "]]>" inside ends one section and begins the next, as libxml2 splits
-  // it; an empty section is none.
+  // it. An empty section is read by some libxml2 releases and dropped by
+  // others: libxml2 judges it.
   void CData(const char *pText) {
+    if (*pText == '\0') {
+      m_bExact = false;
+      m_Out.Put("<![CDATA[]]>");
+      return;
+    }
     for (const char *pEnd; (pEnd = std::strstr(pText, "]]>")) != nullptr; pText = pEnd + 2) {
       m_Out.Put("<![CDATA[");
       Escaped(std::string(pText, pEnd + 2).c_str(), kRawBytes);

@@ -135,6 +135,8 @@ TEST(SaveReadBack, TypeZeroWritesTheBytesTypeTwoWrites) {
       u"<!--after-->",
       u"<!DOCTYPE r [<!ELEMENT r (#PCDATA)><!ATTLIST r a CDATA \"d\">]><r>x</r>",
       u"<r xmlns:xmlns=\"urn:x\" a=\"1\"/>",  // libxml2 drops the forbidden declaration
+      u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"x.dtd\">"
+      u"<html xmlns=\"http://www.w3.org/1999/xhtml\"><br/><p></p></html>",  // XHTML's forms
   };
   for (const std::u16string &document : documents) {
     SCOPED_TRACE(std::string(document.begin(), document.end()));
