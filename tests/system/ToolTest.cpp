@@ -510,20 +510,25 @@ TEST_F(Tool, ValidationListsTheViolationsOfXmllint) {
 // document (xmllint --stream): the same violations on the same lines, a line
 // of an end tag included, and where the walk's tree sees what the parse's
 // events do not (an entity's replacement) the walk's answer, with nothing of
-// libxml2's own on standard error.
+// libxml2's own on standard error. The entity's case is compared with the
+// validation of the whole tree: xmllint --stream of libxml2 2.15 hands the
+// schema an entity's replacement text twice ('manymany' for '&n;').
 TEST_F(Tool, SchemaValidationAnswersAsThePullReader) {
   if (!HasCommand("xmllint")) GTEST_SKIP() << "xmllint is not installed";
   const std::string schema = kFixtures + "config.xsd";
   const struct {
     std::string document;
     int status;
-  } cases[] = {{"counted.xml", 0}, {"wrongtype.xml", 1}, {"childless.xml", 1}, {"misplaced.xml", 1},
-               {"entityvalue.xml", 1}};
+    const char *xmllintMode;
+  } cases[] = {{"counted.xml", 0, "--stream"},   {"wrongtype.xml", 1, "--stream"},
+               {"childless.xml", 1, "--stream"}, {"misplaced.xml", 1, "--stream"},
+               {"entityvalue.xml", 1, "--noent"}};
   for (const auto &c : cases) {
     const std::string document = kFixtures + c.document;
     const Outcome tool = Run({"validate", document, "--xsd", schema});
-    const Outcome walk =
-        RunShell(m_Dir, "xmllint --stream --noout --schema " + Quoted(schema) + " " + Quoted(document));
+    const Outcome walk = RunShell(m_Dir, std::string("xmllint ") + c.xmllintMode +
+                                             " --noout --schema " + Quoted(schema) + " " +
+                                             Quoted(document));
     EXPECT_EQ(tool.status, c.status) << c.document << "\n" << tool.err;
     EXPECT_EQ(Violations(tool.err, document, true), Violations(walk.err, document, false))
         << c.document << "\n" << tool.err << walk.err;
