@@ -31,7 +31,7 @@ class ORN_API COrnString {
   COrnString(COrnString &&other) noexcept;
   /// Releases the text.
   ~COrnString() {
-    if (!HoldsInline()) delete[] m_pText;
+    if (!HoldsInline()) ReleaseRoom();
   }
 
   /// Replaces the text by a copy of strText (which may point into this string's
@@ -133,6 +133,11 @@ class ORN_API COrnString {
 
   std::u16string_view View() const { return std::u16string_view(m_pText, m_cchLength); }
   bool HoldsInline() const { return m_pText == m_Inline; }
+  // Frees the room on the heap (for reuse by the thread's next text).
+  void ReleaseRoom() noexcept;
+  // Puts the text in new room for at least cchLength units, the terminator
+  // written, with its first cchKeep units (and nothing else) kept.
+  void MoveToRoom(size_t cchLength, size_t cchKeep);
   // Makes room for cchLength units and a terminator; the text held is kept
   // only when bKeep is set.
   void Reserve(size_t cchLength, bool bKeep);

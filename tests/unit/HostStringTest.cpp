@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -177,6 +178,43 @@ TEST(HostString, AssignUtf8ConvertsIntoTheStringsOwnRoom) {
   }
   s.AssignUtf8(nullptr, 5);
   EXPECT_TRUE(s.IsEmpty());
+}
+
+// Room on the heap comes in a few sizes, and a thread reuses the room its
+// strings freed: strings of every length around those sizes, freed and made
+// again in turn, grown a unit at a time and shrunk, each hold their own text
+// (the sanitizers and memcheck see room shared, or kept past its thread).
+TEST(HostString, HeapRoomIsReusedAndNeverShared) {
+  const std::vector<size_t> lengths = {15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 500};
+  auto textOf = [](size_t length, char16_t fill) { return std::u16string(length, fill); };
+  auto exercise = [&] {
+    std::vector<COrnString> strings;
+    for (size_t length : lengths) strings.emplace_back(textOf(length, u'a'));
+    for (int round = 0; round < 3; ++round) {
+      const char16_t fill = static_cast<char16_t>(u'b' + round);
+      for (size_t i = 0; i < strings.size(); i += 2) strings[i] = COrnString();
+      for (size_t i = 0; i < strings.size(); i += 2) strings[i] = COrnString(textOf(lengths[i], fill));
+      for (size_t i = 0; i < strings.size(); ++i)
+        EXPECT_EQ(Text(strings[i]), textOf(lengths[i], i % 2 == 0 ? fill : u'a')) << lengths[i];
+    }
+    COrnString grown;
+    std::u16string expected;
+    for (size_t length = 1; length <= 300; ++length) {
+      grown = grown + u"g";
+      expected += u'g';
+      ASSERT_EQ(Text(grown), expected);
+    }
+    COrnString shrunk;
+    std::string japanese;
+    for (int i = 0; i < 30; ++i) japanese += "設定";
+    shrunk.AssignUtf8(japanese.data(), japanese.size());
+    EXPECT_EQ(shrunk.GetLength(), 60u);
+    EXPECT_EQ(shrunk.ToUtf8(), japanese);
+  };
+  exercise();
+  std::thread other(exercise);  // ends with room kept, which it frees
+  other.join();
+  exercise();
 }
 
 }  // namespace
