@@ -74,7 +74,7 @@ void COrnString::MoveToRoom(size_t cchLength, size_t cchKeep) {
   pRoom[cchKeep] = 0;
   if (!HoldsInline()) ReleaseRoom();
   m_pText = pRoom;
-  m_cchRoom = cchRoom;
+  m_cchRoom = static_cast<uint32_t>(cchRoom);
 }
 
 void COrnString::Reserve(size_t cchLength, bool bKeep) {
@@ -91,7 +91,7 @@ void COrnString::Assign(const TCHAR *pText, size_t cchLength) {
     std::copy(pText, pText + cchLength, pRoom);
     if (!HoldsInline()) ReleaseRoom();
     m_pText = pRoom;
-    m_cchRoom = cchRoom;
+    m_cchRoom = static_cast<uint32_t>(cchRoom);
   } else {
     std::char_traits<TCHAR>::move(m_pText, pText, cchLength);
   }
@@ -101,7 +101,7 @@ void COrnString::Assign(const TCHAR *pText, size_t cchLength) {
 void COrnString::Append(const TCHAR *pText, size_t cchLength) {
   // Room grows at least twofold, so that appending piece by piece stays linear.
   if (m_cchLength + cchLength > m_cchRoom)
-    Reserve(std::max(m_cchLength + cchLength, 2 * m_cchRoom), true);
+    Reserve(std::max<size_t>(m_cchLength + cchLength, 2 * size_t{m_cchRoom}), true);
   std::copy(pText, pText + cchLength, m_pText + m_cchLength);
   SetLength(m_cchLength + cchLength);
 }

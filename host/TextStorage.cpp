@@ -1,5 +1,8 @@
 #include "TextStorage.h"
 
+#include <cstdint>
+#include <new>
+
 #include "ThreadFreeList.h"
 
 namespace {
@@ -41,6 +44,7 @@ static_assert(kSmallestUnits == 16, "ClassOf counts from 2^4");
 }  // namespace
 
 TCHAR *AllocateText(std::size_t &cchRoom) {
+  if (cchRoom >= UINT32_MAX) throw std::bad_alloc();  // a string counts its room in 32 bits
   const std::size_t cUnits = cchRoom + 1;
   if (cUnits > kLargestUnits) return new TCHAR[cUnits];
   const unsigned int uClass = ClassOf(cUnits);

@@ -10,7 +10,7 @@
 
 // Room for at least cchRoom units and a terminator; cchRoom becomes the units
 // it has room for, the terminator excluded. Throws std::bad_alloc when memory
-// is exhausted.
+// is exhausted, or when cchRoom is 2^32-1 or more.
 TCHAR *AllocateText(std::size_t &cchRoom);
 
 // Frees room that AllocateText gave for cchRoom units, or keeps it for reuse.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,9 +14,10 @@
 #include "OrnTypes.h"
 
 /// A wide-character (UTF-16) text held by value: copying copies the characters.
-/// Positions and lengths count UTF-16 units. A text of up to eleven units is
-/// held inside the string itself, without an allocation of its own. The
-/// destructor is not virtual: not meant as a base class.
+/// Positions and lengths count UTF-16 units. A text of up to fifteen units is
+/// held inside the string itself, without an allocation of its own. A text
+/// holds at most 2^32-2 units; a longer one fails as memory exhaustion does.
+/// The destructor is not virtual: not meant as a base class.
 class ORN_API COrnString {
  public:
   /// The empty text.
@@ -129,7 +131,7 @@ class ORN_API COrnString {
 
  private:
   // Units held inside the string, the terminator excluded.
-  static constexpr size_t kInlineUnits = 11;
+  static constexpr uint32_t kInlineUnits = 15;
 
   std::u16string_view View() const { return std::u16string_view(m_pText, m_cchLength); }
   bool HoldsInline() const { return m_pText == m_Inline; }
@@ -143,7 +145,7 @@ class ORN_API COrnString {
   void Reserve(size_t cchLength, bool bKeep);
   // Sets the length, within the room, and writes the terminator.
   void SetLength(size_t cchLength) {
-    m_cchLength = cchLength;
+    m_cchLength = static_cast<uint32_t>(cchLength);
     m_pText[cchLength] = 0;
   }
   // Moves a text on the heap into room of its own size, or inside the string.
@@ -157,7 +159,7 @@ class ORN_API COrnString {
   bool ForEachToken(LPCTSTR strSeparator, Visit visit) const;
 
   TCHAR *m_pText = m_Inline;
-  size_t m_cchLength = 0;
-  size_t m_cchRoom = kInlineUnits;  // units m_pText has room for, the terminator excluded
+  uint32_t m_cchLength = 0;
+  uint32_t m_cchRoom = kInlineUnits;  // units m_pText has room for, the terminator excluded
   TCHAR m_Inline[kInlineUnits + 1];
 };

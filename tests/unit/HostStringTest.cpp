@@ -2,6 +2,7 @@
 // comparison and tokens.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
 #include <thread>
 #include <utility>
@@ -120,13 +121,13 @@ TEST(HostString, Utf8RoundTrip) {
   EXPECT_EQ(s.ToUtf8(), text);
 }
 
-// Texts up to eleven units live inside the string, longer ones on the heap:
+// Texts up to fifteen units live inside the string, longer ones on the heap:
 // copies, moves and assignments between strings of either kind, and from a
 // string's own text, keep every unit (the sanitizers and memcheck see room
 // freed twice, read after it was freed, or never freed).
 TEST(HostString, TextsMoveBetweenInlineAndHeapRoomIntact) {
   const std::vector<std::u16string> texts = {
-      u"", u"short", u"elevenunits", u"twelve units", std::u16string(100, u'x') + u"ÿ"};
+      u"", u"short", u"fifteen units!!", u"sixteen units!!!", std::u16string(100, u'x') + u"ÿ"};
   for (const std::u16string &from : texts)
     for (const std::u16string &to : texts) {
       COrnString source(from.c_str()), target(to.c_str());
@@ -162,8 +163,8 @@ TEST(HostString, AssignUtf8ConvertsIntoTheStringsOwnRoom) {
   const std::vector<std::pair<std::string, std::u16string>> cases = {
       {"", u""},
       {"abc", u"abc"},
-      {"elevenunits", u"elevenunits"},
-      {"twelve units", u"twelve units"},
+      {"fifteen units!!", u"fifteen units!!"},
+      {"sixteen units!!!", u"sixteen units!!!"},
       {"é" + longAscii, u"é" + std::u16string(longAscii.begin(), longAscii.end())},
       {longJapanese, longJapaneseWide},
       {"a\xFF" "b", u"a\uFFFDb"},
@@ -215,6 +216,14 @@ TEST(HostString, HeapRoomIsReusedAndNeverShared) {
   std::thread other(exercise);  // ends with room kept, which it frees
   other.join();
   exercise();
+}
+
+// A string counts its units in 32 bits: a longer text fails as memory
+// exhaustion does, before anything is read, and leaves the string as it was.
+TEST(HostString, ATextOfTwoToTheThirtyTwoUnitsIsRefused) {
+  COrnString s(u"kept");
+  EXPECT_THROW(s.Assign(u"x", size_t{1} << 32), std::bad_alloc);
+  EXPECT_EQ(Text(s), u"kept");
 }
 
 }  // namespace
