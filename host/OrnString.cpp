@@ -108,9 +108,9 @@ void COrnString::Append(const TCHAR *pText, size_t cchLength) {
 
 void COrnString::AssignUtf8(const char *pText, size_t cbLength) {
   if (pText == nullptr || cbLength > 0x7FFFFFFF) cbLength = 0;
-  Reserve(cbLength, false);
-  SetLength(WidenShortAscii(pText, cbLength, m_pText) ? cbLength
-                                                      : Utf8ToWideInto(pText, cbLength, m_pText));
+  AssignWritten(cbLength, [pText, cbLength](TCHAR *pRoom) {
+    return WidenUtf8Into(pText, cbLength, pRoom);
+  });
   // Mostly non-ASCII text would otherwise keep up to three times its room.
   if (!HoldsInline() && m_cchLength < cbLength / 2) ShrinkToFit();
 }

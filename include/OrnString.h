@@ -110,6 +110,15 @@ class ORN_API COrnString {
   /// Replaces the text by a copy of the cchLength UTF-16 units at pText, which
   /// need no terminator and may lie in this string's own text.
   void Assign(const TCHAR *pText, size_t cchLength);
+  /// Replaces the text by the units that write(pRoom) stores at pRoom, which
+  /// has room for cchMax units; write returns how many it stored (at most
+  /// cchMax) and must not read this string. Lets a caller convert straight
+  /// into the string's room.
+  template <typename Write>
+  void AssignWritten(size_t cchMax, Write write) {
+    if (cchMax > m_cchRoom) Reserve(cchMax, false);
+    SetLength(write(m_pText));
+  }
   /// Replaces the text by the UTF-16 form of the cbLength UTF-8 bytes at
   /// pText, which need no terminator; invalid bytes become U+FFFD. NULL, and
   /// a text over 2^31-1 bytes, give the empty text. The string is sized once,
