@@ -21,7 +21,7 @@
 class Utf8EventSink;
 class Utf16EventSink;
 
-class OrnSaxParser {
+class OrnSaxParser final {
  public:
   OrnSaxParser();
   // An idle adapter with a callback table of its own and the source's
@@ -70,14 +70,17 @@ class OrnSaxParser {
   // True while a pushed parse is under way.
   bool Pushing() const { return m_pParserCtxt != nullptr; }
 
-  // Each hands its event on to the handler unchanged.
+  // Each hands its event on to the handler unchanged. The class is final, so
+  // that the events of the frequent kinds reach the handler in one call.
   virtual void EntityDecl(LPCTSTR strEntityName, int iType, LPCTSTR strPublicID,
                           LPCTSTR strSystemID, LPCTSTR strContent);
   virtual void StartDocument();
   virtual void EndDocument();
-  virtual void StartElement(LPCTSTR strElementName, AttributeList &List);
-  virtual void EndElement(LPCTSTR strElementName);
-  virtual void Characters(LPCTSTR strText, int iLength);
+  virtual void StartElement(LPCTSTR strElementName, AttributeList &List) {
+    m_pHandler->StartElement(strElementName, List);
+  }
+  virtual void EndElement(LPCTSTR strElementName) { m_pHandler->EndElement(strElementName); }
+  virtual void Characters(LPCTSTR strText, int iLength) { m_pHandler->Characters(strText, iLength); }
   virtual void Comment(LPCTSTR strText);
   // strMessage is the complete message; nothing further is read.
   virtual void Warning(LPCTSTR strMessage, ...);

@@ -150,16 +150,6 @@ void OrnSaxParser::StartDocument() { m_pHandler->StartDocument(); }
 
 void OrnSaxParser::EndDocument() { m_pHandler->EndDocument(); }
 
-void OrnSaxParser::StartElement(LPCTSTR strElementName, AttributeList &List) {
-  m_pHandler->StartElement(strElementName, List);
-}
-
-void OrnSaxParser::EndElement(LPCTSTR strElementName) { m_pHandler->EndElement(strElementName); }
-
-void OrnSaxParser::Characters(LPCTSTR strText, int iLength) {
-  m_pHandler->Characters(strText, iLength);
-}
-
 void OrnSaxParser::Comment(LPCTSTR strText) { m_pHandler->Comment(strText); }
 
 void OrnSaxParser::Warning(LPCTSTR strMessage, ...) { m_pHandler->Warning(strMessage); }
