@@ -157,6 +157,10 @@ OrnSaxParser::SaxTable OrnSaxParser::NewSaxTable() {
   pTable->startElement = OnStartElement;
   pTable->endElement = OnEndElement;
   pTable->characters = OnCharacters;
+  // libxml2 tells ignorable blanks apart only while it builds a tree, which
+  // a stream has not, so every text reaches characters all the same; the same
+  // entry here spares it the test of each blank text.
+  pTable->ignorableWhitespace = OnCharacters;
   pTable->comment = OnComment;
   pTable->warning = OnWarning;
   pTable->error = OnError;
