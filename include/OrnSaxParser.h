@@ -141,6 +141,10 @@ class OrnSaxParser final {
   void StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName,
                                const xmlChar **ppPairs);
 
+  // The wide form of a chunk of character data (iBytes bytes at pData),
+  // NUL-terminated, valid until the next chunk.
+  std::u16string_view TextOfChunk(const xmlChar *pData, int iBytes);
+
   // Calls deliver with the context's adapter unless there is none or the parse
   // is being stopped; an exception it raises is kept and stops the parse.
   template <typename Deliver>
@@ -184,9 +188,13 @@ class OrnSaxParser final {
   // it was stopped for copying too many.
   size_t m_cbEntityCopies = 0;
   bool m_bExpansionRefused = false;
+  // Either of the two above: no event reaches the handler any more.
+  bool m_bStopped = false;
   // Reused for the texts of the frequent events, so that they allocate nothing
   // once it has grown; one per adapter, as a handler may parse on another object.
+  // A short text goes to the room beside it.
   std::u16string m_strScratch;
+  char16_t m_ShortText[17];
   // The names converted so far, at most one per slot chosen by address.
   std::vector<KnownName> m_Names;
   // The list every StartElement is handed; emptied (not freed) after each.

@@ -176,11 +176,12 @@ void OrnSaxParser::Translate(void *pContext, Deliver deliver) {
   xmlParserCtxtPtr pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
   if (pParserCtxt == nullptr) return;
   OrnSaxParser *pParser = static_cast<OrnSaxParser *>(pParserCtxt->_private);
-  if (pParser == nullptr || pParser->m_pStopReason || pParser->m_bExpansionRefused) return;
+  if (pParser == nullptr || pParser->m_bStopped) return;
   try {
     deliver(*pParser);
   } catch (...) {
     pParser->m_pStopReason = std::current_exception();
+    pParser->m_bStopped = true;
     xmlStopParser(pParserCtxt);
   }
 }
@@ -270,6 +271,7 @@ bool OrnSaxParser::CopyWithinBound(xmlParserCtxtPtr pParserCtxt, xmlEntityPtr pE
     parser.FatalError(u"Detected an entity reference loop\n");
   });
   m_bExpansionRefused = true;
+  m_bStopped = true;
   xmlStopParser(pParserCtxt);
   if (pParserCtxt != m_pParserCtxt) xmlStopParser(m_pParserCtxt);
   return false;
@@ -296,7 +298,7 @@ void OrnSaxParser::ForgetNames() {
 
 // Most names are known: that test is inlined into the events, the
 // conversion is not.
-inline const COrnString &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt,
+__attribute__((always_inline)) inline const COrnString &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt,
                                                     const xmlChar *pName) {
   if (pName == nullptr) return kNoName;
   KnownName &known = m_Names[NameSlot(pName)];
@@ -382,16 +384,27 @@ void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
   });
 }
 
+// Most texts between tags are short ASCII: they widen into room of their
+// own, which needs no test of its size.
+inline std::u16string_view OrnSaxParser::TextOfChunk(const xmlChar *pData, int iBytes) {
+  static_assert(sizeof m_ShortText == (kShortAscii + 1) * sizeof(TCHAR), "room for a short text");
+  const char *pBytes = reinterpret_cast<const char *>(pData);
+  const size_t cbBytes = iBytes > 0 ? static_cast<size_t>(iBytes) : 0;
+  if (cbBytes <= kShortAscii && WidenShortAscii(pBytes, cbBytes, m_ShortText)) {
+    m_ShortText[cbBytes] = 0;
+    return std::u16string_view(m_ShortText, cbBytes);
+  }
+  return std::u16string_view(m_strScratch.data(),
+                             Utf8ToWideScratchAny(pBytes, cbBytes, m_strScratch));
+}
+
 void OrnSaxParser::OnCharacters(void *pContext, const xmlChar *pData, int iBytes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
     if (parser.m_pUtf8Sink != nullptr)
       return parser.m_pUtf8Sink->Characters(Utf8View(pData, iBytes));
-    const size_t cchLength =
-        Utf8ToWideScratch(reinterpret_cast<const char *>(pData),
-                          iBytes > 0 ? static_cast<size_t>(iBytes) : 0, parser.m_strScratch);
-    if (parser.m_pUtf16Sink != nullptr)
-      return parser.m_pUtf16Sink->Characters(std::u16string_view(parser.m_strScratch.data(), cchLength));
-    parser.Characters(parser.m_strScratch.c_str(), static_cast<int>(cchLength));
+    const std::u16string_view text = parser.TextOfChunk(pData, iBytes);
+    if (parser.m_pUtf16Sink != nullptr) return parser.m_pUtf16Sink->Characters(text);
+    parser.Characters(text.data(), static_cast<int>(text.size()));
   });
 }
 

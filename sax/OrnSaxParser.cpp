@@ -103,6 +103,7 @@ void OrnSaxParser::BeginParse() {
   m_pStopReason = nullptr;
   m_cbEntityCopies = 0;
   m_bExpansionRefused = false;
+  m_bStopped = false;
   ForgetNames();
   // The caller's options, or the process-wide defaults without substitution:
   // unless asked for, a reference reaches the handler as the events of its text.
