@@ -1,9 +1,9 @@
 // OrnSaxParser: the internal adapter that runs libxml2's event parser with a
 // callback table of its own and hands each event, as wide text, to a
-// COrnXmlSAXHandler (or, for the library's own UTF-8 users, as libxml2's
-// UTF-8 to a sink). Not meant for callers, and its functions are not
-// exported: it is installed with the public headers only because COrnXml
-// holds one by value, so OrnXml.h needs its declaration.
+// COrnXmlSAXHandler (or, for the library's own users, to a receiver inside
+// the library). Not meant for callers, and its functions are not exported:
+// it is installed with the public headers only because COrnXml holds one by
+// value, so OrnXml.h needs its declaration.
 #pragma once
 
 #include <libxml/parser.h>
@@ -18,9 +18,6 @@
 
 #include "OrnXmlSAXHandler.h"
 
-class Utf8EventSink;
-class Utf16EventSink;
-
 class OrnSaxParser final {
  public:
   OrnSaxParser();
@@ -33,15 +30,6 @@ class OrnSaxParser final {
 
   // The handler that receives the events of the following parses; not owned.
   virtual void SetHandler(COrnXmlSAXHandler *pHandler);
-  // The receiver of the following parses' events in UTF-8, in place of the
-  // handler (which must still be set); not owned. NULL gives the events back
-  // to the handler. A copy of the adapter starts without one.
-  void SetUtf8Sink(Utf8EventSink *pSink);
-  // The receiver of the following parses' start tags, end tags and texts as
-  // views of their UTF-16 texts, in place of the handler, which receives the
-  // other events; not owned. NULL gives them back to the handler. A copy of
-  // the adapter starts without one.
-  void SetUtf16Sink(Utf16EventSink *pSink);
   // Has the following parses hand attribute values with every reference
   // resolved, as a tree gives them, instead of as written. A copy of the
   // adapter starts without.
@@ -94,6 +82,12 @@ class OrnSaxParser final {
   virtual void Parse();
 
  private:
+  // The receivers of events inside the library, and the one way to attach
+  // them (all three defined there; callers cannot name them).
+  class Utf8EventSink;
+  class Utf16EventSink;
+  friend class SaxSinks;
+
   struct TableDeleter {
     void operator()(xmlSAXHandler *pTable) const;
   };

@@ -68,10 +68,6 @@ OrnSaxParser::~OrnSaxParser() {
 
 void OrnSaxParser::SetHandler(COrnXmlSAXHandler *pHandler) { m_pHandler = pHandler; }
 
-void OrnSaxParser::SetUtf8Sink(Utf8EventSink *pSink) { m_pUtf8Sink = pSink; }
-
-void OrnSaxParser::SetUtf16Sink(Utf16EventSink *pSink) { m_pUtf16Sink = pSink; }
-
 void OrnSaxParser::ResolveAttributeValues(bool bResolve) { m_bResolveValues = bResolve; }
 
 void OrnSaxParser::SetParseOptions(int iOptions) { m_iParseOptions = iOptions; }
