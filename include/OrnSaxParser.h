@@ -161,8 +161,8 @@ class OrnSaxParser final {
   // dictionary, and most are converted once per parse.
   const COrnString &WideName(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName);
   // Converts a name into its slot, replacing the name that was there.
-  static const COrnString &RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
-                                        const xmlChar *pName);
+  const COrnString &RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
+                                 const xmlChar *pName);
   // Readies the adapter and the new context m_pParserCtxt for a parse.
   void BeginParse();
   // Readies the names for a parse: the table gets its slots, and the names of
@@ -189,8 +189,10 @@ class OrnSaxParser final {
   // A short text goes to the room beside it.
   std::u16string m_strScratch;
   char16_t m_ShortText[17];
-  // The names converted so far, at most one per slot chosen by address.
+  // The names converted so far, at most one per slot chosen by address, and
+  // how many conversions have replaced a slot's name.
   std::vector<KnownName> m_Names;
+  unsigned int m_cNamesConverted = 0;
   // The list every StartElement is handed; emptied (not freed) after each.
   AttributeList m_Attributes;
   // Whether attribute values are handed resolved, and the resolved values and
@@ -198,9 +200,9 @@ class OrnSaxParser final {
   bool m_bResolveValues = false;
   std::vector<std::string> m_ResolvedValues;
   std::vector<const xmlChar *> m_ResolvedAttributes;
-  // For the UTF-16 sink: the converted name and value of each attribute of
-  // the last start tag (two texts an attribute, reused from tag to tag), and
-  // the views of them it is handed.
+  // For the UTF-16 sink: the converted value of each attribute of the last
+  // start tag, with room for a copy of its name (two texts an attribute,
+  // reused from tag to tag), and the views it is handed.
   std::vector<std::u16string> m_Utf16Texts;
   std::vector<std::pair<std::u16string_view, std::u16string_view>> m_Utf16Attributes;
 };

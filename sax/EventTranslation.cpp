@@ -308,6 +308,7 @@ __attribute__((always_inline)) inline const COrnString &OrnSaxParser::WideName(x
 
 const COrnString &OrnSaxParser::RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
                                              const xmlChar *pName) {
+  ++m_cNamesConverted;
   known.pName = pName;
   known.pDictionary = pParserCtxt->dict;
   XmlTextToString(pName, known.strWide);
@@ -355,24 +356,36 @@ void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
 }
 
 // The names are the ones the handler's records would get, and each value is
-// converted as a record's is; the texts keep their room from tag to tag.
+// converted as a record's is; the values keep their room from tag to tag. A
+// name is handed as a view of its converted form, unless a name converted for
+// this tag may have taken the slot of one before it: then the names are
+// copied.
 void OrnSaxParser::StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName,
                                            const xmlChar **ppPairs) {
   size_t cTexts = 0;
   while (ppPairs != nullptr && ppPairs[cTexts] != nullptr) cTexts += 2;
   if (m_Utf16Texts.size() < cTexts) m_Utf16Texts.resize(cTexts);
   m_Utf16Attributes.resize(cTexts / 2);
+  const unsigned int cConvertedBefore = m_cNamesConverted;
   for (size_t i = 0; i < cTexts; i += 2) {
-    std::u16string &strName = m_Utf16Texts[i];
-    const COrnString &strKnownName = WideName(pParserCtxt, ppPairs[i]);
-    strName.assign(strKnownName, strKnownName.GetLength());
     const char *pValue = reinterpret_cast<const char *>(ppPairs[i + 1]);
     const size_t cchValue =
         Utf8ToWideScratch(pValue, pValue == nullptr ? 0 : strlen(pValue), m_Utf16Texts[i + 1]);
-    m_Utf16Attributes[i / 2] = {strName, std::u16string_view(m_Utf16Texts[i + 1].data(), cchValue)};
+    m_Utf16Attributes[i / 2] = {ViewOf(WideName(pParserCtxt, ppPairs[i])),
+                                std::u16string_view(m_Utf16Texts[i + 1].data(), cchValue)};
   }
   // Asked for after the attribute names, which may take its slot.
-  m_pUtf16Sink->StartElement(ViewOf(WideName(pParserCtxt, pName)), m_Utf16Attributes);
+  std::u16string_view name = ViewOf(WideName(pParserCtxt, pName));
+  if (m_cNamesConverted != cConvertedBefore) {
+    for (size_t i = 0; i < cTexts; i += 2) {
+      std::u16string &strName = m_Utf16Texts[i];
+      const COrnString &strKnownName = WideName(pParserCtxt, ppPairs[i]);
+      strName.assign(strKnownName, strKnownName.GetLength());
+      m_Utf16Attributes[i / 2].first = strName;
+    }
+    name = ViewOf(WideName(pParserCtxt, pName));
+  }
+  m_pUtf16Sink->StartElement(name, m_Utf16Attributes);
 }
 
 void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
