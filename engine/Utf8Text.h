@@ -19,7 +19,8 @@ size_t CountedLength(const TCHAR *pBuffer, int iSize);
 // Stores the wide form of libxml2's UTF-8 text in strText; empty for NULL.
 // A short text, as most names and values are, is converted here into the
 // string's room.
-inline void XmlTextToString(const xmlChar *pText, COrnString &strText) {
+__attribute__((always_inline)) inline void XmlTextToString(const xmlChar *pText,
+                                                            COrnString &strText) {
   const char *pBytes = reinterpret_cast<const char *>(pText);
   const size_t cbBytes = pBytes == nullptr ? 0 : strlen(pBytes);
   if (cbBytes > kShortAscii) return strText.AssignUtf8(pBytes, cbBytes);
