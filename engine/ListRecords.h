@@ -4,7 +4,8 @@
 //   Node, FirstChild, Next, IsNull, IsElement, Name (local name, UTF-8)
 //   Attribute, FirstAttribute, NextAttribute, IsNull, IsListed (false for
 //   what is no attribute to callers), AttributeName(element, attribute)
-//   (local name), Value
+//   (local name), Value, SameName(known, name) (true when the attribute
+//   name, never NULL, is the same text as the known one, NULL for none)
 #pragma once
 
 #include <libxml/xmlstring.h>
@@ -35,21 +36,26 @@ struct ElementRecordDeleter {
   void operator()(_element *pRecord) const { DeleteElementRecord(pRecord); }
 };
 
-// The wide names of the attributes met so far in one list, by the address
-// of the tree's name: siblings mostly repeat their attributes' names, which a
-// parsed libxml2 tree holds once in its dictionary. The tree does not change
-// while a list is read, so an address stands for one text.
+// The wide names of the attributes met so far in one list: siblings mostly
+// repeat their attributes' names. The tree tells when a known name is the
+// same (Tree::SameName): a parsed libxml2 tree holds each name once in its
+// dictionary, so the address tells; a tree that holds a copy per attribute
+// compares the bytes. The tree does not change while a list is read, so an
+// address stands for one text.
+template <typename Tree>
 class AttributeNames {
  public:
   void NameOf(const xmlChar *pName, COrnString &strName) {
-    for (const Known &known : m_Known)
-      if (known.pName == pName && pName != nullptr) {
-        strName = known.strName;
-        return;
-      }
+    if (pName != nullptr)
+      for (const Known &known : m_Known)
+        if (Tree::SameName(known.pName, pName)) {
+          strName = known.strName;
+          return;
+        }
     XmlTextToString(pName, strName);
     Known &slot = m_Known[m_uNext++ % kSlots];
-    slot = {pName, strName};
+    slot.pName = pName;
+    slot.strName = strName;
   }
 
  private:
@@ -88,7 +94,7 @@ std::size_t ElementRoom(typename Tree::Node element) {
 // named by its local name, as callers of the lists compare names. A record
 // that cannot be allocated is left out.
 template <typename Tree>
-void AddAttributeRecords(typename Tree::Node element, AttributeList &List, AttributeNames &names,
+void AddAttributeRecords(typename Tree::Node element, AttributeList &List, AttributeNames<Tree> &names,
                          RecordBlock &block) {
   for (typename Tree::Attribute attribute = Tree::FirstAttribute(element);
        !Tree::IsNull(attribute); attribute = Tree::NextAttribute(attribute)) {
@@ -106,7 +112,7 @@ void AddAttributeRecords(typename Tree::Node element, AttributeList &List, Attri
 // in one allocation.
 template <typename Tree>
 void AddAttributeRecords(typename Tree::Node element, AttributeList &List) {
-  AttributeNames names;
+  AttributeNames<Tree> names;
   RecordBlock block(AttributeRoom<Tree>(element));
   AddAttributeRecords<Tree>(element, List, names, block);
 }
@@ -115,7 +121,7 @@ void AddAttributeRecords(typename Tree::Node element, AttributeList &List) {
 // attributes, all of them in one allocation.
 template <typename Tree>
 void AddElementRecords(typename Tree::Node element, ElementList &List) {
-  AttributeNames names;
+  AttributeNames<Tree> names;
   RecordBlock block(ElementRoom<Tree>(element));
   for (typename Tree::Node child = Tree::FirstChild(element); !Tree::IsNull(child);
        child = Tree::Next(child)) {

@@ -37,6 +37,8 @@ struct LibxmlListTree {
   static bool IsNull(xmlAttrPtr pAttr) { return pAttr == nullptr; }
   static bool IsListed(xmlAttrPtr) { return true; }
   static const xmlChar *AttributeName(xmlNodePtr, xmlAttrPtr pAttr) { return pAttr->name; }
+  // A parsed tree holds each name once, in its dictionary.
+  static bool SameName(const xmlChar *pKnown, const xmlChar *pName) { return pKnown == pName; }
   static void Value(xmlAttrPtr pAttr, COrnString &strValue) { AttributeValue(pAttr, strValue); }
 };
 
