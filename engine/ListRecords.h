@@ -2,9 +2,9 @@
 // tree and freed by one piece of code. A tree policy gives the builders the
 // element's children and attributes:
 //   Node, FirstChild, Next, IsNull, IsElement, Name (local name, UTF-8)
-//   Attribute, FirstAttribute, NextAttribute, IsNull, IsListed (false for
-//   what is no attribute to callers), AttributeName(element, attribute)
-//   (local name), Value, SameName(known, name) (true when the attribute
+//   Attribute, FirstAttribute, NextAttribute, IsNull,
+//   ListedName(element, attribute) (the local name, NULL for what is no
+//   attribute to callers), Value, SameName(known, name) (true when the attribute
 //   name, never NULL, is the same text as the known one, NULL for none)
 #pragma once
 
@@ -68,13 +68,15 @@ class AttributeNames {
   unsigned int m_uNext = 0;
 };
 
-// The block room for a record of each attribute of the element that is listed.
+// The block room for a record of each attribute of the element: namespace
+// declarations that the tree holds as attributes are counted too, which
+// spares the pass their names for a few unused bytes.
 template <typename Tree>
 std::size_t AttributeRoom(typename Tree::Node element) {
   std::size_t cbRoom = 0;
   for (typename Tree::Attribute attribute = Tree::FirstAttribute(element);
        !Tree::IsNull(attribute); attribute = Tree::NextAttribute(attribute))
-    if (Tree::IsListed(attribute)) cbRoom += RecordBlock::RoomFor(sizeof(_attr));
+    cbRoom += RecordBlock::RoomFor(sizeof(_attr));
   return cbRoom;
 }
 
@@ -98,10 +100,11 @@ void AddAttributeRecords(typename Tree::Node element, AttributeList &List, Attri
                          RecordBlock &block) {
   for (typename Tree::Attribute attribute = Tree::FirstAttribute(element);
        !Tree::IsNull(attribute); attribute = Tree::NextAttribute(attribute)) {
-    if (!Tree::IsListed(attribute)) continue;
+    const xmlChar *pName = Tree::ListedName(element, attribute);
+    if (pName == nullptr) continue;
     std::unique_ptr<_attr> record(NewRecord<_attr>(block));
     if (!record) continue;
-    names.NameOf(Tree::AttributeName(element, attribute), record->strName);
+    names.NameOf(pName, record->strName);
     Tree::Value(attribute, record->strValue);
     List.Add(record.get());
     record.release();

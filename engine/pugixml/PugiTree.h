@@ -148,8 +148,11 @@ struct PugiTree {
   static bool IsListed(pugi::xml_attribute attribute) {
     return !pugitree::IsNamespaceDeclaration(attribute.name());
   }
-  static const xmlChar *AttributeName(pugi::xml_node element, pugi::xml_attribute attribute) {
-    return reinterpret_cast<const xmlChar *>(pugitree::NameAsBound(element, attribute.name()));
+  // The attribute's name as bound, or NULL for a namespace declaration.
+  static const xmlChar *ListedName(pugi::xml_node element, pugi::xml_attribute attribute) {
+    const char *pName = attribute.name();
+    if (pugitree::IsNamespaceDeclaration(pName)) return nullptr;
+    return reinterpret_cast<const xmlChar *>(pugitree::NameAsBound(element, pName));
   }
   static void Value(pugi::xml_attribute attribute, COrnString &strValue);
   // Every attribute holds its name apart: the bytes tell.
