@@ -88,6 +88,10 @@ pugi::xml_attribute AttributeNamed(pugi::xml_node element, const BoundName &name
 
 }  // namespace pugitree
 
+bool PugiTree::IsElementNamed(pugi::xml_node node, const char *pName, const WantedName &wanted) {
+  return pugitree::NameIs(node, pName, wanted) && IsElement(node);
+}
+
 void PugiTree::Value(pugi::xml_attribute attribute, COrnString &strValue) {
   XmlTextToString(reinterpret_cast<const xmlChar *>(attribute.value()), strValue);
 }

@@ -131,12 +131,13 @@ struct PugiTree {
   static pugi::xml_node Next(pugi::xml_node node) { return node.next_sibling(); }
   static bool IsNull(pugi::xml_node node) { return !node; }
   static bool IsElement(pugi::xml_node node) { return node.type() == pugi::node_element; }
-  // The name first: a text node's is empty, which spares most nodes a call.
+  // The name first: a text node's is empty, which ends the test at once.
   static bool IsElementNamed(pugi::xml_node node, const WantedName &wanted) {
     const char *pName = node.name();
-    if (*pName == '\0' && !wanted.IsEmpty()) return false;
-    return pugitree::NameIs(node, pName, wanted) && IsElement(node);
+    return (*pName != '\0' || wanted.IsEmpty()) && IsElementNamed(node, pName, wanted);
   }
+  // IsElementNamed for the node's name pName.
+  static bool IsElementNamed(pugi::xml_node node, const char *pName, const WantedName &wanted);
   static const xmlChar *Name(pugi::xml_node node) {
     return reinterpret_cast<const xmlChar *>(pugitree::NameAsBound(node, node.name()));
   }
