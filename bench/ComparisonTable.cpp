@@ -356,8 +356,10 @@ void AddPeakRows(TableBuilder &table, const PeakMemory &peaks, const std::string
 // row is context with its goal in the label: pugixml's own parse of the ASCII
 // text costs 0.36 of libxml2's, which reads long ASCII text fastest, and its
 // tree holds the whole file; the records' save is a call into pugixml for
-// every node and attribute; and the lookups build the same records through
-// the same walk as type 2, where pugixml's nodes cost a call each.
+// every node and attribute; and the lookups walk the same nodes with the same
+// name comparison and build the same records as type 2, where every step
+// through pugixml's shared library is a call (the next sibling and the name
+// alone cost about 30 instructions a node) and type 2 reads a field.
 void AddTypeZeroRows(TableBuilder &table, const PeakMemory &peaks, const std::string &strFile,
                      const std::string &strChildren) {
   if (!table.HasCase(CaseName(work::kOpenFile, side::kTypeZero, Full(Shape::kRecords)))) return;
