@@ -42,6 +42,16 @@ constexpr ByteTable kTextBytes = MakeTable(true, false);
 constexpr ByteTable kAttributeBytes = MakeTable(true, true);
 constexpr ByteTable kRawBytes = MakeTable(false, false);
 
+// The first byte at or after p that is not plain, looked at four at a time.
+const unsigned char *PlainRunEnd(const unsigned char *p, const ByteTable &table) {
+  for (;; p += 4) {
+    if (table.classes[p[0]] != kPlain) return p;
+    if (table.classes[p[1]] != kPlain) return p + 1;
+    if (table.classes[p[2]] != kPlain) return p + 2;
+    if (table.classes[p[3]] != kPlain) return p + 3;
+  }
+}
+
 const char *EscapeOf(unsigned char b) {
   switch (b) {
     case '<': return "&lt;";
@@ -385,7 +395,7 @@ class TreeWriter {
     const auto *p = reinterpret_cast<const unsigned char *>(pText);
     for (;;) {
       const unsigned char *pRun = p;
-      while (table.classes[*p] == kPlain) ++p;
+      p = PlainRunEnd(p, table);
       m_Out.Put(reinterpret_cast<const char *>(pRun), static_cast<size_t>(p - pRun));
       switch (table.classes[*p]) {
         case kEnd:
