@@ -358,9 +358,11 @@ void AddPeakRows(TableBuilder &table, const PeakMemory &peaks, const std::string
 // text fastest; pugixml's tree, keeping the blank text libxml2 keeps, holds
 // the whole file and 0.61 of type 2's memory on the ASCII text (the row
 // after shows type 0 beside pugixml alone reading so: the rest is the code
-// a new process runs for the first time); and the lookups build the same
-// records through the same walk as type 2, where pugixml's nodes cost a
-// call each.
+// a new process runs for the first time); and the lookups walk the same
+// nodes with the same name comparison and build the same records as type 2,
+// where every step through pugixml's shared library is a call (the next
+// sibling and the name alone cost about 30 instructions a node) and type 2
+// reads a field.
 void AddTypeZeroRows(TableBuilder &table, const PeakMemory &peaks, const std::string &strFile,
                      const std::string &strChildren) {
   if (!table.HasCase(CaseName(work::kOpenFile, side::kTypeZero, Full(Shape::kRecords)))) return;

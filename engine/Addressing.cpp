@@ -34,8 +34,9 @@ struct LibxmlTree {
   static xmlNodePtr FirstChild(xmlNodePtr pNode) { return pNode->children; }
   static xmlNodePtr Next(xmlNodePtr pNode) { return pNode->next; }
   static bool IsNull(xmlNodePtr pNode) { return pNode == nullptr; }
-  static bool IsElement(xmlNodePtr pNode) { return pNode->type == XML_ELEMENT_NODE; }
-  static const xmlChar *Name(xmlNodePtr pNode) { return pNode->name; }
+  static bool IsElementNamed(xmlNodePtr pNode, const WantedName &wanted) {
+    return pNode->type == XML_ELEMENT_NODE && wanted.Matches(pNode->name);
+  }
 };
 
 // The first element that the XPath location path selects with the index.

@@ -22,8 +22,9 @@ xmlAttrPtr AttributeToRead(xmlNodePtr pElement, const COrnString &strName) {
   const BoundName name = ornxml::BindExistingName(pElement, strName.ToUtf8());
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next)
     if (ornxml::AttributeHasName(pAttr, name)) return pAttr;
+  const WantedName wanted(strName);
   for (xmlAttrPtr pAttr = pElement->properties; pAttr != nullptr; pAttr = pAttr->next)
-    if (NameMatches(pAttr->name, strName)) return pAttr;
+    if (wanted.Matches(pAttr->name)) return pAttr;
   return nullptr;
 }
 

@@ -2,9 +2,10 @@
 // tree and freed by one piece of code. A tree policy gives the builders the
 // element's children and attributes:
 //   Node, FirstChild, Next, IsNull, IsElement, Name (local name, UTF-8)
-//   Attribute, FirstAttribute, NextAttribute, IsNull, IsListed (false for
-//   what is no attribute to callers), AttributeName(element, attribute)
-//   (local name), Value
+//   Attribute, FirstAttribute, NextAttribute, IsNull,
+//   ListedName(element, attribute) (the local name, NULL for what is no
+//   attribute to callers), Value, SameName(known, name) (true when the attribute
+//   name, never NULL, is the same text as the known one, NULL for none)
 #pragma once
 
 #include <libxml/xmlstring.h>
@@ -35,21 +36,26 @@ struct ElementRecordDeleter {
   void operator()(_element *pRecord) const { DeleteElementRecord(pRecord); }
 };
 
-// The wide names of the attributes met so far in one list, by the address
-// of the tree's name: siblings mostly repeat their attributes' names, which a
-// parsed libxml2 tree holds once in its dictionary. The tree does not change
-// while a list is read, so an address stands for one text.
+// The wide names of the attributes met so far in one list: siblings mostly
+// repeat their attributes' names. The tree tells when a known name is the
+// same (Tree::SameName): a parsed libxml2 tree holds each name once in its
+// dictionary, so the address tells; a tree that holds a copy per attribute
+// compares the bytes. The tree does not change while a list is read, so an
+// address stands for one text.
+template <typename Tree>
 class AttributeNames {
  public:
   void NameOf(const xmlChar *pName, COrnString &strName) {
-    for (const Known &known : m_Known)
-      if (known.pName == pName && pName != nullptr) {
-        strName = known.strName;
-        return;
-      }
+    if (pName != nullptr)
+      for (const Known &known : m_Known)
+        if (Tree::SameName(known.pName, pName)) {
+          strName = known.strName;
+          return;
+        }
     XmlTextToString(pName, strName);
     Known &slot = m_Known[m_uNext++ % kSlots];
-    slot = {pName, strName};
+    slot.pName = pName;
+    slot.strName = strName;
   }
 
  private:
@@ -62,13 +68,15 @@ class AttributeNames {
   unsigned int m_uNext = 0;
 };
 
-// The block room for a record of each attribute of the element that is listed.
+// The block room for a record of each attribute of the element: namespace
+// declarations that the tree holds as attributes are counted too, which
+// spares the pass their names for a few unused bytes.
 template <typename Tree>
 std::size_t AttributeRoom(typename Tree::Node element) {
   std::size_t cbRoom = 0;
   for (typename Tree::Attribute attribute = Tree::FirstAttribute(element);
        !Tree::IsNull(attribute); attribute = Tree::NextAttribute(attribute))
-    if (Tree::IsListed(attribute)) cbRoom += RecordBlock::RoomFor(sizeof(_attr));
+    cbRoom += RecordBlock::RoomFor(sizeof(_attr));
   return cbRoom;
 }
 
@@ -88,14 +96,15 @@ std::size_t ElementRoom(typename Tree::Node element) {
 // named by its local name, as callers of the lists compare names. A record
 // that cannot be allocated is left out.
 template <typename Tree>
-void AddAttributeRecords(typename Tree::Node element, AttributeList &List, AttributeNames &names,
+void AddAttributeRecords(typename Tree::Node element, AttributeList &List, AttributeNames<Tree> &names,
                          RecordBlock &block) {
   for (typename Tree::Attribute attribute = Tree::FirstAttribute(element);
        !Tree::IsNull(attribute); attribute = Tree::NextAttribute(attribute)) {
-    if (!Tree::IsListed(attribute)) continue;
+    const xmlChar *pName = Tree::ListedName(element, attribute);
+    if (pName == nullptr) continue;
     std::unique_ptr<_attr> record(NewRecord<_attr>(block));
     if (!record) continue;
-    names.NameOf(Tree::AttributeName(element, attribute), record->strName);
+    names.NameOf(pName, record->strName);
     Tree::Value(attribute, record->strValue);
     List.Add(record.get());
     record.release();
@@ -106,7 +115,7 @@ void AddAttributeRecords(typename Tree::Node element, AttributeList &List, Attri
 // in one allocation.
 template <typename Tree>
 void AddAttributeRecords(typename Tree::Node element, AttributeList &List) {
-  AttributeNames names;
+  AttributeNames<Tree> names;
   RecordBlock block(AttributeRoom<Tree>(element));
   AddAttributeRecords<Tree>(element, List, names, block);
 }
@@ -115,7 +124,7 @@ void AddAttributeRecords(typename Tree::Node element, AttributeList &List) {
 // attributes, all of them in one allocation.
 template <typename Tree>
 void AddElementRecords(typename Tree::Node element, ElementList &List) {
-  AttributeNames names;
+  AttributeNames<Tree> names;
   RecordBlock block(ElementRoom<Tree>(element));
   for (typename Tree::Node child = Tree::FirstChild(element); !Tree::IsNull(child);
        child = Tree::Next(child)) {

@@ -35,8 +35,9 @@ struct LibxmlListTree {
   static xmlAttrPtr FirstAttribute(xmlNodePtr pNode) { return pNode->properties; }
   static xmlAttrPtr NextAttribute(xmlAttrPtr pAttr) { return pAttr->next; }
   static bool IsNull(xmlAttrPtr pAttr) { return pAttr == nullptr; }
-  static bool IsListed(xmlAttrPtr) { return true; }
-  static const xmlChar *AttributeName(xmlNodePtr, xmlAttrPtr pAttr) { return pAttr->name; }
+  static const xmlChar *ListedName(xmlNodePtr, xmlAttrPtr pAttr) { return pAttr->name; }
+  // A parsed tree holds each name once, in its dictionary.
+  static bool SameName(const xmlChar *pKnown, const xmlChar *pName) { return pKnown == pName; }
   static void Value(xmlAttrPtr pAttr, COrnString &strValue) { AttributeValue(pAttr, strValue); }
 };
 

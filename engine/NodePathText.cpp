@@ -1,13 +1,11 @@
-// The texts of node paths: the XPath expression of an indexed address and
-// the name comparison of slash paths, the same for every engine.
+// The texts of node paths: the XPath expression of an indexed address, the
+// same for every engine.
 #include <string>
 
 #include "Addressing.h"
 #include "Utf8Text.h"
 
 namespace {
-
-char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? c + (u'a' - u'A') : c; }
 
 // The XPath expression for a location path and an element index: the index as
 // a predicate behind the path, or in place of the XPATH_INDEX placeholder.
@@ -76,25 +74,4 @@ std::string IndexedXPathExpression(const COrnString &strPath, DWORD dwIndexEleme
   if (static_cast<DWORD>(expression.Length()) == strExpression.GetLength())
     return expression.Text();
   return WithChildAxisBeforeNonAsciiSteps(expression.Text());
-}
-
-// Names are nearly always ASCII: compare them in place, and convert only when
-// either side holds another character, where case folding may join texts of
-// different lengths.
-bool NameMatches(const xmlChar *pName, const COrnString &strName) {
-  if (pName == nullptr) return false;
-  LPCTSTR pWanted = strName;
-  for (size_t i = 0;; ++i) {
-    const xmlChar c = pName[i];
-    const char16_t w = pWanted[i];
-    if (c == w && c < 0x80) {
-      if (c == 0) return true;
-      continue;
-    }
-    if (c >= 0x80 || w >= 0x80) break;
-    if (AsciiLower(c) != AsciiLower(w)) return false;
-  }
-  COrnString strCandidate;
-  XmlTextToString(pName, strCandidate);
-  return strCandidate.CompareNoCase(strName) == 0;
 }

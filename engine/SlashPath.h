@@ -3,15 +3,16 @@
 // lookup forms it stands for. A tree policy gives the walk its nodes:
 //   Node                       a node handle, value-initialized as "none"
 //   Root(document, Node&)      the root element; FALSE with GetRoot's error line
-//   FirstChild(Node), Next(Node), IsNull(Node), IsElement(Node)
-//   Name(Node)                 the element's local name, UTF-8
+//   FirstChild(Node), Next(Node), IsNull(Node)
+//   IsElementNamed(Node, const WantedName&)
+//                              true for an element whose name, as the
+//                              engine binds it, the wanted name matches
 #pragma once
-
-#include <libxml/xmlstring.h>
 
 #include <optional>
 #include <vector>
 
+#include "NameComparison.h"
 #include "OrnString.h"
 #include "Trace.h"
 
@@ -35,16 +36,13 @@ inline constexpr LPCTSTR kFindChildEntry =
 inline constexpr LPCTSTR kFindNodeNotOpen = u"COrnXml::FindNode m_bOpen = FALSE No XML Document open";
 inline constexpr LPCTSTR kGetNodeNotOpen = u"COrnXml::GetNode m_bOpen = FALSE No XML Document open";
 
-// True when the element or attribute name pName (UTF-8) equals strName
-// ignoring case, exactly as converting it and using CompareNoCase would say.
-bool NameMatches(const xmlChar *pName, const COrnString &strName);
-
 // The first element named strName among NodeStart and its following siblings.
 template <typename Tree>
 BOOL FirstElementNamed(const COrnString &strName, typename Tree::Node NodeStart,
                        typename Tree::Node &NodePtr) {
+  const WantedName wanted(strName);
   for (typename Tree::Node node = NodeStart; !Tree::IsNull(node); node = Tree::Next(node)) {
-    if (Tree::IsElement(node) && NameMatches(Tree::Name(node), strName)) {
+    if (Tree::IsElementNamed(node, wanted)) {
       NodePtr = node;
       return TRUE;
     }
@@ -58,9 +56,10 @@ template <typename Tree>
 BOOL NthChildElementNamed(const COrnString &strName, typename Tree::Node NodeStart,
                           typename Tree::Node &NodePtr, DWORD dwIndex) {
   if (Tree::IsNull(NodeStart) || dwIndex == 0) return FALSE;
+  const WantedName wanted(strName);
   for (typename Tree::Node node = Tree::FirstChild(NodeStart); !Tree::IsNull(node);
        node = Tree::Next(node)) {
-    if (Tree::IsElement(node) && NameMatches(Tree::Name(node), strName) && --dwIndex == 0) {
+    if (Tree::IsElementNamed(node, wanted) && --dwIndex == 0) {
       NodePtr = node;
       return TRUE;
     }

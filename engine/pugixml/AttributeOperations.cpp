@@ -15,9 +15,9 @@ pugi::xml_attribute AttributeToRead(pugi::xml_node element, const COrnString &st
   const pugi::xml_attribute named =
       pugitree::AttributeNamed(element, pugitree::BindExistingName(element, strName.ToUtf8()));
   if (named) return named;
+  const WantedName wanted(strName);
   for (pugi::xml_attribute attribute : element.attributes())
-    if (PugiTree::IsListed(attribute) &&
-        NameMatches(PugiTree::AttributeName(element, attribute), strName))
+    if (PugiTree::IsListed(attribute) && pugitree::NameIs(element, attribute.name(), wanted))
       return attribute;
   return pugi::xml_attribute();
 }

@@ -12,21 +12,6 @@ namespace {
 
 constexpr const char *kXmlNamespace = "http://www.w3.org/XML/1998/namespace";
 
-// True for a byte that may begin a local name: an ASCII letter, "_", or the
-// first byte of a character beyond ASCII.
-bool MayStartLocalName(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
-  return (u >= 'A' && u <= 'Z') || (u >= 'a' && u <= 'z') || u == '_' || u >= 0x80;
-}
-
-// The colon between a non-empty prefix and a local name, or NULL: as libxml2
-// splits a name, one whose part after the colon cannot begin a name (such as
-// "xml:-ang") is a name without prefix.
-const char *PrefixColon(const char *pName) {
-  const char *pColon = std::strchr(pName, ':');
-  return pColon == nullptr || pColon == pName || !MayStartLocalName(pColon[1]) ? nullptr : pColon;
-}
-
 // The element's own namespace: the one its prefix (or the default) has.
 std::optional<std::string> NamespaceOfName(pugi::xml_node element, const char *pName) {
   const std::string prefix = PrefixOf(pName);
@@ -41,23 +26,26 @@ const char *LocalName(const char *pName) {
   return pColon != nullptr ? pColon + 1 : pName;
 }
 
-const char *NameAsBound(pugi::xml_node element, const char *pName) {
+bool IsPrefixBound(pugi::xml_node element, const char *pName, const char *pColon) {
+  return NamespaceOf(element, std::string(pName, pColon)).has_value();
+}
+
+bool LocalNameIs(pugi::xml_node element, const char *pName, const char *pColon,
+                 const WantedName &wanted) {
+  return AsPrefixColon(pName, pColon) != nullptr && wanted.Matches(pColon + 1) &&
+         IsPrefixBound(element, pName, pColon);
+}
+
+bool QualifiedNameIs(pugi::xml_node element, const char *pName, const WantedName &wanted) {
   const char *pColon = PrefixColon(pName);
-  if (pColon == nullptr) return pName;
-  return NamespaceOf(element, std::string(pName, pColon)) ? pColon + 1 : pName;
+  if (pColon == nullptr) return wanted.Matches(pName);
+  const bool bLocal = wanted.Matches(pColon + 1), bWhole = wanted.Matches(pName);
+  return (bLocal || bWhole) && (IsPrefixBound(element, pName, pColon) ? bLocal : bWhole);
 }
 
 std::string PrefixOf(const char *pName) {
   const char *pColon = PrefixColon(pName);
   return pColon != nullptr ? std::string(pName, pColon) : std::string();
-}
-
-// "xmlns", or "xmlns:" and a prefix that does not begin with a colon:
-// libxml2 keeps any other name (a QName it cannot split) as an attribute.
-bool IsNamespaceDeclaration(const char *pName) {
-  if (std::strncmp(pName, "xmlns", 5) != 0) return false;
-  if (pName[5] == '\0') return true;
-  return pName[5] == ':' && pName[6] != '\0' && pName[6] != ':';
 }
 
 std::optional<std::string> NamespaceOf(pugi::xml_node element, const std::string &strPrefix) {
@@ -99,6 +87,10 @@ pugi::xml_attribute AttributeNamed(pugi::xml_node element, const BoundName &name
 }
 
 }  // namespace pugitree
+
+bool PugiTree::IsElementNamed(pugi::xml_node node, const char *pName, const WantedName &wanted) {
+  return pugitree::NameIs(node, pName, wanted) && IsElement(node);
+}
 
 void PugiTree::Value(pugi::xml_attribute attribute, COrnString &strValue) {
   XmlTextToString(reinterpret_cast<const xmlChar *>(attribute.value()), strValue);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LogCapture.h"
+#include "QuietLibxmlErrors.h"
 #include "TreeFixture.h"
 #include "EngineProbe.h"
 
@@ -321,6 +322,55 @@ TEST(AddressingRoot, DocumentWithoutRootFailsWithItsError) {
                                                   Enter(u"BOOL COrnXml::GetRoot(COrnString& "
                                                         u"strRootName)"),
                                                   kError, Exit(u"BOOL COrnXml::GetRoot(...)")}));
+}
+
+// The name each step of a slash path compares with ignoring case: the local
+// name where the prefix is declared (or is "xml"), the whole name otherwise;
+// a name is never found by a part of it, nor a part by the name.
+TEST_P(AddressingNamesOnEachEngine, SlashPathStepsCompareWholeNamesAsBound) {
+  const QuietLibxmlErrors quiet;
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml.Parse(
+      u"<Root xmlns:p=\"urn:p\"><Item10>ten</Item10><Item1>one</Item1><p:Item>bound</p:Item>"
+      u"<q:Item>unbound</q:Item><xml:Lang>x</xml:Lang><Straße>s</Straße><Σίγμα>g</Σίγμα>"
+      u"<ITEM2>caps</ITEM2></Root>"));
+  const std::vector<std::pair<const char16_t *, const char16_t *>> cases = {
+      {u"Root/Item1", u"one"},          {u"root/ITEM10", u"ten"},
+      {u"Root/Item", u"bound"},         {u"Root/p:Item", nullptr},
+      {u"Root/Q:ITEM", u"unbound"},     {u"Root/lang", u"x"},
+      {u"Root/xml:Lang", nullptr},     {u"Root/STRASSE", u"s"},
+      {u"Root/strasse", u"s"},          {u"Root/ΣΊΓΜΑ", u"g"},
+      {u"Root/item2", u"caps"},         {u"Root/Ite", nullptr},
+      {u"Root/Item100", nullptr},      {u"Root//Item1", u"one"},
+      {u"/Root/Item10/", u"ten"},       {u"Root/STRAS", nullptr},
+  };
+  for (const auto &[path, expected] : cases) {
+    COrnString strText;
+    EXPECT_EQ(xml->GetElementText(path, strText), expected != nullptr ? TRUE : FALSE)
+        << Narrow(path);
+    if (expected != nullptr) {
+      EXPECT_EQ(strText, COrnString(expected)) << Narrow(path);
+    }
+  }
+}
+
+// Reading an attribute falls back to the first whose name, as bound, equals
+// the name given ignoring case.
+TEST_P(AddressingNamesOnEachEngine, AttributeReadsCompareNamesAsBound) {
+  const QuietLibxmlErrors quiet;
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml.Parse(u"<r xmlns:p=\"urn:p\" a=\"1\" p:b=\"2\" q:c=\"3\" Größe=\"4\"/>"));
+  const std::vector<std::pair<const char16_t *, const char16_t *>> cases = {
+      {u"A", u"1"}, {u"B", u"2"}, {u"q:C", u"3"}, {u"c", nullptr}, {u"GRÖSSE", u"4"}, {u"", nullptr},
+  };
+  for (const auto &[name, expected] : cases) {
+    COrnString strValue;
+    EXPECT_EQ(xml->ReadAttribut(u"r", name, strValue), expected != nullptr ? TRUE : FALSE)
+        << Narrow(name);
+    if (expected != nullptr) {
+      EXPECT_EQ(strValue, COrnString(expected)) << Narrow(name);
+    }
+  }
 }
 
 struct ScriptNames {

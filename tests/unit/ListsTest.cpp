@@ -159,6 +159,27 @@ TEST_P(ReadElementListOnEachEngine, RepeatedAttributeNamesAreEachRecordsOwn) {
   xml->ReleaseList(list);
 }
 
+// Attribute names that differ only in letter case, or whose prefix is bound
+// on one element and not on the next, are each listed as the tree has them.
+TEST_P(ReadElementListOnEachEngine, NamesDifferingInCaseOrBindingStayApart) {
+  const QuietLibxmlErrors quiet;
+  EngineProbe xml(GetParam());
+  ASSERT_TRUE(xml.Parse(u"<a><b k=\"1\" K=\"2\" p:k=\"3\"/><c xmlns:p=\"urn:p\" p:k=\"4\" "
+                        u"K=\"5\" k=\"6\"/><d p:k=\"7\" k=\"8\"/></a>"));
+  ElementList list;
+  ASSERT_TRUE(xml->ReadElementList(u"a", list));
+  const std::vector<std::vector<std::u16string>> expected = {
+      {u"k", u"K", u"p:k"}, {u"k", u"K", u"k"}, {u"p:k", u"k"}};
+  ASSERT_EQ(list.Size(), expected.size());
+  for (unsigned int i = 0; i < list.Size(); ++i) {
+    std::vector<std::u16string> names;
+    for (unsigned int j = 0; j < list[i].Attributes.Size(); ++j)
+      names.emplace_back(static_cast<LPCTSTR>(list[i].Attributes[j].strName));
+    EXPECT_EQ(names, expected[i]) << "element " << i;
+  }
+  xml->ReleaseList(list);
+}
+
 // The sanitizer build finds the records of the first read leaking if the
 // second read does not free them.
 TEST_P(ReadElementListOnEachEngine, ReadingAgainFreesTheOldRecordsAndAMissEmptiesTheList) {
