@@ -42,6 +42,8 @@ constexpr const char kLibxml2Fsync[] = "libxml2+fsync";
 constexpr const char kLibxml2Utf16[] = "libxml2+utf16";  // SAX1, every text converted
 constexpr const char kPugixml[] = "pugixml";
 constexpr const char kTypeZero[] = "type0";  // the library's type-0 engine, over pugixml
+// pugixml keeping blank text, comments and processing instructions, as type 0 reads
+constexpr const char kPugixmlAsTypeZero[] = "pugixml-as-type0";
 constexpr const char kXerces[] = "xerces";
 constexpr const char kModern[] = "modern";            // the ornxml layer, UTF-8 texts
 constexpr const char kModernUtf16[] = "modern-utf16";  // the ornxml layer, UTF-16 texts

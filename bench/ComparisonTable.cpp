@@ -352,38 +352,46 @@ void AddPeakRows(TableBuilder &table, const PeakMemory &peaks, const std::string
 
 // The type-0 engine (pugixml) beside the rows of type 2: its open and save
 // against libxml2's own calls, its lookups against type 2's, and the memory
-// its tree holds against type 2's tree. Where the goals are out of reach the
-// row is context with its goal in the label: pugixml's own parse of the ASCII
-// text costs 0.36 of libxml2's, which reads long ASCII text fastest, and its
-// tree holds the whole file; the records' save is a call into pugixml for
-// every node and attribute; and the lookups walk the same nodes with the same
-// name comparison and build the same records as type 2, where every step
-// through pugixml's shared library is a call (the next sibling and the name
-// alone cost about 30 instructions a node) and type 2 reads a field.
+// its tree holds against type 2's tree. Where a goal is out of reach the row
+// is context with its goal and the reason in the label: pugixml's own parse
+// of the ASCII text costs about 0.4 of libxml2's, which reads long ASCII
+// text fastest; pugixml's tree, keeping the blank text libxml2 keeps, holds
+// the whole file and 0.61 of type 2's memory on the ASCII text (the row
+// after shows type 0 beside pugixml alone reading so: the rest is the code
+// a new process runs for the first time); and the lookups walk the same
+// nodes with the same name comparison and build the same records as type 2,
+// where every step through pugixml's shared library is a call (the next
+// sibling and the name alone cost about 30 instructions a node) and type 2
+// reads a field.
 void AddTypeZeroRows(TableBuilder &table, const PeakMemory &peaks, const std::string &strFile,
                      const std::string &strChildren) {
   if (!table.HasCase(CaseName(work::kOpenFile, side::kTypeZero, Full(Shape::kRecords)))) return;
   static const Target openTarget{0.20, false}, memoryTarget{0.6, false}, saveTarget{0.35, false};
   const Targets exceptAscii = Targets::ByShape(&openTarget, &openTarget, nullptr);
   const Targets memoryExceptAscii = Targets::ByShape(&memoryTarget, &memoryTarget, nullptr);
-  const Targets saveExceptRecords = Targets::ByShape(nullptr, &saveTarget, &saveTarget);
   table.CompareCases("type 0: `OpenFile` of the " + strFile +
-                         " file, vs xmlParseFile (goal <= 0.20 on ASCII text too)",
+                         " file, vs xmlParseFile (goal <= 0.20 on ASCII text too, out of reach: "
+                         "pugixml's own `load_file` costs twice that there)",
                      work::kOpenFile, side::kTypeZero, work::kOpenFile, side::kLibxml2, exceptAscii);
-  double mine[kShapeCount], theirs[kShapeCount];
-  for (Shape eShape : kShapes) {
-    mine[ShapeIndex(eShape)] =
-        AboveBaseline(peaks, eShape, &PeakMemory::OfShape::Sides, side::kTypeZero);
-    theirs[ShapeIndex(eShape)] =
-        AboveBaseline(peaks, eShape, &PeakMemory::OfShape::Sides, side::kLibrary);
-  }
-  table.AddMeasured("type 0: peak memory after `OpenFile` of the " + strFile +
-                        " file, vs type 2 (goal <= 0.6 on ASCII text too)",
-                    memoryExceptAscii.Text(), mine, theirs, memoryExceptAscii, false, ShownBytes);
+  auto peakRow = [&](const std::string &strLabel, const char *other, const Targets &targets) {
+    double mine[kShapeCount], theirs[kShapeCount];
+    for (Shape eShape : kShapes) {
+      mine[ShapeIndex(eShape)] =
+          AboveBaseline(peaks, eShape, &PeakMemory::OfShape::Sides, side::kTypeZero);
+      theirs[ShapeIndex(eShape)] = AboveBaseline(peaks, eShape, &PeakMemory::OfShape::Sides, other);
+    }
+    table.AddMeasured(strLabel, targets.Text(), mine, theirs, targets, false, ShownBytes);
+  };
+  peakRow("type 0: peak memory after `OpenFile` of the " + strFile +
+              " file, vs type 2 (goal <= 0.6 on ASCII text too, out of reach: pugixml alone, "
+              "keeping what type 0 keeps, holds 0.61 there)",
+          side::kLibrary, memoryExceptAscii);
+  peakRow("  the same, vs pugixml `load_file` keeping blank text, comments and processing "
+          "instructions",
+          side::kPugixmlAsTypeZero, nullptr);
   table.CompareCases("type 0: `Save` of the " + strFile +
-                         " document (crash-safe, flushed), vs xmlSaveFormatFile "
-                         "(goal <= 0.35 on records too)",
-                     work::kSave, side::kTypeZero, work::kSave, side::kLibxml2, saveExceptRecords);
+                         " document (crash-safe, flushed), vs xmlSaveFormatFile (goal <= 0.35)",
+                     work::kSave, side::kTypeZero, work::kSave, side::kLibxml2, &saveTarget);
   table.CompareCases("type 0: `GetElementText` by slash path, last of " + strChildren +
                          ", vs type 2 (goal <= 0.5)",
                      work::kSlashWide, side::kTypeZero, work::kSlashWide, side::kLibrary, nullptr);

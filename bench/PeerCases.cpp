@@ -167,6 +167,13 @@ std::vector<PeakCase> PeerPeakCases([[maybe_unused]] const std::string &strPath)
                      auto *pDocument = new pugi::xml_document;  // ends with the child process
                      return static_cast<bool>(pDocument->load_file(strPath.c_str()));
                    }});
+  cases.push_back({side::kPugixmlAsTypeZero, [strPath] {
+                     auto *pDocument = new pugi::xml_document;  // ends with the child process
+                     return static_cast<bool>(pDocument->load_file(
+                         strPath.c_str(), pugi::parse_default | pugi::parse_ws_pcdata |
+                                              pugi::parse_comments | pugi::parse_pi |
+                                              pugi::parse_doctype));
+                   }});
 #endif
 #if ORNXML_HAVE_XERCES
   cases.push_back({side::kXerces, [strPath] {

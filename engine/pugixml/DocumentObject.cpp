@@ -29,6 +29,12 @@ void COrnPugiXml::Release() {
   delete this;
 }
 
+bool COrnPugiXml::HasDocumentType() const {
+  for (pugi::xml_node node = m_Document.first_child(); node; node = node.next_sibling())
+    if (node.type() == pugi::node_doctype) return true;
+  return false;
+}
+
 // libxml2 reads the tree's UTF-8 text without a declaration; the document's
 // own encoding is set afterwards, so that a save writes it. The size limits
 // do not apply: pugixml has none, and what it holds must save.

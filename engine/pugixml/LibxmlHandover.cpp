@@ -124,10 +124,31 @@ bool IsPlainReference(std::string_view text, size_t at) {
   return IsXmlChar(value);
 }
 
-bool HasOnlyPlainReferences(std::string_view text) {
-  for (size_t at = text.find('&'); at != std::string_view::npos; at = text.find('&', at + 1))
+// True when every reference in the text is plain; bFound tells whether
+// there is any.
+bool HasOnlyPlainReferences(std::string_view text, bool &bFound) {
+  const size_t first = text.find('&');
+  bFound = first != std::string_view::npos;
+  for (size_t at = first; at != std::string_view::npos; at = text.find('&', at + 1))
     if (!IsPlainReference(text, at)) return false;
   return true;
+}
+
+// True when a document type declaration comes before the root element,
+// after the XML declaration, comments and processing instructions.
+bool HasDocumentTypeInProlog(std::string_view text) {
+  for (size_t at = 0;;) {
+    at = text.find_first_not_of(" \t\r\n", at);
+    if (at == std::string_view::npos || text[at] != '<') return false;
+    const std::string_view rest = text.substr(at);
+    if (rest.compare(0, 9, "<!DOCTYPE") == 0) return true;
+    if (rest.compare(0, 4, "<!--") == 0)
+      at = text.find("-->", at + 4);
+    else if (rest.compare(0, 2, "<?") == 0)
+      at = text.find("?>", at + 2);
+    else
+      return false;  // the root element, or what no prolog holds
+  }
 }
 
 // True when some "xmlns:p" is given an empty value: libxml2 refuses such a
@@ -156,14 +177,19 @@ bool IsUtf8EncodingName(const std::string &strEncoding) {
          strcasecmp(strEncoding.c_str(), "UTF8") == 0;
 }
 
-bool PugixmlReadsAlone(std::string_view bytes) {
+TextSurvey SurveyText(std::string_view bytes) {
+  TextSurvey survey;
   if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.remove_prefix(3);
-  if (bytes.empty() || bytes.front() != '<') return false;
+  if (bytes.empty() || bytes.front() != '<') return survey;
   const std::string declared = DeclaredEncoding(std::string(bytes.substr(0, 200)));
-  if (!declared.empty() && !IsUtf8EncodingName(declared)) return false;
-  if (bytes.find("<!DOCTYPE") != std::string_view::npos) return false;
-  return bytes.find('\0') == std::string_view::npos && HasOnlyPlainReferences(bytes) &&
-         !HasEmptyPrefixDeclaration(bytes) && IsWellFormedUtf8(bytes);
+  if (!declared.empty() && !IsUtf8EncodingName(declared)) return survey;
+  if (HasDocumentTypeInProlog(bytes)) return survey;
+  survey.bPugixmlReadsAlone = bytes.find('\0') == std::string_view::npos &&
+                              HasOnlyPlainReferences(bytes, survey.bReferences) &&
+                              !HasEmptyPrefixDeclaration(bytes) && IsWellFormedUtf8(bytes);
+  survey.bCarriageReturns =
+      survey.bPugixmlReadsAlone && bytes.find('\r') != std::string_view::npos;
+  return survey;
 }
 
 std::string ExpandedUtf8Text(xmlDocPtr pDocument) {

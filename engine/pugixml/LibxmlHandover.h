@@ -14,12 +14,24 @@
 // True for a name of UTF-8 ("UTF-8", "utf8", ...).
 bool IsUtf8EncodingName(const std::string &strEncoding);
 
-// True when the UTF-8 bytes may go straight to pugixml: well-formed UTF-8
-// without NUL, declaring no encoding or UTF-8, without a document type
-// declaration, whose entities and defaults only libxml2 knows, and with no
-// reference but the predefined entities and characters XML allows, and no
-// "xmlns:p" given an empty value (libxml2 drops such a declaration).
-bool PugixmlReadsAlone(std::string_view bytes);
+// What a look at a document's UTF-8 bytes before pugixml reads them finds.
+struct TextSurvey {
+  // The bytes may go straight to pugixml: well-formed UTF-8 without NUL,
+  // declaring no encoding or UTF-8, without a document type declaration
+  // before the root element (whose entities and defaults only libxml2
+  // knows), with no reference but the predefined entities and characters
+  // XML allows, and no "xmlns:p" given an empty value (libxml2 drops such a
+  // declaration). A document type declaration further on is pugixml's to
+  // find: the caller hands such a document to libxml2 after all.
+  bool bPugixmlReadsAlone = false;
+  // A reference ("&") occurs, which pugixml must expand.
+  bool bReferences = false;
+  // A carriage return occurs, which pugixml must turn into a line end.
+  bool bCarriageReturns = false;
+};
+
+// Surveys the UTF-8 bytes of a document.
+TextSurvey SurveyText(std::string_view bytes);
 
 // The document's UTF-8 text with every entity reference replaced by what it
 // stands for (in content and attribute values), since pugixml knows no

@@ -59,6 +59,16 @@ bool ReadBytes(const char *pFileName, PugiBlock &block, size_t &cbRead) {
   return block != nullptr && std::ferror(file.get()) == 0;
 }
 
+// Expanding references and turning carriage returns into line ends cost
+// pugixml time even in a text without any: they are asked for only where the
+// survey found some.
+unsigned int ParseOptionsFor(const TextSurvey &survey) {
+  unsigned int uOptions = kParseOptions;
+  if (!survey.bReferences) uOptions &= ~pugi::parse_escapes;
+  if (!survey.bCarriageReturns) uOptions &= ~pugi::parse_eol;
+  return uOptions;
+}
+
 // pugixml reads text and further elements beside the root, which XML
 // forbids and libxml2 refuses.
 bool HasOneRootElement(const pugi::xml_document &document) {
@@ -104,35 +114,48 @@ BOOL COrnPugiXml::HoldLibxml2Document(xmlDocPtr pDocument, LPCTSTR strName) {
 }
 
 // A file pugixml reads alone is read in place from the block that holds it,
-// which the document takes over: no copy of the bytes is made.
+// which the document takes over: no copy of the bytes is made. One with a
+// document type declaration that only pugixml found is read by libxml2
+// after all.
 BOOL COrnPugiXml::ReadFile(LPCTSTR strFilename) {
   const Utf8Text fileName(strFilename);
   PugiBlock block;
   size_t cbBytes = 0;
-  if (ReadBytes(fileName.Chars(), block, cbBytes) &&
-      PugixmlReadsAlone(std::string_view(block.get(), cbBytes))) {
+  if (ReadBytes(fileName.Chars(), block, cbBytes)) {
     const std::string_view bytes(block.get(), cbBytes);
-    const std::string prolog(bytes.substr(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0, 200));
-    m_Document.reset();
-    const pugi::xml_parse_result result = m_Document.load_buffer_inplace_own(
-        block.release(), cbBytes, kParseOptions, pugi::encoding_utf8);
-    return Accept(result, cbBytes, DeclaredEncoding(prolog), DeclaredStandalone(prolog),
-                  strFilename);
+    const TextSurvey survey = SurveyText(bytes);
+    if (survey.bPugixmlReadsAlone) {
+      const std::string prolog(bytes.substr(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0, 200));
+      m_Document.reset();
+      const pugi::xml_parse_result result = m_Document.load_buffer_inplace_own(
+          block.release(), cbBytes, ParseOptionsFor(survey), pugi::encoding_utf8);
+      if (!result || !HasDocumentType())
+        return Accept(result, cbBytes, DeclaredEncoding(prolog), DeclaredStandalone(prolog),
+                      strFilename);
+      m_Document.reset();
+    }
   }
   return HoldLibxml2Document(ReadDocumentFile(fileName.Chars()), strFilename);
 }
 
 BOOL COrnPugiXml::ReadText(const Utf8Text &text, TCHAR *pBuffer, int iSize) {
   if (text.Length() == 0) return FALSE;
-  if (!PugixmlReadsAlone(text.Text()))
-    return HoldLibxml2Document(ReadDocumentBuffer(pBuffer, iSize, ProcessDefaultParseOptions()),
-                               u"");
-  // The text is UTF-8 whatever its declaration names; the declared encoding
-  // is kept for saving and must be one libxml2 can write.
-  const std::string declared = DeclaredEncoding(text.Text());
-  if (!declared.empty() && !IsKnownEncoding(declared.c_str())) return FALSE;
-  return Hold(text.Chars(), static_cast<size_t>(text.Length()), declared,
-              DeclaredStandalone(text.Text()), u"");
+  const TextSurvey survey = SurveyText(text.Text());
+  if (survey.bPugixmlReadsAlone) {
+    // The text is UTF-8 whatever its declaration names; the declared
+    // encoding is kept for saving and must be one libxml2 can write.
+    const std::string declared = DeclaredEncoding(text.Text());
+    if (!declared.empty() && !IsKnownEncoding(declared.c_str())) return FALSE;
+    const size_t cbText = static_cast<size_t>(text.Length());
+    m_Document.reset();
+    const pugi::xml_parse_result result = m_Document.load_buffer(
+        text.Chars(), cbText, ParseOptionsFor(survey), pugi::encoding_utf8);
+    if (!result || !HasDocumentType())
+      return Accept(result, cbText, declared, DeclaredStandalone(text.Text()), u"");
+    m_Document.reset();
+  }
+  return HoldLibxml2Document(ReadDocumentBuffer(pBuffer, iSize, ProcessDefaultParseOptions()),
+                             u"");
 }
 
 BOOL COrnPugiXml::OpenFile(LPCTSTR strFilename) {

@@ -104,6 +104,8 @@ class COrnPugiXml : public iCOrnXml {
   // Makes the libxml2 tree the open document through its UTF-8 form; FALSE
   // for NULL.
   BOOL HoldLibxml2Document(xmlDocPtr pDocument, LPCTSTR strName);
+  // True when the tree holds a document type declaration.
+  bool HasDocumentType() const;
   // Reads the file's bytes into the object: straight through pugixml when
   // they are UTF-8 without a DTD, through libxml2 otherwise.
   BOOL ReadFile(LPCTSTR strFilename);

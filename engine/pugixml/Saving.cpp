@@ -10,16 +10,6 @@
 #include "Trace.h"
 #include "TreeText.h"
 
-namespace {
-
-bool HasDocumentType(const pugi::xml_document &document) {
-  for (pugi::xml_node node = document.first_child(); node; node = node.next_sibling())
-    if (node.type() == pugi::node_doctype) return true;
-  return false;
-}
-
-}  // namespace
-
 BOOL COrnPugiXml::WriteOrReportFailure(LPCTSTR strFileName, LPCTSTR strFailure) {
   if (IsUtf8EncodingName(m_strEncoding) && m_Document.document_element()) {
     TextBlock text;
@@ -27,7 +17,7 @@ BOOL COrnPugiXml::WriteOrReportFailure(LPCTSTR strFileName, LPCTSTR strFailure) 
     const XmlDeclaration declaration{m_strEncoding.c_str(), m_iStandalone};
     if (AppendTreeText(m_Document, &declaration, text)) {
       m_cbTextHint = text.Size();
-      return WriteTextOrReport(text.Data(), text.Size(), HasDocumentType(m_Document), strFileName,
+      return WriteTextOrReport(text.Data(), text.Size(), HasDocumentType(), strFileName,
                                strFailure);
     }
   }

@@ -1,6 +1,7 @@
 #include "TreeText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -40,6 +41,16 @@ constexpr ByteTable MakeTable(bool bEscapes, bool bAttribute) {
 constexpr ByteTable kTextBytes = MakeTable(true, false);
 constexpr ByteTable kAttributeBytes = MakeTable(true, true);
 constexpr ByteTable kRawBytes = MakeTable(false, false);
+
+// The first byte at or after p that is not plain, looked at four at a time.
+const unsigned char *PlainRunEnd(const unsigned char *p, const ByteTable &table) {
+  for (;; p += 4) {
+    if (table.classes[p[0]] != kPlain) return p;
+    if (table.classes[p[1]] != kPlain) return p + 1;
+    if (table.classes[p[2]] != kPlain) return p + 2;
+    if (table.classes[p[3]] != kPlain) return p + 3;
+  }
+}
 
 const char *EscapeOf(unsigned char b) {
   switch (b) {
@@ -109,10 +120,17 @@ class TextBuffer {
   TextBuffer(const TextBuffer &) = delete;
   TextBuffer &operator=(const TextBuffer &) = delete;
 
-  // Short pieces, most of a document's, are copied without a call.
+  // Short pieces, most of a document's, are copied without a call, as two
+  // words that may overlap.
   void Put(const char *p, size_t cb) {
     if (static_cast<size_t>(m_pLimit - m_pCursor) < cb) Grow(cb);
-    if (cb <= 16) {
+    if (cb >= 8 && cb <= 16) {
+      CopyWord<uint64_t>(m_pCursor, p);
+      CopyWord<uint64_t>(m_pCursor + cb - 8, p + cb - 8);
+    } else if (cb >= 4 && cb < 8) {
+      CopyWord<uint32_t>(m_pCursor, p);
+      CopyWord<uint32_t>(m_pCursor + cb - 4, p + cb - 4);
+    } else if (cb < 4) {
       for (size_t i = 0; i < cb; ++i) m_pCursor[i] = p[i];
     } else {
       std::memcpy(m_pCursor, p, cb);
@@ -141,6 +159,13 @@ class TextBuffer {
   void Aim() {
     m_pCursor = m_Out.m_pBytes.get() + m_Out.m_cbUsed;
     m_pLimit = m_Out.m_pBytes.get() + m_Out.m_cbCapacity;
+  }
+
+  template <typename Word>
+  static void CopyWord(char *pTo, const char *pFrom) {
+    Word word;
+    std::memcpy(&word, pFrom, sizeof word);
+    std::memcpy(pTo, &word, sizeof word);
   }
 
   TextBlock &m_Out;
@@ -189,27 +214,32 @@ class TreeWriter {
 
  private:
   // The element and its content, walked without recursion: documents may
-  // nest deeper than a stack allows.
-  void Subtree(pugi::xml_node top) {
-    pugi::xml_node node = top;
+  // nest deeper than a stack allows. The depth, not a comparison of nodes,
+  // tells when the walk is back at the top: each is a call into pugixml.
+  void Subtree(pugi::xml_node node) {
+    size_t cDepth = 0;
     pugi::xml_node_type eType = pugi::node_element;
+    pugi::xml_node next;
     for (;;) {
       if (eType == pugi::node_element) {
         const pugi::xml_node first = StartTag(node);
         if (first) {
           node = first;
+          ++cDepth;
           eType = node.type();
           continue;
         }
       } else {
         Leaf(node, eType);
       }
-      pugi::xml_node next;
-      while (node != top && !(next = node.next_sibling())) {
+      for (;;) {
+        if (cDepth == 0) return;
+        next = node.next_sibling();
+        if (next) break;
         node = node.parent();
+        --cDepth;
         EndTag(node);
       }
-      if (node == top) return;
       node = next;
       eType = node.type();
     }
@@ -365,7 +395,7 @@ class TreeWriter {
     const auto *p = reinterpret_cast<const unsigned char *>(pText);
     for (;;) {
       const unsigned char *pRun = p;
-      while (table.classes[*p] == kPlain) ++p;
+      p = PlainRunEnd(p, table);
       m_Out.Put(reinterpret_cast<const char *>(pRun), static_cast<size_t>(p - pRun));
       switch (table.classes[*p]) {
         case kEnd:

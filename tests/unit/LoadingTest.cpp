@@ -11,6 +11,7 @@
 #include "EngineProbe.h"
 #include "LogCapture.h"
 #include "ParseFileAgreement.h"
+#include "QuietLibxmlErrors.h"
 #include "TempDir.h"
 
 namespace {
@@ -204,6 +205,54 @@ TEST_P(Loading, ParseMemoryReadsTheWideTextWhateverItsDeclarationNames) {
         c.encoding == nullptr ? "<?xml version=\"1.0\"?>"
                               : "<?xml version=\"1.0\" encoding=\"" + std::string(c.encoding) + "\"?>";
     EXPECT_EQ(saved.compare(0, declaration.size(), declaration), 0) << saved;
+  }
+}
+
+// Line ends and references are read alike whether a document holds one,
+// the other, both or neither, from a file (whose carriage returns reach the
+// parser as they stand) and from memory.
+TEST_P(Loading, LineEndsAndReferencesAreReadAlikeInEveryMix) {
+  struct Case {
+    const char *text;
+    const char *rootText;
+    const char *attribute;
+  } cases[] = {
+      {"<r a=\"x\r\ny\">1\r\n2</r>", "1\n2", "x y"},
+      {"<r a=\"x&amp;y\">1&lt;2</r>", "1<2", "x&y"},
+      {"<r a=\"x\ry&#38;\">1\r2&amp;</r>", "1\n2&", "x y&"},
+      {"<r a=\"x\ty\">1\t2</r>", "1\t2", "x y"},
+  };
+  TempDir dir;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    WriteFile(dir.File("mix.xml"), c.text);
+    for (bool bFromFile : {true, false}) {
+      ASSERT_TRUE(bFromFile ? m_Xml->OpenFile(dir.WideFile("mix.xml").c_str())
+                            : m_Xml.Parse(Wide(c.text)));
+      EXPECT_EQ(m_Xml.RootText(), c.rootText);
+      COrnString strValue;
+      ASSERT_TRUE(m_Xml->ReadAttribut(u"r", u"a", strValue));
+      EXPECT_EQ(strValue.ToUtf8(), c.attribute);
+    }
+  }
+}
+
+// A document type declaration counts wherever it stands: after comments and
+// processing instructions it declares what the document refers to; after the
+// root element it makes the document not well-formed.
+TEST_P(Loading, DocumentTypeDeclarationsAreFoundWhereverTheyStand) {
+  TempDir dir;
+  const std::string declared = "<?xml version=\"1.0\"?>\n<!-- <r> -->\n<?p <r>?>\n"
+                               "<!DOCTYPE r [<!ENTITY e \"v\">]>\n<r>&e;</r>";
+  WriteFile(dir.File("declared.xml"), declared);
+  ASSERT_TRUE(m_Xml->OpenFile(dir.WideFile("declared.xml").c_str()));
+  EXPECT_EQ(m_Xml.RootText(), "v");
+  QuietLibxmlErrors quiet;
+  for (const char *late : {"<r/><!DOCTYPE r>", "<r/>\n<!DOCTYPE r [<!ELEMENT r EMPTY>]>\n"}) {
+    SCOPED_TRACE(late);
+    WriteFile(dir.File("late.xml"), late);
+    EXPECT_FALSE(m_Xml->OpenFile(dir.WideFile("late.xml").c_str()));
+    EXPECT_FALSE(m_Xml.Parse(Wide(late)));
   }
 }
 

@@ -122,6 +122,15 @@ TEST_P(SaveReadBackOnEachEngine, DroppedAttributeDefaultIsWrittenImplied) {
 #ifdef ORNXML_HAVE_PUGIXML_ENGINE
 namespace {
 
+// Runs of plain characters of every length from 1 to 40 between escapes, in
+// text and in an attribute value: the writer copies short and long pieces
+// in different ways.
+std::u16string RunsOfEveryLength() {
+  std::u16string runs;
+  for (size_t cRun = 1; cRun <= 40; ++cRun) runs += std::u16string(cRun, static_cast<char16_t>(u'a' + cRun % 26)) + u"&lt;";
+  return u"<r a=\"" + runs + u"\">" + runs + u"</r>";
+}
+
 // Type 0 writes a UTF-8 document itself; the bytes are those type 2 writes:
 // its escapes in text and attributes, namespace declarations first, empty
 // elements and split CDATA sections, prolog nodes on lines of their own.
@@ -137,6 +146,7 @@ TEST(SaveReadBack, TypeZeroWritesTheBytesTypeTwoWrites) {
       u"<r xmlns:xmlns=\"urn:x\" a=\"1\"/>",  // libxml2 drops the forbidden declaration
       u"<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Strict//EN\" \"x.dtd\">"
       u"<html xmlns=\"http://www.w3.org/1999/xhtml\"><br/><p></p></html>",  // XHTML's forms
+      RunsOfEveryLength(),
   };
   for (const std::u16string &document : documents) {
     SCOPED_TRACE(std::string(document.begin(), document.end()));
