@@ -586,7 +586,7 @@ TableOutcome PrintComparisonTable(std::ostream &out, const ResultCollector &resu
   const std::string smallFile = Megabytes(FileBytes(tenth.Document.strPath));
   const std::string children = std::to_string(full.cWideChildren) + " children";
   const std::string levels = std::to_string(full.cDeepLevels) + " levels down";
-  const Target openTarget{0.85, false}, memoryTarget{1.10, false}, streamTarget{1.5, false},
+  const Target openTarget{0.85, false}, memoryTarget{1.10, false}, streamTarget{1.25, false},
       aheadTarget{1.0, true}, slashTarget{2.0, false}, xpathTarget{1.10, false},
       deepXPathTarget{1.05, false}, listTarget{0.35, false}, saveTarget{1.25, false},
       growthTarget{1.2, false};

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "OrnXmlLists.h"
+#include "ThreadFreeList.h"
 
 struct RecordBlock::Head {
   // The records taken and not yet freed; while the builder lives, kBuilding
@@ -40,68 +41,27 @@ void ReleaseHolds(RecordBlock::Head *pHead, std::size_t cHolds) noexcept {
   std::free(pHead);
 }
 
-struct FreeRecord {
-  FreeRecord *pNext;
-};
+// The attribute records freed on this thread, kept for its next ones.
+void ArrangeRecordRelease();
+thread_local ThreadFreeList<256, ArrangeRecordRelease> t_Records;
 
-// The attribute records freed on this thread, at most kMaxHeld of them. Plain
-// data, so that reaching it costs no check whether it was constructed.
-struct RecordCache {
-  static constexpr unsigned int kMaxHeld = 256;
-  FreeRecord *pHead;
-  unsigned int cHeld;
-  bool bReleaseArranged;
-  bool bClosed;
-
-  // A kept record, or NULL.
-  void *Take() {
-    FreeRecord *pRecord = pHead;
-    if (pRecord != nullptr) {
-      pHead = pRecord->pNext;
-      --cHeld;
-    }
-    return pRecord;
-  }
-  // False when the record is not kept (the cache is full or already gone).
-  bool Keep(void *p);
-  void FreeAll() {
-    bClosed = true;
-    while (pHead != nullptr) FreeRecordStorage(std::exchange(pHead, pHead->pNext));
-    cHeld = 0;
-  }
-};
-
-thread_local RecordCache t_Records{};
-
-// Frees the thread's kept records when the thread ends; made with the first
-// record the thread keeps.
 struct RecordRelease {
-  ~RecordRelease() { t_Records.FreeAll(); }
+  ~RecordRelease() { t_Records.Close(FreeRecordStorage, sizeof(_attr)); }
 };
 
-bool RecordCache::Keep(void *p) {
-  if (bClosed || cHeld == kMaxHeld) return false;
-  if (!bReleaseArranged) {
-    thread_local RecordRelease release;
-    bReleaseArranged = true;
-  }
-  pHead = new (p) FreeRecord{pHead};
-  ++cHeld;
-  return true;
-}
-
-static_assert(sizeof(_attr) >= sizeof(FreeRecord), "a freed record holds the link");
+void ArrangeRecordRelease() { thread_local RecordRelease release; }
 
 // Storage for an attribute record: a kept one when the thread has one.
 void *AllocateAttribute(std::size_t cb) noexcept {
   if (cb == sizeof(_attr))
-    if (void *p = t_Records.Take()) return p;
+    if (void *p = t_Records.Take(cb)) return p;
   return AllocateSingleRecord(cb);
 }
 
 }  // namespace
 
-void *AllocateSingleRecord(std::size_t cb) noexcept {
+// Out of line, so that taking a kept record saves no registers for it.
+__attribute__((noinline)) void *AllocateSingleRecord(std::size_t cb) noexcept {
   if (cb > SIZE_MAX - sizeof(std::uintptr_t) || cb % 2 != 0) return nullptr;
   auto *pBase = static_cast<std::uintptr_t *>(std::malloc(sizeof(std::uintptr_t) + cb));
   if (pBase == nullptr) return nullptr;
@@ -145,7 +105,7 @@ void *_attr::operator new(std::size_t cb, const std::nothrow_t &) noexcept {
 
 void _attr::operator delete(void *p, std::size_t cb) noexcept {
   if (p == nullptr) return;
-  if (cb == sizeof(_attr) && IsSingleRecord(p) && t_Records.Keep(p)) return;
+  if (cb == sizeof(_attr) && IsSingleRecord(p) && t_Records.Keep(p, cb)) return;
   FreeRecordStorage(p);
 }
 

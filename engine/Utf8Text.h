@@ -9,6 +9,7 @@
 #include <string>
 
 #include "OrnString.h"
+#include "OrnTextConversion.h"
 #include "OrnTypes.h"
 
 // The characters of pBuffer before its terminator, at most iSize of them
@@ -16,9 +17,16 @@
 size_t CountedLength(const TCHAR *pBuffer, int iSize);
 
 // Stores the wide form of libxml2's UTF-8 text in strText; empty for NULL.
-inline void XmlTextToString(const xmlChar *pText, COrnString &strText) {
+// A short text, as most names and values are, is converted here into the
+// string's room.
+__attribute__((always_inline)) inline void XmlTextToString(const xmlChar *pText,
+                                                            COrnString &strText) {
   const char *pBytes = reinterpret_cast<const char *>(pText);
-  strText.AssignUtf8(pBytes, pBytes == nullptr ? 0 : strlen(pBytes));
+  const size_t cbBytes = pBytes == nullptr ? 0 : strlen(pBytes);
+  if (cbBytes > kShortAscii) return strText.AssignUtf8(pBytes, cbBytes);
+  strText.AssignWritten(cbBytes, [pBytes, cbBytes](TCHAR *pRoom) {
+    return WidenUtf8Into(pBytes, cbBytes, pRoom);
+  });
 }
 
 // The UTF-8 text as libxml2 takes it; valid while strText is.

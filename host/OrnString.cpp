@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "OrnTextConversion.h"
+#include "TextStorage.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ COrnString &COrnString::operator=(COrnString &&other) noexcept {
   if (other.HoldsInline()) {
     Assign(other.m_pText, other.m_cchLength);  // fits the room any string has
   } else {
-    if (!HoldsInline()) delete[] m_pText;
+    if (!HoldsInline()) ReleaseRoom();
     m_pText = std::exchange(other.m_pText, other.m_Inline);
     m_cchRoom = std::exchange(other.m_cchRoom, kInlineUnits);
     m_cchLength = other.m_cchLength;
@@ -64,23 +65,33 @@ COrnString &COrnString::operator=(COrnString &&other) noexcept {
   return *this;
 }
 
+void COrnString::ReleaseRoom() noexcept { FreeText(m_pText, m_cchRoom); }
+
+void COrnString::MoveToRoom(size_t cchLength, size_t cchKeep) {
+  size_t cchRoom = cchLength;
+  TCHAR *const pRoom = AllocateText(cchRoom);
+  std::copy(m_pText, m_pText + cchKeep, pRoom);
+  pRoom[cchKeep] = 0;
+  if (!HoldsInline()) ReleaseRoom();
+  m_pText = pRoom;
+  m_cchRoom = static_cast<uint32_t>(cchRoom);
+}
+
 void COrnString::Reserve(size_t cchLength, bool bKeep) {
   if (cchLength <= m_cchRoom) return;
-  std::unique_ptr<TCHAR[]> pText(new TCHAR[cchLength + 1]);
-  if (bKeep) std::copy(m_pText, m_pText + m_cchLength + 1, pText.get());
-  if (!HoldsInline()) delete[] m_pText;
-  m_pText = pText.release();
-  m_cchRoom = cchLength;
+  MoveToRoom(cchLength, bKeep ? m_cchLength : 0);
+  if (!bKeep) m_cchLength = 0;
 }
 
 void COrnString::Assign(const TCHAR *pText, size_t cchLength) {
   if (cchLength > m_cchRoom) {
     // The text may lie in the room about to be freed: it is copied first.
-    std::unique_ptr<TCHAR[]> pRoom(new TCHAR[cchLength + 1]);
-    std::copy(pText, pText + cchLength, pRoom.get());
-    if (!HoldsInline()) delete[] m_pText;
-    m_pText = pRoom.release();
-    m_cchRoom = cchLength;
+    size_t cchRoom = cchLength;
+    TCHAR *const pRoom = AllocateText(cchRoom);
+    std::copy(pText, pText + cchLength, pRoom);
+    if (!HoldsInline()) ReleaseRoom();
+    m_pText = pRoom;
+    m_cchRoom = static_cast<uint32_t>(cchRoom);
   } else {
     std::char_traits<TCHAR>::move(m_pText, pText, cchLength);
   }
@@ -90,26 +101,27 @@ void COrnString::Assign(const TCHAR *pText, size_t cchLength) {
 void COrnString::Append(const TCHAR *pText, size_t cchLength) {
   // Room grows at least twofold, so that appending piece by piece stays linear.
   if (m_cchLength + cchLength > m_cchRoom)
-    Reserve(std::max(m_cchLength + cchLength, 2 * m_cchRoom), true);
+    Reserve(std::max<size_t>(m_cchLength + cchLength, 2 * size_t{m_cchRoom}), true);
   std::copy(pText, pText + cchLength, m_pText + m_cchLength);
   SetLength(m_cchLength + cchLength);
 }
 
 void COrnString::AssignUtf8(const char *pText, size_t cbLength) {
   if (pText == nullptr || cbLength > 0x7FFFFFFF) cbLength = 0;
-  Reserve(cbLength, false);
-  SetLength(WidenShortAscii(pText, cbLength, m_pText) ? cbLength
-                                                      : Utf8ToWideInto(pText, cbLength, m_pText));
+  AssignWritten(cbLength, [pText, cbLength](TCHAR *pRoom) {
+    return WidenUtf8Into(pText, cbLength, pRoom);
+  });
   // Mostly non-ASCII text would otherwise keep up to three times its room.
   if (!HoldsInline() && m_cchLength < cbLength / 2) ShrinkToFit();
 }
 
 void COrnString::ShrinkToFit() {
-  const std::unique_ptr<TCHAR[]> pOld(m_pText);
-  const size_t cchLength = m_cchLength;
+  if (m_cchLength > kInlineUnits) return MoveToRoom(m_cchLength, m_cchLength);
+  TCHAR *const pOld = m_pText;
+  std::copy(pOld, pOld + m_cchLength + 1, m_Inline);
+  FreeText(pOld, m_cchRoom);
   m_pText = m_Inline;
   m_cchRoom = kInlineUnits;
-  Assign(pOld.get(), cchLength);
 }
 
 int COrnString::Format(LPCTSTR strFormat, ...) {

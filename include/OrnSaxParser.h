@@ -1,9 +1,9 @@
 // OrnSaxParser: the internal adapter that runs libxml2's event parser with a
 // callback table of its own and hands each event, as wide text, to a
-// COrnXmlSAXHandler (or, for the library's own UTF-8 users, as libxml2's
-// UTF-8 to a sink). Not meant for callers, and its functions are not
-// exported: it is installed with the public headers only because COrnXml
-// holds one by value, so OrnXml.h needs its declaration.
+// COrnXmlSAXHandler (or, for the library's own users, to a receiver inside
+// the library). Not meant for callers, and its functions are not exported:
+// it is installed with the public headers only because COrnXml holds one by
+// value, so OrnXml.h needs its declaration.
 #pragma once
 
 #include <libxml/parser.h>
@@ -18,10 +18,7 @@
 
 #include "OrnXmlSAXHandler.h"
 
-class Utf8EventSink;
-class Utf16EventSink;
-
-class OrnSaxParser {
+class OrnSaxParser final {
  public:
   OrnSaxParser();
   // An idle adapter with a callback table of its own and the source's
@@ -33,15 +30,6 @@ class OrnSaxParser {
 
   // The handler that receives the events of the following parses; not owned.
   virtual void SetHandler(COrnXmlSAXHandler *pHandler);
-  // The receiver of the following parses' events in UTF-8, in place of the
-  // handler (which must still be set); not owned. NULL gives the events back
-  // to the handler. A copy of the adapter starts without one.
-  void SetUtf8Sink(Utf8EventSink *pSink);
-  // The receiver of the following parses' start tags, end tags and texts as
-  // views of their UTF-16 texts, in place of the handler, which receives the
-  // other events; not owned. NULL gives them back to the handler. A copy of
-  // the adapter starts without one.
-  void SetUtf16Sink(Utf16EventSink *pSink);
   // Has the following parses hand attribute values with every reference
   // resolved, as a tree gives them, instead of as written. A copy of the
   // adapter starts without.
@@ -70,14 +58,17 @@ class OrnSaxParser {
   // True while a pushed parse is under way.
   bool Pushing() const { return m_pParserCtxt != nullptr; }
 
-  // Each hands its event on to the handler unchanged.
+  // Each hands its event on to the handler unchanged. The class is final, so
+  // that the events of the frequent kinds reach the handler in one call.
   virtual void EntityDecl(LPCTSTR strEntityName, int iType, LPCTSTR strPublicID,
                           LPCTSTR strSystemID, LPCTSTR strContent);
   virtual void StartDocument();
   virtual void EndDocument();
-  virtual void StartElement(LPCTSTR strElementName, AttributeList &List);
-  virtual void EndElement(LPCTSTR strElementName);
-  virtual void Characters(LPCTSTR strText, int iLength);
+  virtual void StartElement(LPCTSTR strElementName, AttributeList &List) {
+    m_pHandler->StartElement(strElementName, List);
+  }
+  virtual void EndElement(LPCTSTR strElementName) { m_pHandler->EndElement(strElementName); }
+  virtual void Characters(LPCTSTR strText, int iLength) { m_pHandler->Characters(strText, iLength); }
   virtual void Comment(LPCTSTR strText);
   // strMessage is the complete message; nothing further is read.
   virtual void Warning(LPCTSTR strMessage, ...);
@@ -91,6 +82,12 @@ class OrnSaxParser {
   virtual void Parse();
 
  private:
+  // The receivers of events inside the library, and the one way to attach
+  // them (all three defined there; callers cannot name them).
+  class Utf8EventSink;
+  class Utf16EventSink;
+  friend class SaxSinks;
+
   struct TableDeleter {
     void operator()(xmlSAXHandler *pTable) const;
   };
@@ -138,6 +135,10 @@ class OrnSaxParser {
   void StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName,
                                const xmlChar **ppPairs);
 
+  // The wide form of a chunk of character data (iBytes bytes at pData),
+  // NUL-terminated, valid until the next chunk.
+  std::u16string_view TextOfChunk(const xmlChar *pData, int iBytes);
+
   // Calls deliver with the context's adapter unless there is none or the parse
   // is being stopped; an exception it raises is kept and stops the parse.
   template <typename Deliver>
@@ -160,8 +161,8 @@ class OrnSaxParser {
   // dictionary, and most are converted once per parse.
   const COrnString &WideName(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName);
   // Converts a name into its slot, replacing the name that was there.
-  static const COrnString &RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
-                                        const xmlChar *pName);
+  const COrnString &RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
+                                 const xmlChar *pName);
   // Readies the adapter and the new context m_pParserCtxt for a parse.
   void BeginParse();
   // Readies the names for a parse: the table gets its slots, and the names of
@@ -181,11 +182,17 @@ class OrnSaxParser {
   // it was stopped for copying too many.
   size_t m_cbEntityCopies = 0;
   bool m_bExpansionRefused = false;
+  // Either of the two above: no event reaches the handler any more.
+  bool m_bStopped = false;
   // Reused for the texts of the frequent events, so that they allocate nothing
   // once it has grown; one per adapter, as a handler may parse on another object.
+  // A short text goes to the room beside it.
   std::u16string m_strScratch;
-  // The names converted so far, at most one per slot chosen by address.
+  char16_t m_ShortText[17];
+  // The names converted so far, at most one per slot chosen by address, and
+  // how many conversions have replaced a slot's name.
   std::vector<KnownName> m_Names;
+  unsigned int m_cNamesConverted = 0;
   // The list every StartElement is handed; emptied (not freed) after each.
   AttributeList m_Attributes;
   // Whether attribute values are handed resolved, and the resolved values and
@@ -193,9 +200,9 @@ class OrnSaxParser {
   bool m_bResolveValues = false;
   std::vector<std::string> m_ResolvedValues;
   std::vector<const xmlChar *> m_ResolvedAttributes;
-  // For the UTF-16 sink: the converted name and value of each attribute of
-  // the last start tag (two texts an attribute, reused from tag to tag), and
-  // the views of them it is handed.
+  // For the UTF-16 sink: the converted value of each attribute of the last
+  // start tag, with room for a copy of its name (two texts an attribute,
+  // reused from tag to tag), and the views it is handed.
   std::vector<std::u16string> m_Utf16Texts;
   std::vector<std::pair<std::u16string_view, std::u16string_view>> m_Utf16Attributes;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -13,9 +14,10 @@
 #include "OrnTypes.h"
 
 /// A wide-character (UTF-16) text held by value: copying copies the characters.
-/// Positions and lengths count UTF-16 units. A text of up to eleven units is
-/// held inside the string itself, without an allocation of its own. The
-/// destructor is not virtual: not meant as a base class.
+/// Positions and lengths count UTF-16 units. A text of up to fifteen units is
+/// held inside the string itself, without an allocation of its own. A text
+/// holds at most 2^32-2 units; a longer one fails as memory exhaustion does.
+/// The destructor is not virtual: not meant as a base class.
 class ORN_API COrnString {
  public:
   /// The empty text.
@@ -31,7 +33,7 @@ class ORN_API COrnString {
   COrnString(COrnString &&other) noexcept;
   /// Releases the text.
   ~COrnString() {
-    if (!HoldsInline()) delete[] m_pText;
+    if (!HoldsInline()) ReleaseRoom();
   }
 
   /// Replaces the text by a copy of strText (which may point into this string's
@@ -108,6 +110,15 @@ class ORN_API COrnString {
   /// Replaces the text by a copy of the cchLength UTF-16 units at pText, which
   /// need no terminator and may lie in this string's own text.
   void Assign(const TCHAR *pText, size_t cchLength);
+  /// Replaces the text by the units that write(pRoom) stores at pRoom, which
+  /// has room for cchMax units; write returns how many it stored (at most
+  /// cchMax) and must not read this string. Lets a caller convert straight
+  /// into the string's room.
+  template <typename Write>
+  void AssignWritten(size_t cchMax, Write write) {
+    if (cchMax > m_cchRoom) Reserve(cchMax, false);
+    SetLength(write(m_pText));
+  }
   /// Replaces the text by the UTF-16 form of the cbLength UTF-8 bytes at
   /// pText, which need no terminator; invalid bytes become U+FFFD. NULL, and
   /// a text over 2^31-1 bytes, give the empty text. The string is sized once,
@@ -129,16 +140,21 @@ class ORN_API COrnString {
 
  private:
   // Units held inside the string, the terminator excluded.
-  static constexpr size_t kInlineUnits = 11;
+  static constexpr uint32_t kInlineUnits = 15;
 
   std::u16string_view View() const { return std::u16string_view(m_pText, m_cchLength); }
   bool HoldsInline() const { return m_pText == m_Inline; }
+  // Frees the room on the heap (for reuse by the thread's next text).
+  void ReleaseRoom() noexcept;
+  // Puts the text in new room for at least cchLength units, the terminator
+  // written, with its first cchKeep units (and nothing else) kept.
+  void MoveToRoom(size_t cchLength, size_t cchKeep);
   // Makes room for cchLength units and a terminator; the text held is kept
   // only when bKeep is set.
   void Reserve(size_t cchLength, bool bKeep);
   // Sets the length, within the room, and writes the terminator.
   void SetLength(size_t cchLength) {
-    m_cchLength = cchLength;
+    m_cchLength = static_cast<uint32_t>(cchLength);
     m_pText[cchLength] = 0;
   }
   // Moves a text on the heap into room of its own size, or inside the string.
@@ -152,7 +168,7 @@ class ORN_API COrnString {
   bool ForEachToken(LPCTSTR strSeparator, Visit visit) const;
 
   TCHAR *m_pText = m_Inline;
-  size_t m_cchLength = 0;
-  size_t m_cchRoom = kInlineUnits;  // units m_pText has room for, the terminator excluded
+  uint32_t m_cchLength = 0;
+  uint32_t m_cchRoom = kInlineUnits;  // units m_pText has room for, the terminator excluded
   TCHAR m_Inline[kInlineUnits + 1];
 };

@@ -15,8 +15,7 @@
 #include "OrnXml.h"
 #include "OrnXmlSAXDefaultHandler.h"
 #include "ReadingOptions.h"
-#include "Utf16EventSink.h"
-#include "Utf8EventSink.h"
+#include "SaxSinks.h"
 #include "ornxml_streaming.hpp"
 
 namespace ornxml {
@@ -110,7 +109,7 @@ bool IsBlank(std::basic_string_view<C> text) {
 // Hands the classic events to a UTF-16 handler as views of the events' own
 // texts: the start tags, end tags and texts through the adapter's UTF-16 sink,
 // which makes no attribute records, the rest as the classic handler gets them.
-class Utf16Bridge : public COrnXmlSAXDefaultHandler, public Utf16EventSink {
+class Utf16Bridge : public COrnXmlSAXDefaultHandler, public SaxSinks::Utf16 {
  public:
   Utf16Bridge(Handler16 &handler, std::string file, bool keepBlanks)
       : m_handler(handler), m_outcome(std::move(file)), m_keepBlanks(keepBlanks) {}
@@ -118,7 +117,7 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler, public Utf16EventSink {
   // The handler for the streaming adapter's other events; attribute values
   // come resolved.
   COrnXmlSAXHandler &Attach(OrnSaxParser &adapter) {
-    adapter.SetUtf16Sink(this);
+    SaxSinks::Attach(adapter, this);
     adapter.ResolveAttributeValues(true);
     return *this;
   }
@@ -135,7 +134,7 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler, public Utf16EventSink {
     m_handler.start_document();
   }
   void EndDocument() override { m_handler.end_document(); }
-  void StartElement(std::u16string_view name, const Utf16EventSink::Attributes &attributes) override {
+  void StartElement(std::u16string_view name, const SaxSinks::Utf16::Attributes &attributes) override {
     // The vector keeps its storage from event to event, so it rarely allocates.
     m_attributes.resize(attributes.size());
     for (size_t i = 0; i < attributes.size(); ++i)
@@ -170,7 +169,7 @@ class Utf16Bridge : public COrnXmlSAXDefaultHandler, public Utf16EventSink {
 
 // Hands libxml2's UTF-8 events straight to a UTF-8 handler: the adapter's
 // sink takes the events, so nothing is converted or copied.
-class Utf8Bridge : public Utf8EventSink {
+class Utf8Bridge : public SaxSinks::Utf8 {
  public:
   Utf8Bridge(Handler &handler, std::string file, bool keepBlanks)
       : m_handler(handler), m_outcome(std::move(file)), m_keepBlanks(keepBlanks) {}
@@ -178,7 +177,7 @@ class Utf8Bridge : public Utf8EventSink {
   // Has the adapter deliver its events here, attribute values resolved; the
   // handler it is given receives none.
   COrnXmlSAXHandler &Attach(OrnSaxParser &adapter) {
-    adapter.SetUtf8Sink(this);
+    SaxSinks::Attach(adapter, this);
     adapter.ResolveAttributeValues(true);
     return m_classic;
   }

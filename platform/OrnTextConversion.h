@@ -121,6 +121,21 @@ inline bool WidenShortAscii(const char *pSource, size_t cbSource, TCHAR *pDestin
   return true;
 }
 
+// Converts the cbSource bytes of UTF-8 at pSource in one pass into
+// pDestination, which must have room for cbSource units (UTF-16 never needs
+// more units than UTF-8 has bytes); returns the number of units written. The
+// units are those MultiByteToWideChar writes; nothing is terminated.
+size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination);
+
+// Converts the cbSource bytes of UTF-8 at pSource into pDestination, which
+// has room for cbSource units, as Utf8ToWideInto does; short ASCII, most
+// names and values, without a call. Returns the units written.
+inline size_t WidenUtf8Into(const char *pSource, size_t cbSource, TCHAR *pDestination) {
+  return WidenShortAscii(pSource, cbSource, pDestination)
+             ? cbSource
+             : Utf8ToWideInto(pSource, cbSource, pDestination);
+}
+
 // Utf8ToWideScratch for every text that WidenShortAscii does not take.
 size_t Utf8ToWideScratchAny(const char *pSource, size_t cbSource, std::u16string &strScratch);
 
@@ -137,11 +152,6 @@ inline size_t Utf8ToWideScratch(const char *pSource, size_t cbSource, std::u16st
   return Utf8ToWideScratchAny(pSource, cbSource, strScratch);
 }
 
-// Converts the cbSource bytes of UTF-8 at pSource in one pass into
-// pDestination, which must have room for cbSource units (UTF-16 never needs
-// more units than UTF-8 has bytes); returns the number of units written. The
-// units are those MultiByteToWideChar writes; nothing is terminated.
-size_t Utf8ToWideInto(const char *pSource, size_t cbSource, TCHAR *pDestination);
 
 // True when the cbLength bytes at pText are well-formed UTF-8 (no ill-formed,
 // overlong or surrogate sequence, nothing beyond U+10FFFF) and pAccept holds

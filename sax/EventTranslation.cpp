@@ -157,6 +157,10 @@ OrnSaxParser::SaxTable OrnSaxParser::NewSaxTable() {
   pTable->startElement = OnStartElement;
   pTable->endElement = OnEndElement;
   pTable->characters = OnCharacters;
+  // libxml2 tells ignorable blanks apart only while it builds a tree, which
+  // a stream has not, so every text reaches characters all the same; the same
+  // entry here spares it the test of each blank text.
+  pTable->ignorableWhitespace = OnCharacters;
   pTable->comment = OnComment;
   pTable->warning = OnWarning;
   pTable->error = OnError;
@@ -172,11 +176,12 @@ void OrnSaxParser::Translate(void *pContext, Deliver deliver) {
   xmlParserCtxtPtr pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
   if (pParserCtxt == nullptr) return;
   OrnSaxParser *pParser = static_cast<OrnSaxParser *>(pParserCtxt->_private);
-  if (pParser == nullptr || pParser->m_pStopReason || pParser->m_bExpansionRefused) return;
+  if (pParser == nullptr || pParser->m_bStopped) return;
   try {
     deliver(*pParser);
   } catch (...) {
     pParser->m_pStopReason = std::current_exception();
+    pParser->m_bStopped = true;
     xmlStopParser(pParserCtxt);
   }
 }
@@ -266,6 +271,7 @@ bool OrnSaxParser::CopyWithinBound(xmlParserCtxtPtr pParserCtxt, xmlEntityPtr pE
     parser.FatalError(u"Detected an entity reference loop\n");
   });
   m_bExpansionRefused = true;
+  m_bStopped = true;
   xmlStopParser(pParserCtxt);
   if (pParserCtxt != m_pParserCtxt) xmlStopParser(m_pParserCtxt);
   return false;
@@ -292,7 +298,7 @@ void OrnSaxParser::ForgetNames() {
 
 // Most names are known: that test is inlined into the events, the
 // conversion is not.
-inline const COrnString &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt,
+__attribute__((always_inline)) inline const COrnString &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt,
                                                     const xmlChar *pName) {
   if (pName == nullptr) return kNoName;
   KnownName &known = m_Names[NameSlot(pName)];
@@ -302,6 +308,7 @@ inline const COrnString &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt,
 
 const COrnString &OrnSaxParser::RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
                                              const xmlChar *pName) {
+  ++m_cNamesConverted;
   known.pName = pName;
   known.pDictionary = pParserCtxt->dict;
   XmlTextToString(pName, known.strWide);
@@ -349,24 +356,36 @@ void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
 }
 
 // The names are the ones the handler's records would get, and each value is
-// converted as a record's is; the texts keep their room from tag to tag.
+// converted as a record's is; the values keep their room from tag to tag. A
+// name is handed as a view of its converted form, unless a name converted for
+// this tag may have taken the slot of one before it: then the names are
+// copied.
 void OrnSaxParser::StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName,
                                            const xmlChar **ppPairs) {
   size_t cTexts = 0;
   while (ppPairs != nullptr && ppPairs[cTexts] != nullptr) cTexts += 2;
   if (m_Utf16Texts.size() < cTexts) m_Utf16Texts.resize(cTexts);
   m_Utf16Attributes.resize(cTexts / 2);
+  const unsigned int cConvertedBefore = m_cNamesConverted;
   for (size_t i = 0; i < cTexts; i += 2) {
-    std::u16string &strName = m_Utf16Texts[i];
-    const COrnString &strKnownName = WideName(pParserCtxt, ppPairs[i]);
-    strName.assign(strKnownName, strKnownName.GetLength());
     const char *pValue = reinterpret_cast<const char *>(ppPairs[i + 1]);
     const size_t cchValue =
         Utf8ToWideScratch(pValue, pValue == nullptr ? 0 : strlen(pValue), m_Utf16Texts[i + 1]);
-    m_Utf16Attributes[i / 2] = {strName, std::u16string_view(m_Utf16Texts[i + 1].data(), cchValue)};
+    m_Utf16Attributes[i / 2] = {ViewOf(WideName(pParserCtxt, ppPairs[i])),
+                                std::u16string_view(m_Utf16Texts[i + 1].data(), cchValue)};
   }
   // Asked for after the attribute names, which may take its slot.
-  m_pUtf16Sink->StartElement(ViewOf(WideName(pParserCtxt, pName)), m_Utf16Attributes);
+  std::u16string_view name = ViewOf(WideName(pParserCtxt, pName));
+  if (m_cNamesConverted != cConvertedBefore) {
+    for (size_t i = 0; i < cTexts; i += 2) {
+      std::u16string &strName = m_Utf16Texts[i];
+      const COrnString &strKnownName = WideName(pParserCtxt, ppPairs[i]);
+      strName.assign(strKnownName, strKnownName.GetLength());
+      m_Utf16Attributes[i / 2].first = strName;
+    }
+    name = ViewOf(WideName(pParserCtxt, pName));
+  }
+  m_pUtf16Sink->StartElement(name, m_Utf16Attributes);
 }
 
 void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
@@ -378,16 +397,27 @@ void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
   });
 }
 
+// Most texts between tags are short ASCII: they widen into room of their
+// own, which needs no test of its size.
+inline std::u16string_view OrnSaxParser::TextOfChunk(const xmlChar *pData, int iBytes) {
+  static_assert(sizeof m_ShortText == (kShortAscii + 1) * sizeof(TCHAR), "room for a short text");
+  const char *pBytes = reinterpret_cast<const char *>(pData);
+  const size_t cbBytes = iBytes > 0 ? static_cast<size_t>(iBytes) : 0;
+  if (cbBytes <= kShortAscii && WidenShortAscii(pBytes, cbBytes, m_ShortText)) {
+    m_ShortText[cbBytes] = 0;
+    return std::u16string_view(m_ShortText, cbBytes);
+  }
+  return std::u16string_view(m_strScratch.data(),
+                             Utf8ToWideScratchAny(pBytes, cbBytes, m_strScratch));
+}
+
 void OrnSaxParser::OnCharacters(void *pContext, const xmlChar *pData, int iBytes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
     if (parser.m_pUtf8Sink != nullptr)
       return parser.m_pUtf8Sink->Characters(Utf8View(pData, iBytes));
-    const size_t cchLength =
-        Utf8ToWideScratch(reinterpret_cast<const char *>(pData),
-                          iBytes > 0 ? static_cast<size_t>(iBytes) : 0, parser.m_strScratch);
-    if (parser.m_pUtf16Sink != nullptr)
-      return parser.m_pUtf16Sink->Characters(std::u16string_view(parser.m_strScratch.data(), cchLength));
-    parser.Characters(parser.m_strScratch.c_str(), static_cast<int>(cchLength));
+    const std::u16string_view text = parser.TextOfChunk(pData, iBytes);
+    if (parser.m_pUtf16Sink != nullptr) return parser.m_pUtf16Sink->Characters(text);
+    parser.Characters(text.data(), static_cast<int>(text.size()));
   });
 }
 

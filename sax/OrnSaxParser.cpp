@@ -68,10 +68,6 @@ OrnSaxParser::~OrnSaxParser() {
 
 void OrnSaxParser::SetHandler(COrnXmlSAXHandler *pHandler) { m_pHandler = pHandler; }
 
-void OrnSaxParser::SetUtf8Sink(Utf8EventSink *pSink) { m_pUtf8Sink = pSink; }
-
-void OrnSaxParser::SetUtf16Sink(Utf16EventSink *pSink) { m_pUtf16Sink = pSink; }
-
 void OrnSaxParser::ResolveAttributeValues(bool bResolve) { m_bResolveValues = bResolve; }
 
 void OrnSaxParser::SetParseOptions(int iOptions) { m_iParseOptions = iOptions; }
@@ -103,6 +99,7 @@ void OrnSaxParser::BeginParse() {
   m_pStopReason = nullptr;
   m_cbEntityCopies = 0;
   m_bExpansionRefused = false;
+  m_bStopped = false;
   ForgetNames();
   // The caller's options, or the process-wide defaults without substitution:
   // unless asked for, a reference reaches the handler as the events of its text.
@@ -149,16 +146,6 @@ void OrnSaxParser::EntityDecl(LPCTSTR strEntityName, int iType, LPCTSTR strPubli
 void OrnSaxParser::StartDocument() { m_pHandler->StartDocument(); }
 
 void OrnSaxParser::EndDocument() { m_pHandler->EndDocument(); }
-
-void OrnSaxParser::StartElement(LPCTSTR strElementName, AttributeList &List) {
-  m_pHandler->StartElement(strElementName, List);
-}
-
-void OrnSaxParser::EndElement(LPCTSTR strElementName) { m_pHandler->EndElement(strElementName); }
-
-void OrnSaxParser::Characters(LPCTSTR strText, int iLength) {
-  m_pHandler->Characters(strText, iLength);
-}
 
 void OrnSaxParser::Comment(LPCTSTR strText) { m_pHandler->Comment(strText); }
 

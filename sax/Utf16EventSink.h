@@ -2,13 +2,16 @@
 // for code inside the library that wants views of the converted texts: no
 // attribute record is made, so none has to be freed. The other events still
 // reach the adapter's handler. Every text is valid only during its event.
+// Attached through SaxSinks.
 #pragma once
 
 #include <string_view>
 #include <utility>
 #include <vector>
 
-class Utf16EventSink {
+#include "OrnSaxParser.h"
+
+class OrnSaxParser::Utf16EventSink {
  public:
   // The name and value of each attribute of a start tag, in document order.
   using Attributes = std::vector<std::pair<std::u16string_view, std::u16string_view>>;

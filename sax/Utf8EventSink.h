@@ -1,11 +1,14 @@
 // A receiver of the streaming adapter's events in libxml2's own UTF-8, for
 // code inside the library that wants UTF-8 texts: nothing is converted or
-// copied. Every text is valid only during its event.
+// copied. Every text is valid only during its event. Attached through
+// SaxSinks.
 #pragma once
 
 #include <string_view>
 
-class Utf8EventSink {
+#include "OrnSaxParser.h"
+
+class OrnSaxParser::Utf8EventSink {
  public:
   virtual ~Utf8EventSink() = default;
   virtual void StartDocument() = 0;

@@ -2,7 +2,9 @@
 // comparison and tokens.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -119,13 +121,13 @@ TEST(HostString, Utf8RoundTrip) {
   EXPECT_EQ(s.ToUtf8(), text);
 }
 
-// Texts up to eleven units live inside the string, longer ones on the heap:
+// Texts up to fifteen units live inside the string, longer ones on the heap:
 // copies, moves and assignments between strings of either kind, and from a
 // string's own text, keep every unit (the sanitizers and memcheck see room
 // freed twice, read after it was freed, or never freed).
 TEST(HostString, TextsMoveBetweenInlineAndHeapRoomIntact) {
   const std::vector<std::u16string> texts = {
-      u"", u"short", u"elevenunits", u"twelve units", std::u16string(100, u'x') + u"ÿ"};
+      u"", u"short", u"fifteen units!!", u"sixteen units!!!", std::u16string(100, u'x') + u"ÿ"};
   for (const std::u16string &from : texts)
     for (const std::u16string &to : texts) {
       COrnString source(from.c_str()), target(to.c_str());
@@ -161,8 +163,8 @@ TEST(HostString, AssignUtf8ConvertsIntoTheStringsOwnRoom) {
   const std::vector<std::pair<std::string, std::u16string>> cases = {
       {"", u""},
       {"abc", u"abc"},
-      {"elevenunits", u"elevenunits"},
-      {"twelve units", u"twelve units"},
+      {"fifteen units!!", u"fifteen units!!"},
+      {"sixteen units!!!", u"sixteen units!!!"},
       {"é" + longAscii, u"é" + std::u16string(longAscii.begin(), longAscii.end())},
       {longJapanese, longJapaneseWide},
       {"a\xFF" "b", u"a\uFFFDb"},
@@ -177,6 +179,51 @@ TEST(HostString, AssignUtf8ConvertsIntoTheStringsOwnRoom) {
   }
   s.AssignUtf8(nullptr, 5);
   EXPECT_TRUE(s.IsEmpty());
+}
+
+// Room on the heap comes in a few sizes, and a thread reuses the room its
+// strings freed: strings of every length around those sizes, freed and made
+// again in turn, grown a unit at a time and shrunk, each hold their own text
+// (the sanitizers and memcheck see room shared, or kept past its thread).
+TEST(HostString, HeapRoomIsReusedAndNeverShared) {
+  const std::vector<size_t> lengths = {15, 16, 17, 31, 32, 33, 63, 64, 65, 127, 128, 129, 500};
+  auto textOf = [](size_t length, char16_t fill) { return std::u16string(length, fill); };
+  auto exercise = [&] {
+    std::vector<COrnString> strings;
+    for (size_t length : lengths) strings.emplace_back(textOf(length, u'a'));
+    for (int round = 0; round < 3; ++round) {
+      const char16_t fill = static_cast<char16_t>(u'b' + round);
+      for (size_t i = 0; i < strings.size(); i += 2) strings[i] = COrnString();
+      for (size_t i = 0; i < strings.size(); i += 2) strings[i] = COrnString(textOf(lengths[i], fill));
+      for (size_t i = 0; i < strings.size(); ++i)
+        EXPECT_EQ(Text(strings[i]), textOf(lengths[i], i % 2 == 0 ? fill : u'a')) << lengths[i];
+    }
+    COrnString grown;
+    std::u16string expected;
+    for (size_t length = 1; length <= 300; ++length) {
+      grown = grown + u"g";
+      expected += u'g';
+      ASSERT_EQ(Text(grown), expected);
+    }
+    COrnString shrunk;
+    std::string japanese;
+    for (int i = 0; i < 30; ++i) japanese += "設定";
+    shrunk.AssignUtf8(japanese.data(), japanese.size());
+    EXPECT_EQ(shrunk.GetLength(), 60u);
+    EXPECT_EQ(shrunk.ToUtf8(), japanese);
+  };
+  exercise();
+  std::thread other(exercise);  // ends with room kept, which it frees
+  other.join();
+  exercise();
+}
+
+// A string counts its units in 32 bits: a longer text fails as memory
+// exhaustion does, before anything is read, and leaves the string as it was.
+TEST(HostString, ATextOfTwoToTheThirtyTwoUnitsIsRefused) {
+  COrnString s(u"kept");
+  EXPECT_THROW(s.Assign(u"x", size_t{1} << 32), std::bad_alloc);
+  EXPECT_EQ(Text(s), u"kept");
 }
 
 }  // namespace

@@ -75,6 +75,22 @@ TEST(ModernStreaming, HandlersGetTheClassicEventsInEitherTextForm) {
   }
 }
 
+// Attribute names reach a UTF-16 handler as views of the adapter's converted
+// names while no name of the tag is converted anew: a tag with more names
+// than the adapter keeps, so that they take each other's places, the same
+// tag again, and tags whose names are all known arrive as the classic
+// handler gets them.
+TEST(ModernStreaming, EveryAttributeNameOfALargeTagArrivesWhole) {
+  std::string tag = "<e";
+  for (int i = 0; i < 400; ++i) tag += " n" + std::to_string(i) + "=\"v" + std::to_string(i) + "\"";
+  tag += "/>";
+  const std::string known = "<e n1=\"a\" n399=\"b\"/>";
+  const std::string document = "<r>" + tag + known + tag + known + known + "</r>";
+  Recorder<std::u16string> utf16;
+  ornxml::parse_text(ornxml::TextView(document).utf16(), utf16);
+  EXPECT_EQ(utf16.lines, ClassicEvents(document));
+}
+
 // Each form of streaming hands an attribute value as the tree gives it, every
 // reference resolved, while the classic handler keeps what it always had.
 TEST(ModernStreaming, AttributeValuesComeResolvedAsTheTreeGivesThem) {

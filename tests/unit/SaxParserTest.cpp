@@ -311,6 +311,84 @@ TEST(Sax, AttributeRecordsOutliveTheEventAndBelongToTheHandler) {
   EXPECT_EQ(std::u16string(handler.Kept[2]->strValue), u"1");
 }
 
+// The records a handler deletes, and the room of their values, are reused
+// for later start tags; the records it keeps are its own. A handler that
+// keeps every third record and deletes the others, over many start tags with
+// values of every kind (empty, short, filling the string's own room, one unit
+// past it, non-ASCII, long), finds each kept record as it was handed after
+// every later event and after the parse (the sanitizers and memcheck see room
+// reused while a kept record holds it, or left unfreed).
+class SelectiveKeeper : public COrnXmlSAXHandler {
+ public:
+  struct Kept {
+    _attr *pRecord;
+    std::u16string strName, strValue;
+  };
+  std::vector<Kept> KeptRecords;
+  std::vector<std::pair<std::u16string, std::u16string>> Handed;
+
+  ~SelectiveKeeper() override {
+    for (const Kept &kept : KeptRecords) delete kept.pRecord;
+  }
+  void StartElement(LPCTSTR, AttributeList &List) override {
+    for (unsigned int i = 0; i < List.Size(); ++i) {
+      _attr *pRecord = List.GetAt(i);
+      Handed.emplace_back(pRecord->strName, pRecord->strValue);
+      if (Handed.size() % 3 == 0)
+        KeptRecords.push_back({pRecord, Handed.back().first, Handed.back().second});
+      else
+        delete pRecord;
+    }
+    CheckKept();
+  }
+  void EndElement(LPCTSTR) override { CheckKept(); }
+  void Characters(LPCTSTR, int) override { CheckKept(); }
+  void StartDocument() override {}
+  void EndDocument() override {}
+  void Comment(LPCTSTR) override {}
+  void Warning(LPCTSTR) override {}
+  void Error(LPCTSTR) override {}
+  void FatalError(LPCTSTR) override {}
+  void CDataBlock(LPCTSTR, int) override {}
+  void InternalSubset(LPCTSTR, LPCTSTR, LPCTSTR) override {}
+  void EntityDecl(LPCTSTR, int, LPCTSTR, LPCTSTR, LPCTSTR) override {}
+
+  void CheckKept() const {
+    for (const Kept &kept : KeptRecords) {
+      ASSERT_EQ(std::u16string(kept.pRecord->strName), kept.strName);
+      ASSERT_EQ(std::u16string(kept.pRecord->strValue), kept.strValue);
+    }
+  }
+};
+
+TEST(Sax, KeptRecordsStayIntactWhileDeletedOnesAreReused) {
+  const std::vector<std::string> values = {
+      "",  "v", "fifteen units!!", "sixteen units!!!", "Übersicht, Größe", "設定ファイルを開く",
+      std::string(40, 'x') + "\xC3\xA9", std::string(300, 'y'), "\xF0\x9F\x98\x80 outside"};
+  std::string document = "<r>";
+  std::vector<std::pair<std::u16string, std::u16string>> expected;
+  for (size_t k = 0; k < 200; ++k) {
+    document += "<e";
+    for (size_t a = 0; a < 1 + k % 4; ++a) {
+      const std::string name = "attribute" + std::string(a * 3, 'n');
+      const std::string &value = values[(k + a) % values.size()];
+      document += " " + name + "=\"" + value + "\"";
+      expected.emplace_back(Wide(name), Wide(value));
+    }
+    document += ">t</e>";
+  }
+  document += "</r>";
+  std::u16string text = Wide(document);
+  COrnXml xml;
+  SelectiveKeeper keeper;
+  ASSERT_TRUE(xml.ParseMemory(text.data(), static_cast<int>(text.size()), &keeper));
+  EXPECT_EQ(keeper.Handed, expected);
+  ASSERT_EQ(keeper.KeptRecords.size(), expected.size() / 3);
+  keeper.CheckKept();
+  ASSERT_TRUE(xml.ParseMemory(text.data(), static_cast<int>(text.size()), &keeper));
+  keeper.CheckKept();
+}
+
 // Values and texts widen at once when short and ASCII, through a buffer on
 // the stack when longer, and on the heap past that: each arrives whole at the
 // lengths where one way gives way to the next, ASCII or with an accented
