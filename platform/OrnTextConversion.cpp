@@ -520,12 +520,32 @@ inline LeadRule RuleOf(unsigned char lead) {
   return {0, 0, 0};
 }
 
-// The first byte at or after p that is not ASCII, or end.
+#if defined(__SSE2__)
+// The bytes beyond ASCII among the sixteen at p, as a mask.
+inline unsigned int NonAsciiOf(const unsigned char *p) {
+  return static_cast<unsigned int>(
+      _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
+}
+#endif
+
+// The first byte at or after p that is not ASCII, or end. Most runs of
+// ASCII between other characters are short and end in the first sixteen
+// bytes; a longer run is passed thirty-two bytes at a time, then sixteen to
+// find its end.
 inline const unsigned char *SkipAscii(const unsigned char *p, const unsigned char *end) {
 #if defined(__SSE2__)
+  if (end - p >= 16) {
+    const unsigned int nonAscii = NonAsciiOf(p);
+    if (nonAscii != 0) return p + __builtin_ctz(nonAscii);
+    p += 16;
+  }
+  for (; end - p >= 32; p += 32) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + 16));
+    if (_mm_movemask_epi8(_mm_or_si128(first, second)) != 0) break;
+  }
   for (; end - p >= 16; p += 16) {
-    const unsigned int nonAscii = static_cast<unsigned int>(
-        _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p))));
+    const unsigned int nonAscii = NonAsciiOf(p);
     if (nonAscii != 0) return p + __builtin_ctz(nonAscii);
   }
 #endif
@@ -535,9 +555,10 @@ inline const unsigned char *SkipAscii(const unsigned char *p, const unsigned cha
 
 }  // namespace
 
-// Text is mostly ASCII: runs of it are passed over sixteen bytes at a time.
-// Non-ASCII characters come in runs (a word) and are checked in place, the
-// common two- and three-byte forms first, without a decoder call.
+// Text is mostly ASCII: runs of it are passed over sixteen or thirty-two
+// bytes at a time. Non-ASCII characters come in runs (a word) and are
+// checked in place, the common two- and three-byte forms first, without a
+// decoder call.
 void Utf8Check::Scan(const unsigned char *p, const unsigned char *end) {
   while (p != end) {
     if (*p < 0x80) {

@@ -174,7 +174,7 @@ TEST(TextConversion, EdgesOfTheMultiByteFormsDecode) {
 
 // The check of UTF-8 that arrives in pieces must judge a text as the decoder
 // does, wherever the pieces are cut: every well-formed and ill-formed form
-// below, after ASCII of every length up to two blocks, in two pieces cut at
+// below, after ASCII of every length up to four blocks, in two pieces cut at
 // every position, and a byte at a time.
 TEST(TextConversion, Utf8CheckJudgesPiecesAsTheDecoderJudgesTheWhole) {
   const std::string forms[] = {
@@ -184,7 +184,7 @@ TEST(TextConversion, Utf8CheckJudgesPiecesAsTheDecoderJudgesTheWhole) {
       "\xED\xA0\x80", "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80",
       "\xE2\x82z", "\xFF", "\xE6\x97\xA5\xC3", "\xF0\x9F\x98"};
   for (const std::string &form : forms)
-    for (size_t cAscii = 0; cAscii <= 33; ++cAscii) {
+    for (size_t cAscii = 0; cAscii <= 66; ++cAscii) {
       const std::string text = std::string(cAscii, 'a') + form + "b";
       for (const std::string &whole : {text, text.substr(0, text.size() - 1)}) {
         const bool bExpected = EveryCodePoint(whole.data(), whole.size(), [](char32_t) { return true; });
