@@ -27,7 +27,14 @@ class ORN_API COrnString {
   /// A copy of the characters of strText.
   explicit COrnString(const std::u16string &strText);
   /// A copy of the characters of other.
-  COrnString(const COrnString &other) : COrnString() { *this = other; }
+  COrnString(const COrnString &other) : m_cchLength(other.m_cchLength) {
+    if (other.HoldsInline()) {
+      std::memcpy(m_Inline, other.m_Inline, sizeof m_Inline);
+    } else {
+      SetLength(0);
+      Assign(other.m_pText, other.m_cchLength);
+    }
+  }
   /// Takes over the characters of other, which is left in a valid but
   /// unspecified state.
   COrnString(COrnString &&other) noexcept;
