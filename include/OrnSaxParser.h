@@ -175,6 +175,7 @@ class OrnSaxParser final {
   COrnXmlSAXHandler *m_pHandler;
   Utf8EventSink *m_pUtf8Sink = nullptr;
   Utf16EventSink *m_pUtf16Sink = nullptr;
+  bool m_bSinks = false;  // either is set: the frequent events test one flag
   int m_iParseOptions = 0;
   // What stopped the parse under way, raised again once its context is freed.
   std::exception_ptr m_pStopReason;

@@ -322,9 +322,8 @@ void OrnSaxParser::FillAttributes(xmlParserCtxtPtr pParserCtxt, const xmlChar **
   AttributeList &List = m_Attributes;
   try {
     for (size_t i = 0; ppPairs != nullptr && ppPairs[i] != nullptr; i += 2) {
-      std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr);
+      std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr{WideName(pParserCtxt, ppPairs[i]), {}});
       if (pRecord == nullptr) continue;
-      pRecord->strName = WideName(pParserCtxt, ppPairs[i]);
       XmlTextToString(ppPairs[i + 1], pRecord->strValue);
       List.Add(pRecord.get());
       pRecord.release();
@@ -343,11 +342,12 @@ void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
     const auto pParserCtxt = static_cast<xmlParserCtxtPtr>(pContext);
     const xmlChar **ppPairs = parser.AttributesToHand(pParserCtxt, ppAttributes);
     if (ppPairs == nullptr && ppAttributes != nullptr) return;  // stopped by the bound
-    if (parser.m_pUtf8Sink != nullptr)
-      return parser.m_pUtf8Sink->StartElement(Utf8View(pName),
-                                              reinterpret_cast<const char *const *>(ppPairs));
-    if (parser.m_pUtf16Sink != nullptr)
+    if (parser.m_bSinks) {
+      if (parser.m_pUtf8Sink != nullptr)
+        return parser.m_pUtf8Sink->StartElement(Utf8View(pName),
+                                                reinterpret_cast<const char *const *>(ppPairs));
       return parser.StartElementToUtf16Sink(pParserCtxt, pName, ppPairs);
+    }
     ListEmptier emptier(parser.m_Attributes);
     parser.FillAttributes(pParserCtxt, ppPairs);
     // Asked for after the attribute names, which may take its slot.
@@ -390,9 +390,10 @@ void OrnSaxParser::StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const x
 
 void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    if (parser.m_pUtf8Sink != nullptr) return parser.m_pUtf8Sink->EndElement(Utf8View(pName));
+    if (parser.m_bSinks && parser.m_pUtf8Sink != nullptr)
+      return parser.m_pUtf8Sink->EndElement(Utf8View(pName));
     const COrnString &strName = parser.WideName(static_cast<xmlParserCtxtPtr>(pContext), pName);
-    if (parser.m_pUtf16Sink != nullptr) return parser.m_pUtf16Sink->EndElement(ViewOf(strName));
+    if (parser.m_bSinks) return parser.m_pUtf16Sink->EndElement(ViewOf(strName));
     parser.EndElement(strName);
   });
 }
@@ -413,10 +414,10 @@ inline std::u16string_view OrnSaxParser::TextOfChunk(const xmlChar *pData, int i
 
 void OrnSaxParser::OnCharacters(void *pContext, const xmlChar *pData, int iBytes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    if (parser.m_pUtf8Sink != nullptr)
+    if (parser.m_bSinks && parser.m_pUtf8Sink != nullptr)
       return parser.m_pUtf8Sink->Characters(Utf8View(pData, iBytes));
     const std::u16string_view text = parser.TextOfChunk(pData, iBytes);
-    if (parser.m_pUtf16Sink != nullptr) return parser.m_pUtf16Sink->Characters(text);
+    if (parser.m_bSinks) return parser.m_pUtf16Sink->Characters(text);
     parser.Characters(text.data(), static_cast<int>(text.size()));
   });
 }
