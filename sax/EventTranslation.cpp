@@ -408,8 +408,9 @@ inline std::u16string_view OrnSaxParser::TextOfChunk(const xmlChar *pData, int i
     m_ShortText[cbBytes] = 0;
     return std::u16string_view(m_ShortText, cbBytes);
   }
-  return std::u16string_view(m_strScratch.data(),
-                             Utf8ToWideScratchAny(pBytes, cbBytes, m_strScratch));
+  // Converted first: the conversion may move the scratch text.
+  const size_t cchText = Utf8ToWideScratchAny(pBytes, cbBytes, m_strScratch);
+  return std::u16string_view(m_strScratch.data(), cchText);
 }
 
 void OrnSaxParser::OnCharacters(void *pContext, const xmlChar *pData, int iBytes) {
