@@ -23,8 +23,8 @@
 // list is zero-initialised and reaching it costs no check whether it was
 // constructed. A thread keeps pieces once it has asked for one the list did
 // not have: ArrangeRelease runs then, and makes a thread_local object whose
-// destructor closes the list. A kept piece is poisoned for AddressSanitizer,
-// which thus still reports a use after its delete.
+// destructor closes the list. A kept piece, but for its link, is poisoned
+// for AddressSanitizer, which thus still reports a use after its delete.
 template <unsigned int kMaxHeld, void (*ArrangeRelease)()>
 struct ThreadFreeList {
   struct Link {
@@ -54,7 +54,9 @@ struct ThreadFreeList {
     if (!bKeeping || cHeld == kMaxHeld) return false;
     pHead = ::new (p) Link{pHead};
     ++cHeld;
-    ASAN_POISON_MEMORY_REGION(p, cbPiece);
+    // The link stays readable: a leak checker follows no pointer stored in
+    // poisoned memory, and would report every piece behind the first.
+    ASAN_POISON_MEMORY_REGION(static_cast<char *>(p) + sizeof(Link), cbPiece - sizeof(Link));
     return true;
   }
 
