@@ -21,6 +21,18 @@ ORNXML_ON_EVERY_ENGINE(ReadAttributeList);
 class ReadElementListOnEachEngine : public EngineTest {};
 ORNXML_ON_EVERY_ENGINE(ReadElementListOnEachEngine);
 class ReleaseList : public EngineTest {};
+
+// The attribute names of each listed element, in list order.
+void ExpectAttributeNames(ElementList &list,
+                          const std::vector<std::vector<std::u16string>> &expected) {
+  ASSERT_EQ(list.Size(), expected.size());
+  for (unsigned int i = 0; i < list.Size(); ++i) {
+    std::vector<std::u16string> names;
+    for (unsigned int j = 0; j < list[i].Attributes.Size(); ++j)
+      names.emplace_back(static_cast<LPCTSTR>(list[i].Attributes[j].strName));
+    EXPECT_EQ(names, expected[i]) << "element " << i;
+  }
+}
 ORNXML_ON_EVERY_ENGINE(ReleaseList);
 
 std::vector<std::u16string> Names(const ElementList &list) {
@@ -147,13 +159,7 @@ TEST_P(ReadElementListOnEachEngine, RepeatedAttributeNamesAreEachRecordsOwn) {
       {u"x", u"x", u"x"},
       {u"n1", u"n2", u"n3", u"n4", u"n5", u"n6", u"n7", u"n8", u"n9", u"n10"},
       {u"n10", u"x", u"n1", u"x"}};
-  ASSERT_EQ(list.Size(), expected.size());
-  for (unsigned int i = 0; i < list.Size(); ++i) {
-    std::vector<std::u16string> names;
-    for (unsigned int j = 0; j < list[i].Attributes.Size(); ++j)
-      names.emplace_back(static_cast<LPCTSTR>(list[i].Attributes[j].strName));
-    EXPECT_EQ(names, expected[i]) << "element " << i;
-  }
+  ExpectAttributeNames(list, expected);
   EXPECT_EQ(list[1].Attributes[2].strValue, COrnString(u"6"));
   EXPECT_EQ(list[3].Attributes[3].strValue, COrnString(u"8"));
   xml->ReleaseList(list);
@@ -170,13 +176,7 @@ TEST_P(ReadElementListOnEachEngine, NamesDifferingInCaseOrBindingStayApart) {
   ASSERT_TRUE(xml->ReadElementList(u"a", list));
   const std::vector<std::vector<std::u16string>> expected = {
       {u"k", u"K", u"p:k"}, {u"k", u"K", u"k"}, {u"p:k", u"k"}};
-  ASSERT_EQ(list.Size(), expected.size());
-  for (unsigned int i = 0; i < list.Size(); ++i) {
-    std::vector<std::u16string> names;
-    for (unsigned int j = 0; j < list[i].Attributes.Size(); ++j)
-      names.emplace_back(static_cast<LPCTSTR>(list[i].Attributes[j].strName));
-    EXPECT_EQ(names, expected[i]) << "element " << i;
-  }
+  ExpectAttributeNames(list, expected);
   xml->ReleaseList(list);
 }
 
