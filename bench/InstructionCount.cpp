@@ -47,13 +47,14 @@ std::string &MeasuredCase() {
 void SetMeasuredCase(const std::string &strName) { MeasuredCase() = strName; }
 
 // The counted iteration starts from a consolidated heap: the small free
-// chunks that earlier cases left would otherwise be merged inside it, making
-// the allocator's own work, and so a ratio, depend on the order in which the
-// cases run. glibc's mallopt merges them before it sets anything; setting the
-// trim threshold again keeps the memory the first iteration warmed, which
-// malloc_trim would hand back to the system. A block too large for the
-// thread's cache then has glibc sort the merged chunks into its bins, which
-// would otherwise weigh on a small case's first allocation.
+// chunks that the case's set-up and its first iteration left would otherwise
+// be merged inside it, and the allocator's tidying of them (a twelfth of an
+// open of the records) would count as the case's work. glibc's mallopt
+// merges them before it sets anything; setting the trim threshold again keeps
+// the memory the first iteration warmed, which malloc_trim would hand back to
+// the system. A block too large for the thread's cache then has glibc sort
+// the merged chunks into its bins, which would otherwise weigh on a small
+// case's first allocation.
 void Measured::BeforeIteration() {
   if (++m_cStarted != 2) return;
   if (RUNNING_ON_VALGRIND) {

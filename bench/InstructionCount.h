@@ -1,11 +1,12 @@
 // Instruction counts of the benchmark cases, measured by callgrind.
 //
 // The counting run starts the benchmark under
-//   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file=DIR/counts
-// with --count: every case then runs a fixed number of iterations, and the
-// iterations after the first (which warms caches and libxml2's lazy set-up)
-// are instrumented and dumped under the case's name. Outside valgrind the
-// requests do nothing, so the timed run uses the same loops.
+//   valgrind --tool=callgrind --instr-atstart=no --callgrind-out-file=DIR/case.%p
+// with --count: every case then runs in a child process of its own (see
+// CountingRun.h), a fixed number of iterations, and the iterations after the
+// first (which warms caches and libxml2's lazy set-up) are instrumented and
+// dumped under the case's name into the child's own files. Outside valgrind
+// the requests do nothing, so the timed run uses the same loops.
 #pragma once
 
 #include <benchmark/benchmark.h>

@@ -23,6 +23,7 @@
 #include "BenchCases.h"
 #include "BenchInputs.h"
 #include "ComparisonTable.h"
+#include "CountingRun.h"
 #include "PeakMemory.h"
 
 namespace {
@@ -109,10 +110,14 @@ int main(int argc, char **argv) {
   RegisterReaderCases(inputs, options.mode);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  if (options.mode.bCounting) {
+    const bool bAllSucceeded = CountEachCaseInChild(argv[0]);
+    benchmark::Shutdown();
+    return bAllSucceeded ? 0 : 1;
+  }
   ResultCollector results;
   benchmark::RunSpecifiedBenchmarks(&results);
   benchmark::Shutdown();
-  if (options.mode.bCounting) return results.AnyFailed() ? 1 : 0;
 
   const TableOutcome outcome = PrintComparisonTable(
       std::cout, results, ReadInstructionCounts(options.strCounts), peaks, inputs);
