@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "OrnXmlLists.h"
-#include "ThreadFreeList.h"
 
 struct RecordBlock::Head {
   // The records taken and not yet freed; while the builder lives, kBuilding
@@ -42,23 +41,24 @@ void ReleaseHolds(RecordBlock::Head *pHead, std::size_t cHolds) noexcept {
 }
 
 // The attribute records freed on this thread, kept for its next ones.
-void ArrangeRecordRelease();
-thread_local ThreadFreeList<256, ArrangeRecordRelease> t_Records;
+thread_local KeptAttributes t_KeptAttributes;
 
 struct RecordRelease {
-  ~RecordRelease() { t_Records.Close(FreeRecordStorage, sizeof(_attr)); }
+  ~RecordRelease() { t_KeptAttributes.Close(FreeRecordStorage, sizeof(_attr)); }
 };
-
-void ArrangeRecordRelease() { thread_local RecordRelease release; }
 
 // Storage for an attribute record: a kept one when the thread has one.
 void *AllocateAttribute(std::size_t cb) noexcept {
   if (cb == sizeof(_attr))
-    if (void *p = t_Records.Take(cb)) return p;
+    if (void *p = t_KeptAttributes.Take(cb)) return p;
   return AllocateSingleRecord(cb);
 }
 
 }  // namespace
+
+void ArrangeAttributeRelease() { thread_local RecordRelease release; }
+
+KeptAttributes &ThreadKeptAttributes() noexcept { return t_KeptAttributes; }
 
 // Out of line, so that taking a kept record saves no registers for it.
 __attribute__((noinline)) void *AllocateSingleRecord(std::size_t cb) noexcept {
@@ -105,7 +105,7 @@ void *_attr::operator new(std::size_t cb, const std::nothrow_t &) noexcept {
 
 void _attr::operator delete(void *p, std::size_t cb) noexcept {
   if (p == nullptr) return;
-  if (cb == sizeof(_attr) && IsSingleRecord(p) && t_Records.Keep(p, cb)) return;
+  if (cb == sizeof(_attr) && IsSingleRecord(p) && t_KeptAttributes.Keep(p, cb)) return;
   FreeRecordStorage(p);
 }
 

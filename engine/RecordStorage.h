@@ -14,6 +14,7 @@
 #include <new>
 
 #include "OrnTypes.h"
+#include "ThreadFreeList.h"
 
 // Storage for one record of cb bytes allocated on its own; NULL when memory
 // is exhausted.
@@ -24,6 +25,15 @@ ORN_API bool IsSingleRecord(void *pRecord) noexcept;
 
 // Frees the storage of a record, from a block or on its own.
 void FreeRecordStorage(void *pRecord) noexcept;
+
+// The attribute records freed on a thread, kept for its next ones: the
+// storage _attr's new takes first. A maker of many records reaches its
+// thread's list once and takes from it inline. Exported, as IsSingleRecord
+// is, for the streaming adapter that each engine module links in.
+ORN_API void ArrangeAttributeRelease();
+using KeptAttributes = ThreadFreeList<256, ArrangeAttributeRelease>;
+// The calling thread's kept attribute records.
+ORN_API KeptAttributes &ThreadKeptAttributes() noexcept;
 
 // Room for the records of one list, taken from a single allocation. The
 // block lives while a record taken from it does, and while this builder does:

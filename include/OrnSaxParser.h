@@ -153,16 +153,15 @@ class OrnSaxParser final {
     const void *pDictionary = nullptr;
     COrnString strWide;
   };
-  // The wide form of an element or attribute name of the parser context,
-  // valid until the next name is asked for. libxml2 interns every element
-  // and attribute name in the context's dictionary, which lives as long as
-  // the parse (entities parsed on the way share it), so an address in one
-  // dictionary stands for one text: names are kept by address and
-  // dictionary, and most are converted once per parse.
-  const COrnString &WideName(xmlParserCtxtPtr pParserCtxt, const xmlChar *pName);
+  // The wide form of an element or attribute name of the parser context whose
+  // dictionary is pDictionary, valid until the next name is asked for.
+  // libxml2 interns every element and attribute name in the context's
+  // dictionary, which lives as long as the parse (entities parsed on the way
+  // share it), so an address in one dictionary stands for one text: names are
+  // kept by address and dictionary, and most are converted once per parse.
+  const COrnString &WideName(xmlDictPtr pDictionary, const xmlChar *pName);
   // Converts a name into its slot, replacing the name that was there.
-  const COrnString &RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
-                                 const xmlChar *pName);
+  const COrnString &RememberName(KnownName &known, xmlDictPtr pDictionary, const xmlChar *pName);
   // Readies the adapter and the new context m_pParserCtxt for a parse.
   void BeginParse();
   // Readies the names for a parse: the table gets its slots, and the names of

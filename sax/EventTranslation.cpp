@@ -16,6 +16,7 @@
 #include "OrnSaxParser.h"
 #include "OrnTextConversion.h"
 #include "OrnXml.h"
+#include "RecordStorage.h"
 #include "Utf16EventSink.h"
 #include "Utf8EventSink.h"
 #include "Utf8Text.h"
@@ -144,6 +145,27 @@ size_t NameSlot(const xmlChar *pName) {
   return static_cast<size_t>((reinterpret_cast<uintptr_t>(pName) * 0x9E3779B97F4A7C15ull) >> 56);
 }
 static_assert(kNameSlots == 256, "NameSlot gives eight bits");
+
+// Out of line, so that the handler's path of an end tag saves no registers
+// for the UTF-8 sink's.
+template <typename Sink>
+__attribute__((noinline)) void EndElementToUtf8(Sink &sink, const xmlChar *pName) {
+  sink.EndElement(Utf8View(pName));
+}
+
+// A record named strName with an empty value, in storage the thread kept
+// when it has some; NULL when memory is exhausted. Taking inline spares a
+// start tag's records a call each.
+_attr *NewAttributeRecord(KeptAttributes &kept, const COrnString &strName) {
+  void *pStorage = kept.Take(sizeof(_attr));
+  if (pStorage == nullptr) return new (std::nothrow) _attr{strName, {}};
+  try {
+    return ::new (pStorage) _attr{strName, {}};
+  } catch (...) {
+    _attr::operator delete(pStorage, sizeof(_attr));
+    throw;
+  }
+}
 
 }  // namespace
 
@@ -298,19 +320,19 @@ void OrnSaxParser::ForgetNames() {
 
 // Most names are known: that test is inlined into the events, the
 // conversion is not.
-__attribute__((always_inline)) inline const COrnString &OrnSaxParser::WideName(xmlParserCtxtPtr pParserCtxt,
-                                                    const xmlChar *pName) {
+__attribute__((always_inline)) inline const COrnString &OrnSaxParser::WideName(
+    xmlDictPtr pDictionary, const xmlChar *pName) {
   if (pName == nullptr) return kNoName;
   KnownName &known = m_Names[NameSlot(pName)];
-  if (known.pName == pName && known.pDictionary == pParserCtxt->dict) return known.strWide;
-  return RememberName(known, pParserCtxt, pName);
+  if (known.pName == pName && known.pDictionary == pDictionary) return known.strWide;
+  return RememberName(known, pDictionary, pName);
 }
 
-const COrnString &OrnSaxParser::RememberName(KnownName &known, xmlParserCtxtPtr pParserCtxt,
+const COrnString &OrnSaxParser::RememberName(KnownName &known, xmlDictPtr pDictionary,
                                              const xmlChar *pName) {
   ++m_cNamesConverted;
   known.pName = pName;
-  known.pDictionary = pParserCtxt->dict;
+  known.pDictionary = pDictionary;
   XmlTextToString(pName, known.strWide);
   return known.strWide;
 }
@@ -320,9 +342,11 @@ const COrnString &OrnSaxParser::RememberName(KnownName &known, xmlParserCtxtPtr 
 // exception before that frees them here.
 void OrnSaxParser::FillAttributes(xmlParserCtxtPtr pParserCtxt, const xmlChar **ppPairs) {
   AttributeList &List = m_Attributes;
+  KeptAttributes &kept = ThreadKeptAttributes();
+  const xmlDictPtr pDictionary = pParserCtxt->dict;
   try {
     for (size_t i = 0; ppPairs != nullptr && ppPairs[i] != nullptr; i += 2) {
-      std::unique_ptr<_attr> pRecord(new (std::nothrow) _attr{WideName(pParserCtxt, ppPairs[i]), {}});
+      std::unique_ptr<_attr> pRecord(NewAttributeRecord(kept, WideName(pDictionary, ppPairs[i])));
       if (pRecord == nullptr) continue;
       XmlTextToString(ppPairs[i + 1], pRecord->strValue);
       List.Add(pRecord.get());
@@ -351,7 +375,7 @@ void OrnSaxParser::OnStartElement(void *pContext, const xmlChar *pName,
     ListEmptier emptier(parser.m_Attributes);
     parser.FillAttributes(pParserCtxt, ppPairs);
     // Asked for after the attribute names, which may take its slot.
-    parser.StartElement(parser.WideName(pParserCtxt, pName), parser.m_Attributes);
+    parser.StartElement(parser.WideName(pParserCtxt->dict, pName), parser.m_Attributes);
   });
 }
 
@@ -371,19 +395,19 @@ void OrnSaxParser::StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const x
     const char *pValue = reinterpret_cast<const char *>(ppPairs[i + 1]);
     const size_t cchValue =
         Utf8ToWideScratch(pValue, pValue == nullptr ? 0 : strlen(pValue), m_Utf16Texts[i + 1]);
-    m_Utf16Attributes[i / 2] = {ViewOf(WideName(pParserCtxt, ppPairs[i])),
+    m_Utf16Attributes[i / 2] = {ViewOf(WideName(pParserCtxt->dict, ppPairs[i])),
                                 std::u16string_view(m_Utf16Texts[i + 1].data(), cchValue)};
   }
   // Asked for after the attribute names, which may take its slot.
-  std::u16string_view name = ViewOf(WideName(pParserCtxt, pName));
+  std::u16string_view name = ViewOf(WideName(pParserCtxt->dict, pName));
   if (m_cNamesConverted != cConvertedBefore) {
     for (size_t i = 0; i < cTexts; i += 2) {
       std::u16string &strName = m_Utf16Texts[i];
-      const COrnString &strKnownName = WideName(pParserCtxt, ppPairs[i]);
+      const COrnString &strKnownName = WideName(pParserCtxt->dict, ppPairs[i]);
       strName.assign(strKnownName, strKnownName.GetLength());
       m_Utf16Attributes[i / 2].first = strName;
     }
-    name = ViewOf(WideName(pParserCtxt, pName));
+    name = ViewOf(WideName(pParserCtxt->dict, pName));
   }
   m_pUtf16Sink->StartElement(name, m_Utf16Attributes);
 }
@@ -391,8 +415,9 @@ void OrnSaxParser::StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const x
 void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
   Translate(pContext, [&](OrnSaxParser &parser) {
     if (parser.m_bSinks && parser.m_pUtf8Sink != nullptr)
-      return parser.m_pUtf8Sink->EndElement(Utf8View(pName));
-    const COrnString &strName = parser.WideName(static_cast<xmlParserCtxtPtr>(pContext), pName);
+      return EndElementToUtf8(*parser.m_pUtf8Sink, pName);
+    const xmlDictPtr pDictionary = static_cast<xmlParserCtxtPtr>(pContext)->dict;
+    const COrnString &strName = parser.WideName(pDictionary, pName);
     if (parser.m_bSinks) return parser.m_pUtf16Sink->EndElement(ViewOf(strName));
     parser.EndElement(strName);
   });
