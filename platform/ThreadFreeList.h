@@ -31,7 +31,9 @@ struct ThreadFreeList {
     Link *pNext;
   };
   Link *pHead;
-  unsigned int cHeld;
+  // How many more pieces the list may keep: 0 until the release is arranged
+  // and once the thread is ending, so that keeping tests one count.
+  unsigned int cRoom;
   bool bKeeping;  // the release is arranged and the thread is not ending
   bool bClosed;   // the thread is ending
 
@@ -44,16 +46,16 @@ struct ThreadFreeList {
     }
     ASAN_UNPOISON_MEMORY_REGION(pPiece, cbPiece);
     pHead = pPiece->pNext;
-    --cHeld;
+    ++cRoom;
     return pPiece;
   }
 
   // Keeps the piece at p; false when it is not kept (the list is full, or
   // the thread is not keeping), and the caller frees it.
   bool Keep(void *p, std::size_t cbPiece) {
-    if (!bKeeping || cHeld == kMaxHeld) return false;
+    if (cRoom == 0) return false;
     pHead = ::new (p) Link{pHead};
-    ++cHeld;
+    --cRoom;
     // The link stays readable: a leak checker follows no pointer stored in
     // poisoned memory, and would report every piece behind the first.
     ASAN_POISON_MEMORY_REGION(static_cast<char *>(p) + sizeof(Link), cbPiece - sizeof(Link));
@@ -66,6 +68,7 @@ struct ThreadFreeList {
     bKeeping = false;
     bClosed = true;
     while (void *p = Take(cbPiece)) free(p);
+    cRoom = 0;
   }
 
  private:
@@ -74,5 +77,6 @@ struct ThreadFreeList {
     if (bClosed) return;
     ArrangeRelease();
     bKeeping = true;
+    cRoom = kMaxHeld;
   }
 };
