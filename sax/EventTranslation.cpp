@@ -414,12 +414,12 @@ void OrnSaxParser::StartElementToUtf16Sink(xmlParserCtxtPtr pParserCtxt, const x
 
 void OrnSaxParser::OnEndElement(void *pContext, const xmlChar *pName) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    if (parser.m_bSinks && parser.m_pUtf8Sink != nullptr)
-      return EndElementToUtf8(*parser.m_pUtf8Sink, pName);
     const xmlDictPtr pDictionary = static_cast<xmlParserCtxtPtr>(pContext)->dict;
-    const COrnString &strName = parser.WideName(pDictionary, pName);
-    if (parser.m_bSinks) return parser.m_pUtf16Sink->EndElement(ViewOf(strName));
-    parser.EndElement(strName);
+    if (parser.m_bSinks) {
+      if (parser.m_pUtf8Sink != nullptr) return EndElementToUtf8(*parser.m_pUtf8Sink, pName);
+      return parser.m_pUtf16Sink->EndElement(ViewOf(parser.WideName(pDictionary, pName)));
+    }
+    parser.EndElement(parser.WideName(pDictionary, pName));
   });
 }
 
@@ -438,12 +438,16 @@ inline std::u16string_view OrnSaxParser::TextOfChunk(const xmlChar *pData, int i
   return std::u16string_view(m_strScratch.data(), cchText);
 }
 
+// The sinks' path and the handler's each convert the text themselves, so
+// that the handler's tests the sinks' flag once.
 void OrnSaxParser::OnCharacters(void *pContext, const xmlChar *pData, int iBytes) {
   Translate(pContext, [&](OrnSaxParser &parser) {
-    if (parser.m_bSinks && parser.m_pUtf8Sink != nullptr)
-      return parser.m_pUtf8Sink->Characters(Utf8View(pData, iBytes));
+    if (parser.m_bSinks) {
+      if (parser.m_pUtf8Sink != nullptr)
+        return parser.m_pUtf8Sink->Characters(Utf8View(pData, iBytes));
+      return parser.m_pUtf16Sink->Characters(parser.TextOfChunk(pData, iBytes));
+    }
     const std::u16string_view text = parser.TextOfChunk(pData, iBytes);
-    if (parser.m_bSinks) return parser.m_pUtf16Sink->Characters(text);
     parser.Characters(text.data(), static_cast<int>(text.size()));
   });
 }
