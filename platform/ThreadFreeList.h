@@ -32,16 +32,16 @@ struct ThreadFreeList {
   };
   Link *pHead;
   // How many more pieces the list may keep: 0 until the release is arranged
-  // and once the thread is ending, so that keeping tests one count.
+  // and once the thread is ending, so that keeping tests one count. An empty
+  // list with no room thus has its release still to arrange.
   unsigned int cRoom;
-  bool bKeeping;  // the release is arranged and the thread is not ending
-  bool bClosed;   // the thread is ending
+  bool bClosed;  // the thread is ending
 
   // A kept piece, or NULL (the caller allocates one).
   void *Take(std::size_t cbPiece) {
     Link *pPiece = pHead;
     if (pPiece == nullptr) {
-      if (!bKeeping) StartKeeping();
+      if (cRoom == 0) StartKeeping();
       return nullptr;
     }
     ASAN_UNPOISON_MEMORY_REGION(pPiece, cbPiece);
@@ -65,7 +65,6 @@ struct ThreadFreeList {
   // Frees every kept piece with free(p) and keeps nothing from now on.
   template <typename Free>
   void Close(Free free, std::size_t cbPiece) {
-    bKeeping = false;
     bClosed = true;
     while (void *p = Take(cbPiece)) free(p);
     cRoom = 0;
@@ -76,7 +75,6 @@ struct ThreadFreeList {
   __attribute__((noinline, cold)) void StartKeeping() {
     if (bClosed) return;
     ArrangeRelease();
-    bKeeping = true;
     cRoom = kMaxHeld;
   }
 };
