@@ -21,6 +21,7 @@ ORNXML_ON_EVERY_ENGINE(ReadAttributeList);
 class ReadElementListOnEachEngine : public EngineTest {};
 ORNXML_ON_EVERY_ENGINE(ReadElementListOnEachEngine);
 class ReleaseList : public EngineTest {};
+ORNXML_ON_EVERY_ENGINE(ReleaseList);
 
 // The attribute names of each listed element, in list order.
 void ExpectAttributeNames(ElementList &list,
@@ -33,7 +34,6 @@ void ExpectAttributeNames(ElementList &list,
     EXPECT_EQ(names, expected[i]) << "element " << i;
   }
 }
-ORNXML_ON_EVERY_ENGINE(ReleaseList);
 
 std::vector<std::u16string> Names(const ElementList &list) {
   std::vector<std::u16string> names;
